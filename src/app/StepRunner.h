@@ -1,0 +1,70 @@
+// Runs a handler's steps the way every handler of the program works: a step that fails is skipped,
+// the next one runs, and the last failure is kept for the report at the end.
+#pragma once
+
+#include <exception>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "app/Failure.h"
+
+namespace kst {
+
+class ErrorLog;
+
+class StepRunner {
+ public:
+  // Runs one step. f may return void, Status or Result<T>; a failure, or anything thrown, is kept.
+  // Returns whether the step succeeded.
+  template <class F>
+  bool Step(F&& f) noexcept {
+    try {
+      using R = std::invoke_result_t<F>;
+      if constexpr (std::is_void_v<R>) {
+        f();
+        return true;
+      } else {
+        auto r = f();
+        if (r.ok()) return true;
+        Keep(r.failure());
+        return false;
+      }
+    } catch (...) {
+      Keep(FromCurrentException());
+      return false;
+    }
+  }
+
+  // Runs a step that yields a value: the value, or nothing when the step failed.
+  template <class F>
+  auto Get(F&& f) noexcept -> std::optional<std::decay_t<decltype(*f())>> {
+    try {
+      auto r = f();
+      if (r.ok()) return std::move(r).value();
+      Keep(r.failure());
+    } catch (...) {
+      Keep(FromCurrentException());
+    }
+    return std::nullopt;
+  }
+
+  bool failed() const noexcept { return last_.has_value(); }
+  const Failure& last() const { return *last_; }
+  void Clear() noexcept { last_.reset(); }
+  void Keep(Failure f) noexcept;
+
+  // "Error: " + number + " " + description + origin + source, the line a handler reports.
+  std::string Compose(std::string_view origin) const;
+  // Writes the composed line to the error log when a step failed; nothing otherwise.
+  void Report(ErrorLog& log, std::string_view origin) const noexcept;
+
+  static Failure FromCurrentException() noexcept;
+
+ private:
+  std::optional<Failure> last_;
+};
+
+}  // namespace kst

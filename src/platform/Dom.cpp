@@ -1,0 +1,171 @@
+#include "platform/Dom.h"
+
+#include <cmath>
+#include <limits>
+
+namespace kst {
+
+namespace {
+
+Failure NotAnObject(std::string_view member) {
+  return MakeFailure(err::kNoObject, "Variable de objeto no establecida (" + std::string(member) + ")",
+                     "Documento");
+}
+
+Failure WrongType(std::string_view member) {
+  return MakeFailure(err::kTypeMismatch, "No coinciden los tipos (" + std::string(member) + ")", "Documento");
+}
+
+}  // namespace
+
+struct DomRef::Handle {
+  std::shared_ptr<DomBackend> backend;
+  DomObjectId id;
+  ~Handle() {
+    if (backend) backend->Release(id);
+  }
+};
+
+DomRef::DomRef(std::shared_ptr<DomBackend> backend, DomObjectId id)
+    : backend_(backend), handle_(std::make_shared<Handle>(Handle{std::move(backend), id})) {}
+
+const DomObjectId& DomRef::object_id() const { return handle_->id; }
+
+Result<DomValue> DomRef::GetValue(std::string_view member) const {
+  if (!handle_) return NotAnObject(member);
+  return backend_->Get(handle_->id, member);
+}
+
+Result<std::string> DomRef::GetText(std::string_view member) const {
+  auto v = GetValue(member);
+  if (!v) return v.failure();
+  if (auto* s = std::get_if<std::string>(&*v)) return *s;
+  if (std::holds_alternative<std::monostate>(*v)) return std::string();
+  if (auto* d = std::get_if<double>(&*v)) {
+    double i;
+    if (std::modf(*d, &i) == 0.0 && std::fabs(*d) < 1e15) return std::to_string(static_cast<long long>(*d));
+    return std::to_string(*d);
+  }
+  if (auto* b = std::get_if<bool>(&*v)) return std::string(*b ? "True" : "False");
+  return WrongType(member);
+}
+
+Result<std::optional<std::string>> DomRef::GetNullableText(std::string_view member) const {
+  auto v = GetValue(member);
+  if (!v) return v.failure();
+  if (std::holds_alternative<std::monostate>(*v)) return std::optional<std::string>();
+  auto t = GetText(member);
+  if (!t) return t.failure();
+  return std::optional<std::string>(*t);
+}
+
+Result<std::int32_t> DomRef::GetInt(std::string_view member) const {
+  auto v = GetValue(member);
+  if (!v) return v.failure();
+  auto* d = std::get_if<double>(&*v);
+  if (!d) return WrongType(member);
+  if (*d < std::numeric_limits<std::int32_t>::min() || *d > std::numeric_limits<std::int32_t>::max())
+    return MakeFailure(err::kOverflow, "Desbordamiento", "Documento");
+  return static_cast<std::int32_t>(*d);
+}
+
+template <class T>
+Result<T> DomRef::GetObject(std::string_view member) const {
+  auto v = GetValue(member);
+  if (!v) return v.failure();
+  if (auto* id = std::get_if<DomObjectId>(&*v)) return T(backend_, *id);
+  return NotAnObject(member);
+}
+
+template <class T>
+Result<std::optional<T>> DomRef::GetNullableObject(std::string_view member) const {
+  auto v = GetValue(member);
+  if (!v) return v.failure();
+  if (auto* id = std::get_if<DomObjectId>(&*v)) return std::optional<T>(T(backend_, *id));
+  if (std::holds_alternative<std::monostate>(*v)) return std::optional<T>();
+  return WrongType(member);
+}
+
+template <class T>
+Result<T> DomRef::ItemObject(std::int32_t index) const {
+  if (!handle_) return NotAnObject("item");
+  auto v = backend_->Item(handle_->id, index);
+  if (!v) return v.failure();
+  if (auto* id = std::get_if<DomObjectId>(&*v)) return T(backend_, *id);
+  return MakeFailure(err::kInvalidCall, "El índice está fuera del intervalo", "Documento");
+}
+
+Result<std::string> HtmlAttribute::nodename() const { return GetText("nodename"); }
+Result<std::optional<std::string>> HtmlAttribute::nodevalue() const { return GetNullableText("nodevalue"); }
+
+Result<std::int32_t> AttributeCollection::length() const { return GetInt("length"); }
+Result<HtmlAttribute> AttributeCollection::item(std::int32_t index) const {
+  return ItemObject<HtmlAttribute>(index);
+}
+
+Result<std::int32_t> ElementCollection::length() const { return GetInt("length"); }
+Result<HtmlElement> ElementCollection::item(std::int32_t index) const { return ItemObject<HtmlElement>(index); }
+
+Result<std::string> HtmlElement::tagName() const { return GetText("tagname"); }
+Result<std::string> HtmlElement::Id() const { return GetText("id"); }
+Result<std::string> HtmlElement::innerHTML() const { return GetText("innerhtml"); }
+Result<ElementCollection> HtmlElement::Children() const { return GetObject<ElementCollection>("children"); }
+Result<std::string> HtmlElement::href() const { return GetText("href"); }
+Result<std::string> HtmlElement::protocolLong() const { return GetText("protocollong"); }
+Result<AttributeCollection> HtmlElement::Attributes() const {
+  return GetObject<AttributeCollection>("attributes");
+}
+
+Result<std::optional<std::string>> HtmlElement::getattribute(const std::string& name) const {
+  if (!valid()) return NotAnObject("getattribute");
+  auto v = backend().Call(object_id(), "getattribute", {DomValue(name)});
+  if (!v) return v.failure();
+  if (std::holds_alternative<std::monostate>(*v)) return std::optional<std::string>();
+  if (auto* s = std::get_if<std::string>(&*v)) return std::optional<std::string>(*s);
+  return WrongType("getattribute");
+}
+
+Status HtmlElement::setattribute(const std::string& name, const std::string& value, int flags) const {
+  if (!valid()) return NotAnObject("setattribute");
+  auto v = backend().Call(object_id(), "setattribute",
+                          {DomValue(name), DomValue(value), DomValue(static_cast<double>(flags))});
+  if (!v) return v.failure();
+  return {};
+}
+
+Result<ElementTree> HtmlElement::ReadTree() const {
+  if (!valid()) return NotAnObject("tree");
+  return backend().ReadTree(object_id());
+}
+
+Result<std::string> HtmlEvent::Type() const { return GetText("type"); }
+Result<std::optional<HtmlElement>> HtmlEvent::srcElement() const {
+  return GetNullableObject<HtmlElement>("srcelement");
+}
+
+Result<std::string> HtmlWindow::Name() const { return GetText("name"); }
+Result<HtmlDocument> HtmlWindow::Document() const { return GetObject<HtmlDocument>("document"); }
+Result<std::int32_t> HtmlWindow::length() const { return GetInt("length"); }
+Result<std::optional<HtmlEvent>> HtmlWindow::Event() const { return GetNullableObject<HtmlEvent>("event"); }
+
+Result<HtmlWindow> HtmlDocument::frames() const { return GetObject<HtmlWindow>("frames"); }
+Result<HtmlWindow> HtmlDocument::frames(std::int32_t index) const {
+  auto own = frames();
+  if (!own) return own.failure();
+  return own->ItemFrame(index);
+}
+Result<HtmlElement> HtmlDocument::documentElement() const { return GetObject<HtmlElement>("documentelement"); }
+Result<ElementCollection> HtmlDocument::All() const { return GetObject<ElementCollection>("all"); }
+Result<HtmlWindow> HtmlDocument::parentWindow() const { return GetObject<HtmlWindow>("parentwindow"); }
+Result<std::optional<HtmlElement>> HtmlDocument::activeElement() const {
+  return GetNullableObject<HtmlElement>("activeelement");
+}
+Result<std::string> HtmlDocument::designMode() const { return GetText("designmode"); }
+Status HtmlDocument::designMode(const std::string& value) const {
+  if (!valid()) return NotAnObject("designmode");
+  return backend().Put(object_id(), "designmode", DomValue(value));
+}
+
+Result<HtmlWindow> HtmlWindow::ItemFrame(std::int32_t index) const { return ItemObject<HtmlWindow>(index); }
+
+}  // namespace kst

@@ -1,0 +1,226 @@
+// Test doubles of the platform contracts, for the logic's unit tests.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/Clock.h"
+#include "app/MainWindow.h"
+#include "platform/WebView.h"
+#include "platform/Widgets.h"
+
+namespace kst::test {
+
+inline Failure InvalidValue() { return MakeFailure(380, "Valor de propiedad no válido", "Double"); }
+
+// Records what the logic did to it, in order, in a shared journal.
+struct Journal {
+  std::vector<std::string> lines;
+  void Add(std::string s) { lines.push_back(std::move(s)); }
+};
+
+class FakeWebView : public WebView {
+ public:
+  FakeWebView(int index, Journal* journal) : index_(index), journal_(journal) {}
+  int Index() const override { return index_; }
+  Status Navigate(const std::string& address) override {
+    if (failNavigate) return MakeFailure(err::kAutomation, "Navigate failed", "Double");
+    url = address;
+    title = address;
+    Log("navigate " + address);
+    return {};
+  }
+  Status GoBack() override { return {}; }
+  Status GoForward() override { return {}; }
+  Status Stop() override { return {}; }
+  Status Refresh() override { return {}; }
+  Status ExecWB(std::int32_t, std::int32_t) override { return {}; }
+  Result<std::int32_t> QueryStatusWB(std::int32_t) override { return 0; }
+  Result<HtmlDocument> Document() override { return MakeFailure(err::kNoObject, "no document", "Double"); }
+  std::string LocationURL() override { return url; }
+  std::string LocationName() override { return title; }
+  void SetSilent(bool s) override { silent = s; }
+  bool Silent() const override { return silent; }
+  int Left() const override { return left; }
+  int Top() const override { return top; }
+  int Width() const override { return width; }
+  int Height() const override { return height; }
+  Status SetLeft(int v) override { return Set(left, v, "left"); }
+  Status SetTop(int v) override { return Set(top, v, "top"); }
+  Status SetWidth(int v) override {
+    if (v < 0) return InvalidValue();
+    return Set(width, v, "width");
+  }
+  Status SetHeight(int v) override {
+    if (v < 0) return InvalidValue();
+    return Set(height, v, "height");
+  }
+  Status ZOrder(int position) override {
+    Log(position == 0 ? "front" : "back");
+    if (onZOrder) onZOrder(index_, position);
+    return {};
+  }
+  Status SetFocus() override {
+    Log("focus");
+    return {};
+  }
+
+  std::string url, title;
+  bool silent = false, failNavigate = false;
+  int left = 0, top = 1230, width = 2625, height = 2205;
+  std::function<void(int, int)> onZOrder;
+
+ private:
+  Status Set(int& field, int v, const char* what) {
+    field = v;
+    Log(std::string(what) + " " + std::to_string(v));
+    return {};
+  }
+  void Log(const std::string& s) {
+    if (journal_) journal_->Add("view" + std::to_string(index_) + " " + s);
+  }
+  int index_;
+  Journal* journal_;
+};
+
+class FakeViewSet : public WebViewSet {
+ public:
+  explicit FakeViewSet(Journal* journal = nullptr, int count = MaxWindows) {
+    for (int i = 0; i < count; ++i) {
+      views_.emplace_back(std::make_unique<FakeWebView>(i, journal));
+      views_.back()->onZOrder = [this](int index, int position) {
+        std::erase(order_, index);
+        if (position == 0) order_.insert(order_.begin(), index);
+        else order_.push_back(index);
+      };
+      order_.push_back(i);
+    }
+  }
+  int Count() const override { return static_cast<int>(views_.size()); }
+  FakeWebView& operator[](int index) override { return *views_.at(index); }
+  int FrontIndex() const override { return order_.front(); }
+  const std::vector<int>& order() const { return order_; }
+
+ private:
+  std::vector<std::unique_ptr<FakeWebView>> views_;
+  std::vector<int> order_;  // front first
+};
+
+class FakeComboBox : public ComboBox {
+ public:
+  std::string Text() const override { return text; }
+  void SetText(const std::string& t) override { text = t; }
+  void AddItem(const std::string& item) override { items.push_back(item); }
+  int ListCount() const override { return static_cast<int>(items.size()); }
+  std::string List(int index) const override { return items.at(index); }
+  void SetFocus() override {}
+  std::string text = "Url";
+  std::vector<std::string> items;
+};
+
+class FakeTabStrip : public TabStrip {
+ public:
+  int Count() const override { return static_cast<int>(captions.size()); }
+  void Add() override { captions.emplace_back(); }
+  Status Remove(int position) override {
+    if (position < 1 || position > Count()) return InvalidValue();
+    captions.erase(captions.begin() + position - 1);
+    if (selected > Count()) selected = Count();
+    return {};
+  }
+  int SelectedPosition() const override { return selected; }
+  Status Select(int position) override {
+    if (position < 1 || position > Count()) return InvalidValue();
+    selected = position;
+    if (onSelect) onSelect();
+    return {};
+  }
+  Result<std::string> Caption(int position) const override {
+    if (position < 1 || position > Count()) return InvalidValue();
+    return captions[position - 1];
+  }
+  Status SetCaption(int position, const std::string& c) override {
+    if (position < 1 || position > Count()) return InvalidValue();
+    captions[position - 1] = c;
+    return {};
+  }
+  int Height() const override { return 345; }
+  int Width() const override { return width; }
+  Status SetWidth(int twips) override {
+    if (twips < 0) return InvalidValue();
+    width = twips;
+    return {};
+  }
+  std::vector<std::string> captions{""};
+  int selected = 1;
+  int width = 4305;
+  std::function<void()> onSelect;
+};
+
+class FakeMessageBox : public MessageBox {
+ public:
+  void Show(const std::string& text, Icon icon, const std::string& title) override {
+    shown.push_back({text, icon, title});
+  }
+  struct Shown {
+    std::string text;
+    Icon icon;
+    std::string title;
+  };
+  std::vector<Shown> shown;
+};
+
+class FakeClock : public Clock {
+ public:
+  LocalTime Now() const override { return now; }
+  double MonotonicSeconds() const override { return mono; }
+  LocalTime now{2026, 12, 12, 9, 5, 7};
+  double mono = 0;
+};
+
+class FakeWindow : public MainWindowView {
+ public:
+  std::string Caption() const override { return caption; }
+  void SetCaption(const std::string& c) override { caption = c; }
+  void SetGoButtonPicture() override { goPicture = true; }
+  int PictureBWidth() const override { return pbWidth; }
+  int PictureBHeight() const override { return pbHeight; }
+  Status SetPictureBWidth(int t) override {
+    if (t < 0) return InvalidValue();
+    pbWidth = t;
+    return {};
+  }
+  Status SetPictureBHeight(int t) override {
+    if (t < 0) return InvalidValue();
+    pbHeight = t;
+    return {};
+  }
+  void Close() override { closed = true; }
+  std::string caption = "Kestrun Browser 3";
+  bool goPicture = false, closed = false;
+  int pbWidth = 11895, pbHeight = 8475;
+};
+
+class FakeTools : public ToolWindows {
+ public:
+  bool IsOpen(const std::string& name) const override { return open.count(name) > 0; }
+  void Close(const std::string& name) override {
+    open.erase(name);
+    closedInOrder.push_back(name);
+  }
+  std::set<std::string> open;
+  std::vector<std::string> closedInOrder;
+};
+
+struct NoMenuImages : MenuImages {
+  void InstalarMenus() override {}
+};
+struct NoAddresses : AddressList {
+  void CargarDirecciones(ComboBox&) override {}
+};
+
+}  // namespace kst::test
