@@ -25,10 +25,19 @@ class ComboBox {
   virtual ~ComboBox() = default;
   virtual std::string Text() const = 0;
   virtual void SetText(const std::string& text) = 0;
+  // Adds an entry; a sorted list puts it in its place.
   virtual void AddItem(const std::string& item) = 0;
   virtual int ListCount() const = 0;
   virtual std::string List(int index) const = 0;
   virtual void SetFocus() = 0;
+  // The selection of the edit text, in characters: start (the caret when nothing is selected) and length.
+  virtual int SelStart() const { return 0; }
+  virtual int SelLength() const { return 0; }
+  virtual void SetSelection(int /*start*/, int /*length*/) {}
+  // Looks for the first entry that begins with the prefix, without regard to case; a found entry
+  // becomes the selected one and its text the edit text (this is not a pick by the person).
+  // Returns its index, or -1.
+  virtual int SelectString(const std::string& /*prefix*/) { return -1; }
 };
 
 class ProgressBar {

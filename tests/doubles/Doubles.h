@@ -10,6 +10,8 @@
 
 #include "app/Clock.h"
 #include "app/MainWindow.h"
+#include "app/Text.h"
+#include "nav/AddressListModel.h"
 #include "platform/WebView.h"
 #include "platform/Widgets.h"
 
@@ -113,13 +115,39 @@ class FakeViewSet : public WebViewSet {
 class FakeComboBox : public ComboBox {
  public:
   std::string Text() const override { return text; }
-  void SetText(const std::string& t) override { text = t; }
-  void AddItem(const std::string& item) override { items.push_back(item); }
-  int ListCount() const override { return static_cast<int>(items.size()); }
-  std::string List(int index) const override { return items.at(index); }
+  void SetText(const std::string& t) override {
+    text = t;
+    selStart = static_cast<int>(text::Length(t));
+    selLength = 0;
+  }
+  void AddItem(const std::string& item) override { list.Add(item); }
+  int ListCount() const override { return list.Count(); }
+  std::string List(int index) const override { return list.At(index); }
   void SetFocus() override {}
+  int SelStart() const override { return selStart; }
+  int SelLength() const override { return selLength; }
+  void SetSelection(int start, int length) override {
+    selStart = start;
+    selLength = length;
+  }
+  int SelectString(const std::string& prefix) override {
+    int found = list.FindPrefix(prefix);
+    if (found >= 0) SetText(list.At(found));
+    return found;
+  }
+  std::vector<std::string> Items() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < list.Count(); ++i) out.push_back(list.At(i));
+    return out;
+  }
+  // The selected part of the text, as a person sees it highlighted.
+  std::string Selected() const {
+    return text::Left(text.substr(text::Left(text, static_cast<std::size_t>(selStart)).size()),
+                      static_cast<std::size_t>(selLength));
+  }
   std::string text = "Url";
-  std::vector<std::string> items;
+  int selStart = 0, selLength = 0;
+  AddressListModel list;
 };
 
 class FakeTabStrip : public TabStrip {

@@ -67,7 +67,7 @@ TEST(MainWindow, LoadWithoutSettingsOrCommandLine) {
   Harness h;
   h.main.Form_Load("");
   EXPECT_EQ(h.url.text, "about:blank");
-  EXPECT_EQ(h.url.items, std::vector<std::string>{"about:blank"});
+  EXPECT_EQ(h.url.Items(), std::vector<std::string>{"about:blank"});
   EXPECT_EQ(h.views[0].url, "about:blank");
   EXPECT_TRUE(std::filesystem::exists(h.dir / "Opciones.Kst"));
   EXPECT_EQ(std::filesystem::file_size(h.dir / "Opciones.Kst"), 0u);
@@ -94,7 +94,7 @@ TEST(MainWindow, LoadWithStartPageAndCommandLine) {
   c.main.Form_Load(" http://cmd.example/ ");
   EXPECT_EQ(c.views[0].url, " http://cmd.example/ ");
   EXPECT_EQ(c.url.text, " http://cmd.example/ ");
-  EXPECT_EQ(c.url.items, std::vector<std::string>{"http://cmd.example/"});
+  EXPECT_EQ(c.url.Items(), std::vector<std::string>{"http://cmd.example/"});
 }
 
 TEST(MainWindow, BadPopupsValueEndsTheLoadWithTwoMessages) {

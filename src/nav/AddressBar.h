@@ -1,0 +1,39 @@
+// The address bar: completion while typing, "www" expansion, and navigation of the active view.
+#pragma once
+
+#include <string>
+
+#include "app/BrowserState.h"
+#include "app/ErrorLog.h"
+#include "platform/WebView.h"
+#include "platform/Widgets.h"
+
+namespace kst {
+
+class AddressBar {
+ public:
+  AddressBar(ComboBox& url, WebViewSet& views, BrowserState& state, ErrorLog& log);
+
+  // A key press with character code `code` (the character itself as UTF-8 in `character`).
+  // Returns true when the press was consumed (the completion wrote the text itself).
+  bool Url_KeyPress(int code, const std::string& character);
+  void Url_KeyUp();
+  void Url_KeyDown(int keyCode);
+  // The person picked an entry of the drop-down list.
+  void Url_Click();
+  void Command1_Click() { GoToAddress(); }
+  void GoToAddress();
+
+  // Control characters left to the combo box itself (Backspace, Escape, Enter, Ctrl+V, Ctrl+C,
+  // and the other control characters, which would otherwise be typed into the address).
+  static bool LeftToTheWidget(int code);
+
+ private:
+  Status NavigateActive();
+  ComboBox& url_;
+  WebViewSet& views_;
+  BrowserState& state_;
+  ErrorLog& log_;
+};
+
+}  // namespace kst

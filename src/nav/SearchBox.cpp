@@ -1,0 +1,63 @@
+#include "nav/SearchBox.h"
+
+#include <cstdio>
+
+#include "app/Cp1252.h"
+#include "app/StepRunner.h"
+
+namespace kst {
+
+namespace {
+
+bool Unescaped(unsigned char c) {
+  return c == 42 || c == 43 || (c >= 45 && c <= 57) || (c >= 64 && c <= 90) || c == 95 || (c >= 97 && c <= 122);
+}
+
+std::string EscapeBytes(const std::string& bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 3);
+  for (char ch : bytes) {
+    auto c = static_cast<unsigned char>(ch);
+    if (Unescaped(c)) {
+      out += static_cast<char>(c);
+    } else {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%X", c);
+      out += '%';
+      out += buf;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+EscapedQuery EscapeQuery(const std::string& words) {
+  if (cp1252::Represents(words)) return {EscapeBytes(cp1252::FromUtf8(words)), false};
+  return {EscapeBytes(words), true};
+}
+
+std::string SearchAddress(const std::string& host, const EscapedQuery& query, bool english) {
+  const std::string ie = query.utf8 ? "UTF-8" : "ISO-8859-1";
+  if (english) return "https://" + host + "/search?hl=en&lr=&ie=" + ie + "&q=" + query.text;
+  return "https://" + host + "/search?hl=es&ie=" + ie + "&q=" + query.text + "&lr=lang_es";
+}
+
+SearchBox::SearchBox(WebViewSet& views, BrowserState& state, std::string host)
+    : views_(views), state_(state), host_(std::move(host)) {}
+
+void SearchBox::google_text_Change(const std::string& text) {
+  StepRunner run;
+  run.Step([&] { escaped_ = EscapeQuery(text); });
+}
+
+void SearchBox::google_text_KeyPress(int code, bool english) {
+  if (code == 13) Command10_Click(english);
+}
+
+void SearchBox::Command10_Click(bool english) {
+  StepRunner run;  // nothing is reported
+  run.Step([&] { return views_[state_.ActiveIndex].Navigate(SearchAddress(host_, escaped_, english)); });
+}
+
+}  // namespace kst

@@ -1,0 +1,211 @@
+#include "nav/PageEvents.h"
+
+#include <gtest/gtest.h>
+
+#include "doubles/Doubles.h"
+#include "nav/SearchBox.h"
+#include "unit/TempDir.h"
+
+namespace kst {
+namespace {
+
+using namespace kst::test;
+
+class FakeTextBox : public TextBox {
+ public:
+  std::string Text() const override { return text; }
+  void SetText(const std::string& t) override { text = t; }
+  void SetToolTip(const std::string& t) override { tip = t; }
+  void SetVisible(bool v) override { visible = v; }
+  bool Visible() const override { return visible; }
+  void SetFocus() override {}
+  std::string text, tip;
+  bool visible = true;
+};
+
+class FakeProgress : public ProgressBar {
+ public:
+  int Value() const override { return value; }
+  void SetValue(int v) override { value = v; }
+  int Max() const override { return 100; }
+  std::string Text() const override { return text; }
+  void SetText(const std::string& t) override { text = t; }
+  void SetVisible(bool v) override { visible = v; }
+  int value = 0;
+  std::string text = "0 %";
+  bool visible = true;
+};
+
+struct Events {
+  TempDir dir;
+  FakeClock clock;
+  FakeComboBox url;
+  FakeTabStrip strip;
+  FakeViewSet views;
+  BrowserState state;
+  FakeTextBox tiempo, eventos;
+  FakeProgress progress;
+  std::string caption;
+  ErrorLog log{dir / "Errores.Log", clock, [] { return PageInfo{}; }};
+  TabSet tabs{views, strip, url, state, log, [this](const std::string& c) { caption = c; }};
+  PageEvents events{{tiempo, eventos, progress, url}, tabs, views, state, clock, log};
+  int selections = 0;
+  Events() {
+    tabs.TabClickEnabled = 1;
+    strip.onSelect = [this] {
+      ++selections;
+      tabs.BotonesWeb_Click();
+    };
+  }
+};
+
+TEST(PageEvents, ProgressTable) {
+  struct Case {
+    std::int32_t p, m;
+    std::string text;  // "" = unchanged
+  };
+  for (const auto& c : std::vector<Case>{{5000, 10000, "50 %"},
+                                         {100, 10000, "1 %"},
+                                         {50, 10000, "0 %"},
+                                         {99, 10000, "0 %"},
+                                         {1, 10000, "0 %"},
+                                         {150, 10000, "2 %"},
+                                         {250, 10000, "2 %"},
+                                         {5000, 9999, "100 %"},
+                                         {3, 5, ""},
+                                         {5, 5, "100 %"},
+                                         {10000, 10000, "100 %"},
+                                         {0, 10000, ""},
+                                         {-5, 10000, ""},
+                                         {0, 0, "100 %"},
+                                         {25, 250, "25 %"},
+                                         {2147483647, 2147483647, "100 %"}}) {
+    SCOPED_TRACE(std::to_string(c.p) + "/" + std::to_string(c.m));
+    Events e;
+    e.progress.text = "";
+    e.events.ProgressChange(0, c.p, c.m);
+    EXPECT_EQ(e.progress.text, c.text);
+  }
+  EXPECT_EQ(ProgressScale(10000), 10000);
+  EXPECT_EQ(ProgressScale(9999), 1000);
+  EXPECT_EQ(ProgressScale(250), 100);
+  EXPECT_EQ(ProgressScale(9), 0);
+}
+
+TEST(PageEvents, UpdateProgressRoundsToEven) {
+  Events e;
+  for (auto [fraction, text] : std::vector<std::pair<float, std::string>>{
+           {0.005f, "0 %"}, {0.015f, "2 %"}, {0.025f, "2 %"}, {0.5f, "50 %"}, {2.0f, "100 %"}}) {
+    e.events.UpdateProgress(fraction);
+    EXPECT_EQ(e.progress.text, text) << fraction;
+  }
+}
+
+TEST(PageEvents, LoadTimeAndDocumentComplete) {
+  Events e;
+  e.events.BeforeNavigate2(0, "http://a/");
+  EXPECT_EQ(e.tiempo.text, "--------");
+  e.clock.now.second += 3;
+  e.views[0].title = std::string(31, 't');
+  e.events.DocumentComplete(0, "http://a/");
+  EXPECT_EQ(e.tiempo.text, "Tiempo: 3''");
+  EXPECT_EQ(e.strip.captions[0], std::string(28, 't') + "..");
+  EXPECT_EQ(e.caption, "Kestrun Browser 3.1-" + std::string(31, 't'));
+  EXPECT_EQ(e.selections, 1);
+  EXPECT_EQ(e.tabs.TabClickEnabled, 1);
+}
+
+TEST(PageEvents, CompletionInAnotherTabChangesCaptionNotSelection) {
+  Events e;
+  e.strip.captions = {"uno", "dos"};
+  e.views[0].silent = e.views[1].silent = true;
+  e.views[1].title = "Segunda";
+  e.events.DocumentComplete(1, "");
+  EXPECT_EQ(e.caption, "Kestrun Browser 3.1-Segunda");
+  EXPECT_EQ(e.strip.captions[1], "Segunda");
+  EXPECT_EQ(e.selections, 0);
+  EXPECT_EQ(e.state.ActiveIndex, 0);
+  EXPECT_FALSE(e.views[1].silent);
+  EXPECT_TRUE(e.views[0].silent);
+}
+
+TEST(PageEvents, TitleChangeRules) {
+  Events e;
+  e.url.AddItem(" http://a.example/ ");
+  e.state.NumTextosEstado = 7;
+  // Empty title: nothing happens.
+  e.views[0].url = "http://b.example/";
+  e.views[0].title = "";
+  e.events.TitleChange(0, "");
+  EXPECT_EQ(e.url.ListCount(), 1);
+  EXPECT_EQ(e.state.NumTextosEstado, 7);
+  // Address already listed (apart from blanks): text follows, nothing added, log emptied.
+  e.views[0].url = "http://a.example/";
+  e.views[0].title = "A";
+  e.events.TitleChange(0, "");
+  EXPECT_EQ(e.url.ListCount(), 1);
+  EXPECT_EQ(e.url.text, "http://a.example/");
+  EXPECT_EQ(e.state.NumTextosEstado, 0);
+  // A short address (12 characters or fewer) is listed but leaves the text alone.
+  e.views[2].url = "about:blank";
+  e.views[2].title = "about:blank";
+  e.events.TitleChange(2, "");
+  EXPECT_EQ(e.url.text, "http://a.example/");
+  EXPECT_EQ(e.url.ListCount(), 2);
+}
+
+TEST(PageEvents, StatusTextLogWrapsAndSkipsBlanks) {
+  Events e;
+  e.events.StatusTextChange(0, "   ");
+  EXPECT_EQ(e.eventos.text, "   ");
+  EXPECT_EQ(e.eventos.tip, "   ");
+  EXPECT_EQ(e.state.NumTextosEstado, 0);
+  for (int i = 0; i < 5000; ++i) e.events.StatusTextChange(1, "t" + std::to_string(i));
+  EXPECT_EQ(e.state.NumTextosEstado, 5000);
+  EXPECT_EQ(e.state.TextosEstado[4999], "t4999");
+  e.events.StatusTextChange(1, "otra");
+  EXPECT_EQ(e.state.NumTextosEstado, 1);
+  EXPECT_EQ(e.state.TextosEstado[0], "otra");
+  EXPECT_EQ(e.state.TextosEstado[5000], "");
+}
+
+TEST(SearchBox, EscapingAndAddresses) {
+  struct Case {
+    std::string words, escaped;
+    bool utf8;
+  };
+  for (const auto& c : std::vector<Case>{{"año 5", "a%F1o%205", false},
+                                         {"a&b=c", "a%26b%3Dc", false},
+                                         {"50%", "50%25", false},
+                                         {"a+b", "a+b", false},
+                                         {"a\tb", "a%9b", false},
+                                         {"x/y@z_*-.", "x/y@z_*-.", false},
+                                         {"", "", false},
+                                         {"€", "%80", false},
+                                         {"日本", "%E6%97%A5%E6%9C%AC", true}}) {
+    SCOPED_TRACE(c.words);
+    auto q = EscapeQuery(c.words);
+    EXPECT_EQ(q.text, c.escaped);
+    EXPECT_EQ(q.utf8, c.utf8);
+  }
+  EXPECT_EQ(SearchAddress("www.google.com", EscapeQuery(""), false),
+            "https://www.google.com/search?hl=es&ie=ISO-8859-1&q=&lr=lang_es");
+  EXPECT_EQ(SearchAddress("www.google.com", EscapeQuery(""), true),
+            "https://www.google.com/search?hl=en&lr=&ie=ISO-8859-1&q=");
+  EXPECT_EQ(SearchAddress("h", EscapeQuery("日"), true), "https://h/search?hl=en&lr=&ie=UTF-8&q=%E6%97%A5");
+
+  FakeViewSet views;
+  BrowserState state;
+  state.ActiveIndex = 1;
+  SearchBox box(views, state, "h");
+  box.google_text_Change("año");
+  box.google_text_KeyPress(65, false);
+  EXPECT_EQ(views[1].url, "");
+  box.google_text_KeyPress(13, false);
+  EXPECT_EQ(views[1].url, "https://h/search?hl=es&ie=ISO-8859-1&q=a%F1o&lr=lang_es");
+  box.Command10_Click(true);  // switching the language needs no new escaping
+  EXPECT_EQ(views[1].url, "https://h/search?hl=en&lr=&ie=ISO-8859-1&q=a%F1o");
+}
+
+}  // namespace
+}  // namespace kst
