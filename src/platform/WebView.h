@@ -118,6 +118,9 @@ class WebViewSet {
   virtual WebView& operator[](int index) = 0;
   // Index of the view at the front of the stacking order.
   virtual int FrontIndex() const = 0;
+  // Exchanges the pages shown by two views, each with its history and whatever was typed into it;
+  // the views keep their own place, size and stacking. Nothing is reloaded.
+  virtual Status SwapPages(int a, int b) = 0;
 };
 
 }  // namespace kst

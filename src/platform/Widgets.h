@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "app/Failure.h"
 
@@ -66,6 +67,8 @@ class TabStrip {
   virtual int Height() const = 0;  // twips
   virtual int Width() const = 0;
   virtual Status SetWidth(int twips) = 0;
+  // Left edge and width of tab p in twips from the strip's left edge; width -1 when unknown.
+  virtual std::pair<int, int> TabExtent(int position) const = 0;
 };
 
 class MessageBox {
@@ -82,6 +85,16 @@ class Ui {
   virtual ~Ui() = default;
   // One pass of the event loop over the events already pending.
   virtual void DoEvents() = 0;
+  // The plain text on the clipboard, empty when it holds none.
+  virtual std::string ClipboardText() = 0;
+};
+
+// A timer that ticks every interval while enabled.
+class Timer {
+ public:
+  virtual ~Timer() = default;
+  virtual void SetEnabled(bool enabled) = 0;
+  virtual bool Enabled() const = 0;
 };
 
 }  // namespace kst

@@ -55,6 +55,15 @@ Status TabSet::CopyGeometry(int from, int to) {
   return {};
 }
 
+void TabSet::ActivateView(int index) {
+  StepRunner run;
+  run.Step([&] { return views_[index].ZOrder(0); });
+  run.Step([&] { return views_[index].SetFocus(); });
+  state_.ActiveIndex = static_cast<std::int16_t>(index);
+  run.Step([&] { SetWindowCaptionFor(views_[index].LocationName()); });
+  if (run.failed()) throw FailureError(run.last());
+}
+
 void TabSet::BotonesWeb_Click() {
   StepRunner run;
   const int s = strip_.SelectedPosition();
@@ -62,10 +71,7 @@ void TabSet::BotonesWeb_Click() {
     if (s < 1 || s > views_.Count()) {
       run.Keep(MakeFailure(err::kInvalidCall, "El índice está fuera del intervalo", "BotonesWeb"));
     } else {
-      run.Step([&] { return views_[s - 1].ZOrder(0); });
-      run.Step([&] { return views_[s - 1].SetFocus(); });
-      state_.ActiveIndex = static_cast<std::int16_t>(s - 1);
-      run.Step([&] { SetWindowCaptionFor(views_[s - 1].LocationName()); });
+      run.Step([&] { ActivateView(s - 1); });
     }
   }
   run.Step([&] { url_.SetText(views_[state_.ActiveIndex].LocationURL()); });

@@ -46,6 +46,9 @@ class TabSet {
   // Copies the place and size of one view onto another (never onto view 0).
   Status CopyGeometry(int from, int to);
 
+  // Brings view i to the front with the focus, makes it the active one and captions the window.
+  void ActivateView(int index);
+
   // The strip's selection event (a click on a tab, or a selection made by the program).
   void BotonesWeb_Click();
 

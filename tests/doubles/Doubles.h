@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,7 +43,10 @@ class FakeWebView : public WebView {
   Status Refresh() override { return {}; }
   Status ExecWB(std::int32_t, std::int32_t) override { return {}; }
   Result<std::int32_t> QueryStatusWB(std::int32_t) override { return 0; }
-  Result<HtmlDocument> Document() override { return MakeFailure(err::kNoObject, "no document", "Double"); }
+  Result<HtmlDocument> Document() override {
+    if (document) return *document;
+    return MakeFailure(err::kNoObject, "no document", "Double");
+  }
   std::string LocationURL() override { return url; }
   std::string LocationName() override { return title; }
   void SetSilent(bool s) override { silent = s; }
@@ -72,6 +76,8 @@ class FakeWebView : public WebView {
   }
 
   std::string url, title;
+  std::optional<HtmlDocument> document;
+  int page = 0;  // identity of the page shown (a stand-in for its history and typed state)
   bool silent = false, failNavigate = false;
   int left = 0, top = 1230, width = 2625, height = 2205;
   std::function<void(int, int)> onZOrder;
@@ -105,6 +111,13 @@ class FakeViewSet : public WebViewSet {
   int Count() const override { return static_cast<int>(views_.size()); }
   FakeWebView& operator[](int index) override { return *views_.at(index); }
   int FrontIndex() const override { return order_.front(); }
+  Status SwapPages(int a, int b) override {
+    std::swap(views_.at(a)->url, views_.at(b)->url);
+    std::swap(views_.at(a)->title, views_.at(b)->title);
+    std::swap(views_.at(a)->page, views_.at(b)->page);
+    std::swap(views_.at(a)->document, views_.at(b)->document);
+    return {};
+  }
   const std::vector<int>& order() const { return order_; }
 
  private:
@@ -178,6 +191,11 @@ class FakeTabStrip : public TabStrip {
   }
   int Height() const override { return 345; }
   int Width() const override { return width; }
+  // Tabs are 1000 twips wide with 100 twips between them.
+  std::pair<int, int> TabExtent(int position) const override {
+    if (position < 1 || position > Count()) return {0, -1};
+    return {(position - 1) * 1100, 1000};
+  }
   Status SetWidth(int twips) override {
     if (twips < 0) return InvalidValue();
     width = twips;

@@ -1,0 +1,111 @@
+#include "tabs/NewWindowHandler.h"
+
+#include "app/StepRunner.h"
+
+namespace kst {
+
+NewWindowHandler::NewWindowHandler(TabSet& tabs, TabStrip& strip, WebViewSet& views, BrowserState& state,
+                                   TextBox& banner, Timer& timer1, Ui& ui)
+    : tabs_(tabs), strip_(strip), views_(views), state_(state), banner_(banner), timer1_(timer1), ui_(ui) {}
+
+void NewWindowHandler::Block(int index, bool& cancel) {
+  if (state_.PopupPolicy != 0) return;  // the popup opens in a window of its own
+  StepRunner run;
+  cancel = true;
+  run.Step([&] { ui_.DoEvents(); });
+  run.Step([&] { timer1_.SetEnabled(true); });
+  run.Step([&] { banner_.SetVisible(true); });
+  run.Step([&] { views_[index].SetSilent(true); });
+}
+
+void NewWindowHandler::Timer1_Timer() {
+  StepRunner run;
+  run.Step([&] { banner_.SetVisible(false); });
+  run.Step([&] { timer1_.SetEnabled(false); });
+}
+
+void NewWindowHandler::OpenInTab(int i, const std::string& href, bool silent) {
+  StepRunner run;  // nothing is logged by this handler
+  // Other handlers run here; the tab count is read afterwards, so that a tab closed or opened
+  // meanwhile cannot take the set past ten or send the page to an idle view.
+  run.Step([&] { ui_.DoEvents(); });
+  if (strip_.Count() >= MaxWindows) {
+    // Ten tabs: the requesting tab itself shows the address.
+    if (silent) run.Step([&] { views_[i].SetSilent(true); });
+    run.Step([&] { return tabs_.SelectTab(i + 1); });
+    run.Step([&] { return tabs_.SetTabCaption(i + 1, kLoadingCaption); });
+    run.Step([&] { return views_[i].Navigate(href); });
+    run.Step([&] { return tabs_.ShowView(i); });
+    state_.ActiveIndex = static_cast<std::int16_t>(i);
+    return;
+  }
+  run.Step([&] { tabs_.AppendTab(); });
+  const int n = strip_.Count() - 1;
+  state_.NewViewIndex = static_cast<std::int16_t>(n);
+  if (silent) run.Step([&] { views_[n].SetSilent(true); });
+  run.Step([&] { return tabs_.SelectTab(n + 1); });
+  run.Step([&] { return tabs_.SetTabCaption(n + 1, kLoadingCaption); });
+  run.Step([&] { return views_[n].SetHeight(views_[i].Height()); });
+  run.Step([&] { return views_[n].SetWidth(views_[i].Width()); });
+  run.Step([&] { return views_[n].Navigate(href); });
+  run.Step([&] { return views_[i].ZOrder(1); });
+  run.Step([&] { return tabs_.ShowView(n); });
+  if (n > 0) {
+    run.Step([&] { return views_[n].SetTop(views_[0].Top()); });
+    run.Step([&] { return views_[n].SetLeft(views_[0].Left()); });
+  }
+  state_.ActiveIndex = static_cast<std::int16_t>(n);
+  if (silent) run.Step([&] { views_[i].SetSilent(true); });
+}
+
+void NewWindowHandler::webBrowser_NewWindow2(int i, bool& cancel) {
+  StepRunner run;  // every failing step is skipped; nothing is logged
+  run.Step([&] { ui_.DoEvents(); });
+  tabs_.TabClickEnabled = 0;
+
+  auto document = run.Get([&] { return views_[i].Document(); });
+  if (!document) {
+    Block(i, cancel);
+  } else {
+    auto window = run.Get([&] { return document->parentWindow(); });
+    auto event = window ? run.Get([&] { return window->Event(); }) : std::nullopt;
+    if (event && event->has_value()) {
+      auto type = run.Get([&] { return (*event)->Type(); });
+      if (type && *type == "MenuExtUnknown") {
+        std::string href;
+        if (auto src = run.Get([&] { return (*event)->srcElement(); }); src && src->has_value())
+          href = run.Get([&] { return (*src)->href(); }).value_or("");
+        if (!href.empty()) {
+          cancel = true;
+          OpenInTab(i, href, false);
+          tabs_.SetWindowCaptionFor(href);
+        }
+      }
+    } else {
+      auto active = run.Get([&] { return document->activeElement(); });
+      if (active && !active->has_value()) {
+        cancel = true;
+      } else {
+        std::string href, protocol;
+        if (active) {
+          href = run.Get([&] { return (*active)->href(); }).value_or("");
+          protocol = run.Get([&] { return (*active)->protocolLong(); }).value_or("");
+        }
+        if (!href.empty() && protocol == "Unknown Protocol") {
+          cancel = false;
+          OpenInTab(i, href, false);
+          tabs_.SetWindowCaptionFor(href);
+        } else if (!href.empty()) {
+          cancel = true;
+          OpenInTab(i, href, true);
+          tabs_.SetWindowCaptionFor(href);
+        } else {
+          Block(i, cancel);
+        }
+      }
+    }
+  }
+  tabs_.TabClickEnabled = 1;
+}
+
+}  // namespace kst

@@ -1,0 +1,38 @@
+// Requests of the pages for a new window: open the address in a tab, refuse an advertising popup
+// with the red banner, or leave it to a window of its own.
+#pragma once
+
+#include <string>
+
+#include "app/BrowserState.h"
+#include "platform/WebView.h"
+#include "platform/Widgets.h"
+#include "tabs/TabSet.h"
+
+namespace kst {
+
+inline constexpr int kBannerMilliseconds = 2000;
+
+class NewWindowHandler {
+ public:
+  NewWindowHandler(TabSet& tabs, TabStrip& strip, WebViewSet& views, BrowserState& state, TextBox& banner,
+                   Timer& timer1, Ui& ui);
+
+  void webBrowser_NewWindow2(int index, bool& cancel);
+  // Timer1's tick: the banner goes away.
+  void Timer1_Timer();
+
+ private:
+  void Block(int index, bool& cancel);
+  void OpenInTab(int index, const std::string& href, bool silent);
+
+  TabSet& tabs_;
+  TabStrip& strip_;
+  WebViewSet& views_;
+  BrowserState& state_;
+  TextBox& banner_;
+  Timer& timer1_;
+  Ui& ui_;
+};
+
+}  // namespace kst

@@ -1,0 +1,53 @@
+// Opening and closing tabs, and the tab strip's context menu.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "app/BrowserState.h"
+#include "app/ErrorLog.h"
+#include "platform/WebView.h"
+#include "platform/Widgets.h"
+#include "tabs/TabSet.h"
+
+namespace kst {
+
+inline constexpr const char* kTooManyTabs = "Lo máximo permitido son 10 ventanas.";
+
+class TabCommands {
+ public:
+  TabCommands(TabSet& tabs, TabStrip& strip, ComboBox& url, WebViewSet& views, BrowserState& state,
+              MessageBox& messages, Ui& ui, ErrorLog& log);
+
+  void MnuBlanco_Click();     // a blank page; the focus stays where it was
+  void MnuActualNew_Click();  // the active tab's address again
+  void Mnuduplicar_Click() { MnuActualNew_Click(); }
+  void MnuInicial_Click();    // the start page
+  void mnupegarpp_Click();    // the address on the clipboard
+
+  // Closes the selected tab (never the first, never the only one); the pages to its right move
+  // one tab to the left with their history and state.
+  void BtnCerrarWeb_Click();
+  void MnuCerrarActual_Click() { BtnCerrarWeb_Click(); }
+  void MnuCerrar1_Click() { BtnCerrarWeb_Click(); }
+
+  // A mouse button pressed on the strip at x (twips from its left edge): a right click selects
+  // the tab under the mouse, then the "&Ventana" menu opens there.
+  void BotonesWeb_MouseDown(int button, int x, int y);
+  std::function<void(int x, int y)> showWindowMenu;
+
+ private:
+  enum class Source { Blank, Current, StartPage, Clipboard };
+  void Open(Source source, const char* origin);
+
+  TabSet& tabs_;
+  TabStrip& strip_;
+  ComboBox& url_;
+  WebViewSet& views_;
+  BrowserState& state_;
+  MessageBox& messages_;
+  Ui& ui_;
+  ErrorLog& log_;
+};
+
+}  // namespace kst

@@ -1,0 +1,316 @@
+#include "tabs/TabCommands.h"
+
+#include <gtest/gtest.h>
+
+#include "doubles/Doubles.h"
+#include "tabs/NewWindowHandler.h"
+#include "unit/TempDir.h"
+
+namespace kst {
+namespace {
+
+using namespace kst::test;
+
+class FakeUi : public Ui {
+ public:
+  void DoEvents() override {
+    ++passes;
+    if (duringEvents) {
+      auto f = std::move(duringEvents);
+      duringEvents = nullptr;
+      f();
+    }
+  }
+  std::string ClipboardText() override { return clipboard; }
+  int passes = 0;
+  std::string clipboard;
+  std::function<void()> duringEvents;  // another handler that runs while events are let through
+};
+
+class FakeTimer : public Timer {
+ public:
+  void SetEnabled(bool e) override { enabled = e; }
+  bool Enabled() const override { return enabled; }
+  bool enabled = false;
+};
+
+class FakeBanner : public TextBox {
+ public:
+  std::string Text() const override { return "¡ Publicidad bloqueada !"; }
+  void SetText(const std::string&) override {}
+  void SetToolTip(const std::string&) override {}
+  void SetVisible(bool v) override { visible = v; }
+  bool Visible() const override { return visible; }
+  void SetFocus() override {}
+  bool visible = false;
+};
+
+// The browser's tab model wired to doubles; pages are numbered so that moves can be followed.
+struct Tabs {
+  TempDir dir;
+  FakeClock clock;
+  Journal journal;
+  FakeComboBox url;
+  FakeTabStrip strip;
+  FakeViewSet views{&journal};
+  FakeMessageBox messages;
+  FakeUi ui;
+  FakeTimer timer;
+  FakeBanner banner;
+  BrowserState state;
+  std::string caption;
+  ErrorLog log{dir / "Errores.Log", clock, [] { return PageInfo{}; }};
+  TabSet tabs{views, strip, url, state, log, [this](const std::string& c) { caption = c; }};
+  TabCommands commands{tabs, strip, url, views, state, messages, ui, log};
+  NewWindowHandler popups{tabs, strip, views, state, banner, timer, ui};
+  int nextPage = 1;
+
+  Tabs() {
+    tabs.TabClickEnabled = 1;
+    strip.onSelect = [this] { tabs.BotonesWeb_Click(); };
+    views[0].url = "http://p0/";
+    views[0].title = "P0";
+    views[0].page = nextPage++;
+    for (int i = 1; i < MaxWindows; ++i) views[i].url = views[i].title = "about:blank";  // after the first activation
+  }
+  // Opens tabs until there are n, each with its own page.
+  void OpenUpTo(int n) {
+    while (strip.Count() < n) {
+      commands.MnuBlanco_Click();
+      int i = strip.Count() - 1;
+      views[i].url = "http://p" + std::to_string(i) + "/";
+      views[i].title = "P" + std::to_string(i);
+      views[i].page = nextPage++;
+      strip.captions[static_cast<std::size_t>(i)] = views[i].title;
+    }
+  }
+  void Select(int position) { ASSERT_TRUE(strip.Select(position).ok()); }
+};
+
+TEST(TabCommands, EachCommandOpensATenthTabButNotAnEleventh) {
+  using Cmd = void (TabCommands::*)();
+  for (Cmd cmd : {&TabCommands::MnuBlanco_Click, &TabCommands::MnuActualNew_Click, &TabCommands::MnuInicial_Click,
+                  &TabCommands::mnupegarpp_Click, &TabCommands::Mnuduplicar_Click}) {
+    Tabs t;
+    t.OpenUpTo(9);
+    (t.commands.*cmd)();
+    EXPECT_EQ(t.strip.Count(), 10);
+    EXPECT_EQ(t.state.ActiveIndex, 9);
+    EXPECT_EQ(t.strip.selected, 10);
+    EXPECT_EQ(t.strip.captions[9], "Cargando....");
+    EXPECT_EQ(t.views.FrontIndex(), 9);
+    (t.commands.*cmd)();
+    EXPECT_EQ(t.strip.Count(), 10);
+    ASSERT_EQ(t.messages.shown.size(), 1u);
+    EXPECT_EQ(t.messages.shown[0].text, "Lo máximo permitido son 10 ventanas.");
+    EXPECT_EQ(t.messages.shown[0].icon, MessageBox::Icon::None);
+  }
+}
+
+TEST(TabCommands, AddressesFocusAndGeometry) {
+  struct Case {
+    void (TabCommands::*cmd)();
+    std::string expectedAddress;
+    bool focus;
+  };
+  for (const auto& c : std::vector<Case>{{&TabCommands::MnuBlanco_Click, "about:blank", false},
+                                         {&TabCommands::MnuActualNew_Click, "http://p1/", true},
+                                         {&TabCommands::Mnuduplicar_Click, "http://p1/", true},
+                                         {&TabCommands::MnuInicial_Click, "http://inicio/" + std::string(986, ' '), true},
+                                         {&TabCommands::mnupegarpp_Click, " http://clip/ ", true}}) {
+    Tabs t;
+    t.OpenUpTo(2);
+    t.Select(2);
+    t.state.SetStartPage("http://inicio/");
+    t.ui.clipboard = " http://clip/ ";
+    t.views[0].left = 3000;
+    t.views[0].width = 9000;
+    t.journal.lines.clear();
+    (t.commands.*c.cmd)();
+    EXPECT_EQ(t.views[2].url, c.expectedAddress);
+    auto focused = std::find(t.journal.lines.begin(), t.journal.lines.end(), "view2 focus") != t.journal.lines.end();
+    EXPECT_EQ(focused, c.focus);
+    EXPECT_EQ(t.views[2].left, 3000);
+    EXPECT_EQ(t.views[2].width, 9000);
+    EXPECT_EQ(t.url.text, "about:blank");  // the selection ran before the navigation: the idle view's address
+  }
+}
+
+TEST(TabCommands, NoStartPageOpensAnEmptyAddress) {
+  Tabs t;
+  t.commands.MnuInicial_Click();
+  EXPECT_EQ(t.views[1].url, "");
+}
+
+TEST(TabCommands, Closing) {
+  struct Case {
+    int tabs, selected;
+    std::vector<int> pagesAfter;  // the page each remaining tab shows
+    std::vector<std::string> captionsAfter;
+    int selectedAfter;
+  };
+  const std::vector<Case> cases = {
+      {1, 1, {1}, {""}, 1},
+      {3, 1, {1, 2, 3}, {"", "P1", "P2"}, 1},
+      {3, 3, {1, 2}, {"", "P1"}, 2},
+      {4, 2, {1, 3, 4}, {"", "P2", "P3"}, 3},
+      {10, 5, {1, 2, 3, 4, 6, 7, 8, 9, 10}, {"", "P1", "P2", "P3", "P5", "P6", "P7", "P8", "P9"}, 9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.tabs) + "/" + std::to_string(c.selected));
+    Tabs t;
+    t.OpenUpTo(c.tabs);
+    t.Select(c.selected);
+    t.commands.BtnCerrarWeb_Click();
+    std::vector<int> pages;
+    for (int i = 0; i < t.strip.Count(); ++i) pages.push_back(t.views[i].page);
+    EXPECT_EQ(pages, c.pagesAfter);
+    EXPECT_EQ(t.strip.captions, c.captionsAfter);
+    EXPECT_EQ(t.strip.selected, c.selectedAfter);
+    if (c.tabs != static_cast<int>(c.pagesAfter.size())) {
+      const int n = c.tabs;
+      EXPECT_EQ(t.state.ActiveIndex, n - 2);
+      EXPECT_EQ(t.views[n - 1].url, "about:blank");
+      EXPECT_EQ(t.views.order().back(), n - 1);
+      EXPECT_EQ(t.views.FrontIndex(), n - 2);
+      EXPECT_EQ(t.url.text, t.views[n - 2].url);
+    }
+  }
+}
+
+TEST(TabCommands, RightClickSelectsTheTabUnderTheMouseThenOpensTheMenu) {
+  struct Case {
+    int x;
+    int activeAfter;
+  };
+  // Tabs are 1000 twips wide, 100 apart: [0,1000], [1100,2100], [2200,3200].
+  for (const auto& c : std::vector<Case>{{0, 0}, {1000, 0}, {1050, 2}, {1100, 1}, {2100, 1}, {3300, 2}}) {
+    SCOPED_TRACE(c.x);
+    Tabs t;
+    t.OpenUpTo(3);
+    std::vector<int> menuAt;
+    t.commands.showWindowMenu = [&](int x, int) { menuAt.push_back(x); };
+    t.journal.lines.clear();
+    t.commands.BotonesWeb_MouseDown(3, c.x, 10);
+    EXPECT_EQ(t.state.ActiveIndex, c.activeAfter);
+    EXPECT_EQ(t.strip.selected, c.activeAfter + 1);
+    EXPECT_EQ(menuAt, std::vector<int>{c.x});
+    for (const auto& line : t.journal.lines) EXPECT_EQ(line.find("focus"), std::string::npos);
+    if (c.activeAfter != 2) {
+      EXPECT_EQ(t.caption, "Kestrun Browser 3.1-P" + std::to_string(c.activeAfter));
+    }
+  }
+  Tabs left;
+  left.OpenUpTo(3);
+  int menus = 0;
+  left.commands.showWindowMenu = [&](int, int) { ++menus; };
+  left.commands.BotonesWeb_MouseDown(1, 0, 10);
+  EXPECT_EQ(menus, 0);
+  EXPECT_EQ(left.state.ActiveIndex, 2);
+}
+
+// The decision table of new-window requests, row by row, under both popup policies.
+TEST(NewWindowHandler, DecisionTable) {
+  struct Case {
+    const char* row;
+    std::optional<NewWindowFacts> facts;  // nullopt: the view holds no document
+    int policy;
+    bool cancel;
+    bool tab;
+    bool banner;
+    bool silent;
+  };
+  NewWindowFacts menu;
+  menu.eventType = "MenuExtUnknown";
+  menu.eventSourceHref = "http://link/";
+  NewWindowFacts menuNoHref;
+  menuNoHref.eventType = "MenuExtUnknown";
+  NewWindowFacts click;
+  click.eventType = "click";
+  NewWindowFacts noActive;
+  noActive.hasActiveElement = false;
+  NewWindowFacts unknown;
+  unknown.activeHref = "foo:bar";
+  unknown.activeProtocolLong = "Unknown Protocol";
+  NewWindowFacts link;
+  link.activeHref = "http://link/";
+  link.activeProtocolLong = "HyperText Transfer Protocol";
+  NewWindowFacts body;
+  const std::vector<Case> cases = {
+      {"no document, blocked", std::nullopt, 0, true, false, true, false},
+      {"no document, allowed", std::nullopt, 1, false, false, false, false},
+      {"menu with href", menu, 0, true, true, false, false},
+      {"menu with href, allowed", menu, 1, true, true, false, false},
+      {"menu without href", menuNoHref, 0, false, false, false, false},
+      {"other event", click, 0, false, false, false, false},
+      {"other event, allowed", click, 1, false, false, false, false},
+      {"no active element", noActive, 0, true, false, false, false},
+      {"no active element, allowed", noActive, 1, true, false, false, false},
+      {"unknown protocol", unknown, 0, false, true, false, false},
+      {"link", link, 0, true, true, false, true},
+      {"body, blocked", body, 0, true, false, true, false},
+      {"body, allowed", body, 1, false, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    Tabs t;
+    t.OpenUpTo(2);
+    t.Select(2);
+    t.state.PopupPolicy = static_cast<std::int16_t>(c.policy);
+    if (c.facts) t.views[1].document = NewWindowDocument(*c.facts);
+    bool cancel = false;
+    t.popups.webBrowser_NewWindow2(1, cancel);
+    EXPECT_EQ(cancel, c.cancel);
+    EXPECT_EQ(t.strip.Count(), c.tab ? 3 : 2);
+    EXPECT_EQ(t.banner.visible, c.banner);
+    EXPECT_EQ(t.timer.enabled, c.banner);
+    EXPECT_EQ(t.tabs.TabClickEnabled, 1);
+    if (c.banner) {
+      EXPECT_TRUE(t.views[1].silent);
+    }
+    if (c.tab) {
+      std::string href = c.facts->eventType ? c.facts->eventSourceHref : c.facts->activeHref;
+      EXPECT_EQ(t.views[2].url, href);
+      EXPECT_EQ(t.state.ActiveIndex, 2);
+      EXPECT_EQ(t.state.NewViewIndex, 2);
+      EXPECT_EQ(t.strip.captions[2], "Cargando....");
+      EXPECT_EQ(t.strip.selected, 3);
+      EXPECT_EQ(t.views.FrontIndex(), 2);
+      EXPECT_EQ(t.caption, "Kestrun Browser 3.1-" + href);
+      EXPECT_EQ(t.views[2].silent, c.silent);
+      EXPECT_EQ(t.views[1].silent, c.silent);
+    }
+  }
+}
+
+TEST(NewWindowHandler, AtTenTabsTheRequestingTabIsReused) {
+  Tabs t;
+  t.OpenUpTo(10);
+  t.Select(4);
+  NewWindowFacts menu;
+  menu.eventType = "MenuExtUnknown";
+  menu.eventSourceHref = "http://link/";
+  t.views[3].document = NewWindowDocument(menu);
+  bool cancel = false;
+  t.popups.webBrowser_NewWindow2(3, cancel);
+  EXPECT_TRUE(cancel);
+  EXPECT_EQ(t.strip.Count(), 10);
+  EXPECT_EQ(t.views[3].url, "http://link/");
+  EXPECT_EQ(t.strip.captions[3], "Cargando....");
+  EXPECT_EQ(t.state.ActiveIndex, 3);
+}
+
+TEST(NewWindowHandler, BannerShownUntilTheTimerTicks) {
+  Tabs t;
+  bool cancel = false;
+  t.views[0].document = NewWindowDocument(NewWindowFacts{});
+  t.popups.webBrowser_NewWindow2(0, cancel);
+  EXPECT_TRUE(t.banner.visible);
+  EXPECT_TRUE(t.timer.enabled);
+  t.popups.Timer1_Timer();
+  EXPECT_FALSE(t.banner.visible);
+  EXPECT_FALSE(t.timer.enabled);
+}
+
+}  // namespace
+}  // namespace kst

@@ -1,0 +1,179 @@
+// Random sequences of everything that changes the tab set, checked against the model's invariants
+// after each operation. Seeded: a failure prints its seed; KST_SEED=<n> replays it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+
+#include "doubles/Doubles.h"
+#include "nav/PageEvents.h"
+#include "tabs/NewWindowHandler.h"
+#include "tabs/TabCommands.h"
+#include "unit/TempDir.h"
+
+namespace kst {
+namespace {
+
+using namespace kst::test;
+
+class RandomUi : public Ui {
+ public:
+  void DoEvents() override {
+    if (pending) {
+      auto f = std::move(pending);
+      pending = nullptr;
+      f();
+    }
+  }
+  std::string ClipboardText() override { return "http://clip/"; }
+  std::function<void()> pending;
+};
+
+class NullTimer : public Timer {
+ public:
+  void SetEnabled(bool e) override { enabled = e; }
+  bool Enabled() const override { return enabled; }
+  bool enabled = false;
+};
+
+class NullText : public TextBox {
+ public:
+  std::string Text() const override { return {}; }
+  void SetText(const std::string&) override {}
+  void SetToolTip(const std::string&) override {}
+  void SetVisible(bool v) override { visible = v; }
+  bool Visible() const override { return visible; }
+  void SetFocus() override {}
+  bool visible = false;
+};
+
+class NullProgress : public ProgressBar {
+ public:
+  int Value() const override { return 0; }
+  void SetValue(int) override {}
+  int Max() const override { return 100; }
+  std::string Text() const override { return {}; }
+  void SetText(const std::string&) override {}
+  void SetVisible(bool) override {}
+};
+
+struct Model {
+  TempDir dir;
+  FakeClock clock;
+  FakeComboBox url;
+  FakeTabStrip strip;
+  FakeViewSet views;
+  FakeMessageBox messages;
+  RandomUi ui;
+  NullTimer timer;
+  NullText banner, tiempo, eventos;
+  NullProgress progress;
+  BrowserState state;
+  ErrorLog log{dir / "Errores.Log", clock, [] { return PageInfo{}; }};
+  TabSet tabs{views, strip, url, state, log, [](const std::string&) {}};
+  TabCommands commands{tabs, strip, url, views, state, messages, ui, log};
+  NewWindowHandler popups{tabs, strip, views, state, banner, timer, ui};
+  PageEvents events{{tiempo, eventos, progress, url}, tabs, views, state, clock, log};
+  std::mt19937 rng;
+  int pageCounter = 1;
+
+  explicit Model(unsigned seed) : rng(seed) {
+    tabs.TabClickEnabled = 1;
+    strip.onSelect = [this] { tabs.BotonesWeb_Click(); };
+    for (int i = 0; i < MaxWindows; ++i) views[i].url = views[i].title = "about:blank";
+  }
+  int Rand(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
+
+  void RandomRequest() {
+    const int i = Rand(strip.Count());
+    NewWindowFacts f;
+    switch (Rand(6)) {
+      case 0: f.eventType = "MenuExtUnknown"; f.eventSourceHref = "http://menu/"; break;
+      case 1: f.eventType = "click"; break;
+      case 2: f.hasActiveElement = false; break;
+      case 3: f.activeHref = "foo:x"; f.activeProtocolLong = "Unknown Protocol"; break;
+      case 4: f.activeHref = "http://link/"; f.activeProtocolLong = "HyperText Transfer Protocol"; break;
+      default: break;  // window.open during load: the body, no href
+    }
+    views[i].document = NewWindowDocument(f);
+    state.PopupPolicy = static_cast<std::int16_t>(Rand(2));
+    bool cancel = false;
+    popups.webBrowser_NewWindow2(i, cancel);
+  }
+
+  // One operation; returns its name for the failure message.
+  std::string Step() {
+    // Sometimes another handler runs while the next one lets events through.
+    if (Rand(10) == 0) ui.pending = [this] { Step(); };
+    switch (Rand(11)) {
+      case 0: commands.MnuBlanco_Click(); return "blank";
+      case 1: commands.MnuActualNew_Click(); return "current";
+      case 2: commands.MnuInicial_Click(); return "start page";
+      case 3: commands.mnupegarpp_Click(); return "clipboard";
+      case 4: commands.Mnuduplicar_Click(); return "duplicate";
+      case 5: (void)strip.Select(1 + Rand(strip.Count())); return "click";
+      case 6: commands.BotonesWeb_MouseDown(Rand(4) == 0 ? 1 : 3, Rand(11500), 10); return "mouse down";
+      case 7: {
+        const int n = strip.Count();
+        const int s = strip.SelectedPosition();
+        std::vector<int> before;
+        for (int i = 0; i < n; ++i) before.push_back(views[i].page);
+        commands.BtnCerrarWeb_Click();
+        if (n >= 2 && s > 1) {
+          before.erase(before.begin() + (s - 1));
+          std::vector<int> after;
+          for (int i = 0; i < strip.Count(); ++i) after.push_back(views[i].page);
+          EXPECT_EQ(after, before) << "the pages right of the closed tab move left, in order";
+          EXPECT_EQ(strip.SelectedPosition(), n - 1);
+          EXPECT_EQ(state.ActiveIndex, n - 2);
+        }
+        return "close";
+      }
+      case 8: RandomRequest(); return "new window";
+      case 9: {
+        const int i = Rand(MaxWindows);
+        events.DocumentComplete(i, views[i].url);
+        return "document complete";
+      }
+      default: {
+        // A page loads in a tab in use: it becomes a page of its own.
+        const int i = Rand(strip.Count());
+        views[i].page = ++pageCounter;
+        views[i].url = "http://page" + std::to_string(pageCounter) + "/";
+        return "page loads";
+      }
+    }
+  }
+
+  void CheckInvariants(const std::string& op) {
+    const int n = strip.Count();
+    ASSERT_GE(n, 1) << op;
+    ASSERT_LE(n, MaxWindows) << op;
+    ASSERT_LT(state.ActiveIndex, n) << op;
+    ASSERT_EQ(views.FrontIndex(), state.ActiveIndex) << op << ": the front view is the active one";
+    for (int i = n; i < MaxWindows; ++i) ASSERT_EQ(views[i].url, "about:blank") << op << ": idle view " << i;
+    for (int i = n; i < MaxWindows; ++i) ASSERT_NE(views.FrontIndex(), i) << op;
+    ASSERT_EQ(tabs.TabClickEnabled, 1) << op;
+  }
+};
+
+TEST(TabModel, RandomOperationsKeepTheInvariants) {
+  // A fixed seed keeps every run the same; KST_SEED=<n> replays another, KST_SEED=random explores.
+  unsigned seed = 20261212;
+  if (const char* s = std::getenv("KST_SEED")) {
+    seed = std::string(s) == "random" ? std::random_device{}() : static_cast<unsigned>(std::strtoul(s, nullptr, 10));
+  }
+  SCOPED_TRACE("seed " + std::to_string(seed) + " (replay with KST_SEED=" + std::to_string(seed) + ")");
+  Model m(seed);
+  for (int i = 0; i < 100000; ++i) {
+    std::string op = m.Step();
+    m.CheckInvariants(op);
+    if (::testing::Test::HasFailure()) {
+      ADD_FAILURE() << "after operation " << i << " (" << op << ")";
+      return;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kst
