@@ -1,0 +1,247 @@
+#include "platform/gtk/GtkWidgets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/gtk/Twips.h"
+
+namespace kst {
+
+namespace {
+Failure BadIndex(const char* source) {
+  return MakeFailure(err::kInvalidCall, "El índice está fuera del intervalo", source);
+}
+Failure BadValue(const char* source) { return MakeFailure(380, "Valor de propiedad no válido", source); }
+}  // namespace
+
+std::string GtkTextBox::Sanitized(const std::string& text) {
+  if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return text;
+  gchar* fixed = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+  std::string out(fixed);
+  g_free(fixed);
+  return out;
+}
+
+GtkComboBox::GtkComboBox(Gtk::ComboBoxText& combo) : combo_(combo) {
+  combo_.signal_changed().connect([this] {
+    if (quiet_ == 0 && combo_.get_active_row_number() >= 0 && onClick) onClick();
+  });
+}
+
+std::string GtkComboBox::Text() const { return entry().get_text(); }
+
+void GtkComboBox::SetText(const std::string& text) {
+  ++quiet_;
+  entry().set_text(GtkTextBox::Sanitized(text));
+  entry().set_position(-1);
+  --quiet_;
+}
+
+void GtkComboBox::AddItem(const std::string& item) {
+  const std::string text = GtkTextBox::Sanitized(item);
+  ++quiet_;
+  combo_.insert(model_.Add(text), text);
+  --quiet_;
+}
+
+void GtkComboBox::SetFocus() { entry().grab_focus(); }
+
+int GtkComboBox::SelStart() const {
+  int start = 0, end = 0;
+  if (entry().get_selection_bounds(start, end)) return std::min(start, end);
+  return entry().get_position();
+}
+
+int GtkComboBox::SelLength() const {
+  int start = 0, end = 0;
+  if (entry().get_selection_bounds(start, end)) return std::abs(end - start);
+  return 0;
+}
+
+void GtkComboBox::SetSelection(int start, int length) {
+  if (length > 0) {
+    entry().select_region(start, start + length);
+  } else {
+    entry().select_region(start, start);
+    entry().set_position(start);
+  }
+}
+
+int GtkComboBox::SelectString(const std::string& prefix) {
+  const int found = model_.FindPrefix(prefix);
+  if (found >= 0) {
+    ++quiet_;
+    combo_.set_active(found);
+    --quiet_;
+  }
+  return found;
+}
+
+void GtkProgress::SetValue(int value) {
+  value_ = value;
+  bar_.set_fraction(max_ > 0 ? std::clamp(static_cast<double>(value) / max_, 0.0, 1.0) : 0.0);
+}
+
+GtkTabStrip::GtkTabStrip(Gtk::Notebook& notebook) : notebook_(notebook) {
+  // Runs after the notebook has changed its current page, so the handler reads the new position.
+  notebook_.signal_switch_page().connect(
+      [this](Gtk::Widget*, guint) {
+        if (quiet_ == 0) RaiseClick();
+      },
+      true);
+  notebook_.add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK);
+  notebook_.signal_button_press_event().connect(
+      [this](GdkEventButton* e) {
+        if (onMouseDown && e->type == GDK_BUTTON_PRESS) {
+          auto [x, y] = StripPoint(e->x_root, e->y_root);
+          onMouseDown(static_cast<int>(e->button), Tw(x), Tw(y));
+        }
+        return false;
+      },
+      false);
+  // A click on the tab that is already selected is a selection too (the page does not switch).
+  notebook_.signal_button_release_event().connect(
+      [this](GdkEventButton* e) {
+        if (e->button != 1) return false;
+        int current = notebook_.get_current_page();
+        if (current < 0) return false;
+        auto [left, width] = TabExtent(current + 1);
+        auto [px, py] = StripPoint(e->x_root, e->y_root);
+        int x = Tw(px);
+        if (x >= left && x <= left + width && py <= Px(designedHeight_) + 8) RaiseClick();
+        return false;
+      },
+      false);
+}
+
+std::pair<int, int> GtkTabStrip::StripPoint(double xRoot, double yRoot) const {
+  // The notebook draws on its parent's window: its own corner is that window's origin plus its
+  // allocation.
+  int ox = 0, oy = 0;
+  auto window = const_cast<Gtk::Notebook&>(notebook_).get_window();
+  if (window) window->get_origin(ox, oy);
+  Gtk::Allocation a = notebook_.get_allocation();
+  return {static_cast<int>(xRoot) - ox - a.get_x(), static_cast<int>(yRoot) - oy - a.get_y()};
+}
+
+void GtkTabStrip::RaiseClick() {
+  if (onClick) onClick();
+}
+
+void GtkTabStrip::Add() {
+  auto* page = Gtk::make_managed<Gtk::Box>();
+  auto* label = Gtk::make_managed<Gtk::Label>("");
+  ++quiet_;
+  notebook_.append_page(*page, *label);
+  page->show();
+  --quiet_;
+}
+
+Status GtkTabStrip::Remove(int position) {
+  if (position < 1 || position > Count()) return BadIndex("BotonesWeb");
+  ++quiet_;
+  notebook_.remove_page(position - 1);
+  --quiet_;
+  return {};
+}
+
+Status GtkTabStrip::Select(int position) {
+  if (position < 1 || position > Count()) return BadIndex("BotonesWeb");
+  if (notebook_.get_current_page() == position - 1) {
+    RaiseClick();  // the notebook says nothing when the page does not change
+  } else {
+    notebook_.set_current_page(position - 1);
+  }
+  return {};
+}
+
+Result<std::string> GtkTabStrip::Caption(int position) const {
+  if (position < 1 || position > Count()) return BadIndex("BotonesWeb");
+  auto* page = const_cast<Gtk::Notebook&>(notebook_).get_nth_page(position - 1);
+  return std::string(const_cast<Gtk::Notebook&>(notebook_).get_tab_label_text(*page));
+}
+
+Status GtkTabStrip::SetCaption(int position, const std::string& caption) {
+  if (position < 1 || position > Count()) return BadIndex("BotonesWeb");
+  auto* page = notebook_.get_nth_page(position - 1);
+  notebook_.set_tab_label_text(*page, GtkTextBox::Sanitized(caption));
+  return {};
+}
+
+int GtkTabStrip::Height() const { return designedHeight_; }
+
+int GtkTabStrip::Width() const {
+  int w = 0, h = 0;
+  notebook_.get_size_request(w, h);
+  return Tw(w);
+}
+
+Status GtkTabStrip::SetWidth(int twips) {
+  if (twips < 0) return BadValue("BotonesWeb");
+  notebook_.set_size_request(Px(twips), Px(designedHeight_));
+  return {};
+}
+
+std::pair<int, int> GtkTabStrip::TabExtent(int position) const {
+  auto& nb = const_cast<Gtk::Notebook&>(notebook_);
+  auto* page = nb.get_nth_page(position - 1);
+  if (!page) return {0, -1};
+  auto* label = nb.get_tab_label(*page);
+  if (!label || !label->get_realized()) return {0, -1};
+  // The tab reaches a little beyond its label on both sides: take the gap to the neighbours.
+  Gtk::Allocation a = label->get_allocation();
+  int x = 0, y = 0;
+  label->translate_coordinates(nb, 0, 0, x, y);
+  const int pad = 8;
+  return {Tw(std::max(0, x - pad)), Tw(a.get_width() + 2 * pad)};
+}
+
+void GtkMessageBox::Show(const std::string& text, Icon icon, const std::string& title) {
+  Gtk::MessageType type = Gtk::MESSAGE_OTHER;
+  switch (icon) {
+    case Icon::Critical: type = Gtk::MESSAGE_ERROR; break;
+    case Icon::Exclamation: type = Gtk::MESSAGE_WARNING; break;
+    case Icon::Information: type = Gtk::MESSAGE_INFO; break;
+    case Icon::None: break;
+  }
+  Gtk::Window* parent = parent_ ? parent_() : nullptr;
+  std::unique_ptr<Gtk::MessageDialog> dialog =
+      parent && parent->get_visible()
+          ? std::make_unique<Gtk::MessageDialog>(*parent, GtkTextBox::Sanitized(text), false, type, Gtk::BUTTONS_OK, true)
+          : std::make_unique<Gtk::MessageDialog>(GtkTextBox::Sanitized(text), false, type, Gtk::BUTTONS_OK, true);
+  dialog->set_title(title);
+  dialog->run();
+}
+
+void GtkUi::DoEvents() {
+  // One pass over what is pending now; a busy page cannot keep us here forever.
+  for (int i = 0; i < 1000 && g_main_context_pending(nullptr); ++i) g_main_context_iteration(nullptr, FALSE);
+}
+
+}  // namespace kst
+
+namespace kst {
+
+std::string GtkUi::ClipboardText() {
+  auto clipboard = Gtk::Clipboard::get();
+  if (!clipboard->wait_is_text_available()) return {};
+  return clipboard->wait_for_text();
+}
+
+}  // namespace kst
+
+namespace kst {
+
+void GtkTimer::SetEnabled(bool enabled) {
+  connection_.disconnect();
+  if (!enabled) return;
+  connection_ = Glib::signal_timeout().connect(
+      [this] {
+        if (onTick) onTick();
+        return connection_.connected();  // the handler may have disabled it
+      },
+      intervalMs_);
+}
+
+}  // namespace kst

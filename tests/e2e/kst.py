@@ -1,0 +1,250 @@
+"""Starting the built browser as a person would, and reading its window as a screen reader does.
+
+Each test runs inside its own D-Bus session with the accessibility bus, a fresh HOME and a fresh
+application folder (a copy of the executable), and pages served from a loopback HTTP server.
+"""
+import http.server
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+
+def ensure_session():
+    """Re-runs this script inside a private D-Bus session with the accessibility bus started."""
+    if os.environ.get("KST_E2E_SESSION") == "1":
+        return
+    env = dict(os.environ, KST_E2E_SESSION="1")
+    cmd = ["dbus-run-session", "--", sys.executable, *sys.argv]
+    sys.exit(subprocess.call(cmd, env=env))
+
+
+class Server:
+    """A loopback HTTP server for fixture pages; it records every path requested."""
+
+    def __init__(self, pages):
+        self.pages = pages  # path -> (content type, bytes)
+        self.requests = []
+        server = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                server.requests.append(self.path)
+                page = server.pages.get(self.path.split("?")[0])
+                if page is None:
+                    self.send_error(404)
+                    return
+                ctype, body = page
+                self.send_response(200)
+                self.send_header("Content-Type", ctype)
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.port = self.httpd.server_address[1]
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def url(self, path):
+        return f"http://127.0.0.1:{self.port}{path}"
+
+    def wait_for(self, path, timeout=20):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if any(r.split("?")[0] == path for r in self.requests):
+                return True
+            time.sleep(0.1)
+        return False
+
+    def close(self):
+        self.httpd.shutdown()
+
+
+def html(title, body=""):
+    return ("text/html; charset=utf-8", f"<!doctype html><title>{title}</title><body>{body}</body>".encode())
+
+
+class Browser:
+    """The browser process with its own HOME and application folder."""
+
+    def __init__(self, exe, args=(), settings=None):
+        self.root = tempfile.mkdtemp(prefix="kst-e2e-")
+        self.home = os.path.join(self.root, "home")
+        self.appdir = os.path.join(self.root, "app")
+        os.makedirs(self.home)
+        os.makedirs(self.appdir)
+        self.exe = os.path.join(self.appdir, "kestrun")
+        shutil.copy2(exe, self.exe)
+        if settings is not None:
+            with open(os.path.join(self.appdir, "Opciones.Kst"), "wb") as f:
+                f.write(settings)
+        env = dict(os.environ)
+        env.update(HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
+                   XDG_DATA_HOME=os.path.join(self.home, ".local/share"),
+                   XDG_CACHE_HOME=os.path.join(self.home, ".cache"), NO_AT_BRIDGE="0",
+                   GTK_MODULES="gail:atk-bridge")
+        self.proc = subprocess.Popen([self.exe, *args], env=env, cwd=self.root)
+
+    def file(self, name):
+        return os.path.join(self.appdir, name)
+
+    def wait_exit(self, timeout=20):
+        return self.proc.wait(timeout=timeout)
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGTERM)
+            try:
+                self.proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+def settings_slot(key, value):
+    rec = key.encode("cp1252").ljust(25, b" ") + value.encode("cp1252").ljust(1000, b" ")
+    return rec.ljust(2050, b" ")
+
+
+# --- accessibility -----------------------------------------------------------------------------
+
+_atspi = None
+
+
+def atspi():
+    global _atspi
+    if _atspi is None:
+        subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(0.5)
+        import pyatspi
+        _atspi = pyatspi
+    return _atspi
+
+
+def walk(node, depth=0, max_depth=40):
+    if node is None or depth > max_depth:
+        return
+    yield node
+    try:
+        count = node.childCount
+    except Exception:
+        return
+    for i in range(count):
+        try:
+            child = node.getChildAtIndex(i)
+        except Exception:
+            continue
+        yield from walk(child, depth + 1, max_depth)
+
+
+def app_for(pid, timeout=30):
+    pa = atspi()
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        desktop = pa.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            try:
+                if app is not None and app.get_process_id() == pid:
+                    return app
+            except Exception:
+                continue
+        time.sleep(0.3)
+    raise AssertionError("the browser never appeared on the accessibility bus")
+
+
+def wait_find(root, pred, timeout=20, what="element"):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        for node in walk(root):
+            try:
+                if pred(node):
+                    return node
+            except Exception:
+                continue
+        time.sleep(0.3)
+    raise AssertionError(f"{what} not found")
+
+
+def find_all(root, pred):
+    out = []
+    for node in walk(root):
+        try:
+            if pred(node):
+                out.append(node)
+        except Exception:
+            continue
+    return out
+
+
+def role(node):
+    return node.getRoleName()
+
+
+def text_of(node):
+    try:
+        t = node.queryText()
+        return t.getText(0, -1)
+    except Exception:
+        return node.name
+
+
+def main_frame(app, timeout=30):
+    return wait_find(app, lambda n: role(n) == "frame" and n.name.startswith("Kestrun Browser"), timeout,
+                     "main window")
+
+
+def address_text(frame):
+    combo = wait_find(frame, lambda n: role(n) == "combo box", what="address bar")
+    entry = wait_find(combo, lambda n: role(n) == "text", what="address entry")
+    return text_of(entry)
+
+
+def wait_until(cond, timeout=20, what="condition"):
+    deadline = time.time() + timeout
+    last = None
+    while time.time() < deadline:
+        try:
+            last = cond()
+            if last:
+                return last
+        except Exception:
+            pass
+        time.sleep(0.2)
+    raise AssertionError(f"timed out waiting for {what} (last: {last!r})")
+
+
+def press_keys(window_name, keys):
+    wid = wait_until(lambda: subprocess.run(["xdotool", "search", "--name", window_name], capture_output=True,
+                                            text=True).stdout.split(), what="X window")[0]
+    subprocess.run(["xdotool", "windowfocus", "--sync", wid], check=False)
+    subprocess.run(["xdotool", "key", "--clearmodifiers", keys], check=True)
+
+
+class Runner:
+    """A tiny runner that prints one line per case and the closing 'N passed, N failed' line."""
+
+    def __init__(self):
+        self.passed = 0
+        self.failed = 0
+
+    def run(self, name, fn):
+        try:
+            fn()
+            self.passed += 1
+            print(f"PASS {name}", flush=True)
+        except Exception as e:  # noqa: BLE001 - report every failure the same way
+            self.failed += 1
+            print(f"FAIL {name}: {e!r}", flush=True)
+
+    def finish(self):
+        print(f"{self.passed} passed, {self.failed} failed", flush=True)
+        sys.exit(1 if self.failed else 0)
