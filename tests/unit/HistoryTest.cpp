@@ -68,6 +68,16 @@ TEST(History, WhatCountsAsAWebPage) {
   }
 }
 
+// Keeps the entries in the order they were added (the real list sorts them).
+struct RecordingCombo : test::FakeComboBox {
+  void AddItem(const std::string& item) override {
+    if (item.find("malo") != std::string::npos) throw std::runtime_error("refused");
+    added.push_back(item);
+    FakeComboBox::AddItem(item);
+  }
+  std::vector<std::string> added;
+};
+
 TEST(History, LeerCacheUrlKeepsOnlyVisitedPageRecordsInCacheOrder) {
   FakeUrlCache cache;
   cache.records = {
@@ -110,27 +120,21 @@ TEST(History, CargarDireccionesAddsVisitedAddressesInOrderWithDuplicates) {
       {"Cookie:ana@http://zeta.example/", kCookieCacheEntry},
       {"Visited: ana@https://alfa.example/"},
   };
-  test::FakeComboBox url;
-  url.items = {"ya estaba"};
+  RecordingCombo url;
   HistoryAddresses(cache).CargarDirecciones(url);
-  EXPECT_EQ(url.items, (std::vector<std::string>{"ya estaba", "http://zeta.example/", "http://sin.arroba/",
+  EXPECT_EQ(url.added, (std::vector<std::string>{"http://zeta.example/", "http://sin.arroba/",
                                                  "http://zeta.example/", "https://alfa.example/"}));
-  EXPECT_EQ(url.text, "Url");
+  EXPECT_EQ(url.ListCount(), 4);
+  EXPECT_EQ(url.Text(), "Url");
 }
 
 TEST(History, CargarDireccionesSkipsAnAddressTheListRefuses) {
-  struct PickyCombo : test::FakeComboBox {
-    void AddItem(const std::string& item) override {
-      if (item.find("malo") != std::string::npos) throw std::runtime_error("refused");
-      FakeComboBox::AddItem(item);
-    }
-  };
   FakeUrlCache cache;
   cache.records = {{"Visited: a@http://malo.example/"}, {"Visited: a@http://bueno.example/"}};
   cache.failAfter = 2;  // and a cache that fails at its end does not reach the load either
-  PickyCombo url;
+  RecordingCombo url;
   EXPECT_NO_THROW(HistoryAddresses(cache).CargarDirecciones(url));
-  EXPECT_EQ(url.items, std::vector<std::string>{"http://bueno.example/"});
+  EXPECT_EQ(url.added, std::vector<std::string>{"http://bueno.example/"});
 }
 
 TEST(History, CacheTimesBecomeLocalCalendarTimeToTheSecond) {

@@ -1,0 +1,54 @@
+#include "favorites/Historial.h"
+
+#include <chrono>
+#include <ctime>
+
+namespace kst {
+
+void LeerCacheUrl(UrlCache& cache, const std::function<void(const HistoryEntryView&)>& entry) {
+  // The reading never reports: what was read before a failure is what the history holds.
+  (void)cache.ForEachRecord([&](const CacheRecord& r) {
+    if (r.entryType != kVisitedPageEntry) return;
+    entry(HistoryEntryView{r.sourceName, r.lastAccess, r.expiry, r.hitCount, r.entryType});
+  });
+}
+
+std::vector<HistoryEntry> LeerCacheUrl(UrlCache& cache) {
+  std::vector<HistoryEntry> entries;
+  LeerCacheUrl(cache, [&](const HistoryEntryView& e) {
+    entries.push_back(HistoryEntry{std::string(e.address), e.lastAccess, e.expiry, e.visits, e.entryType});
+  });
+  return entries;
+}
+
+std::string_view VisitedAddress(std::string_view address) {
+  auto at = address.find('@');
+  return at == std::string_view::npos ? address : address.substr(at + 1);
+}
+
+bool CountsAsWebPage(std::string_view address) {
+  std::string_view visited = VisitedAddress(address);
+  if (!visited.starts_with("http")) return false;
+  std::string_view last3 = visited.substr(visited.size() - 3);
+  return last3 != "gif" && last3 != "jpg" && last3 != "zip";
+}
+
+LocalTime CacheTimeToLocal(std::int64_t utcSeconds, std::int64_t utcOffsetSeconds) {
+  using namespace std::chrono;
+  sys_seconds local{seconds{utcSeconds + utcOffsetSeconds}};
+  auto day = floor<days>(local);
+  year_month_day ymd{day};
+  hh_mm_ss hms{local - day};
+  return {static_cast<int>(ymd.year()),          static_cast<int>(static_cast<unsigned>(ymd.month())),
+          static_cast<int>(static_cast<unsigned>(ymd.day())), static_cast<int>(hms.hours().count()),
+          static_cast<int>(hms.minutes().count()), static_cast<int>(hms.seconds().count())};
+}
+
+std::int64_t CurrentUtcOffsetSeconds() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  return tm.tm_gmtoff;
+}
+
+}  // namespace kst
