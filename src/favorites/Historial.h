@@ -18,7 +18,7 @@ struct HistoryEntry {
   std::string address;          // the record's source name, whole ("prefix@visited address")
   std::int64_t lastAccess = 0;  // seconds since 1970-01-01 UTC; see CacheTimeToLocal
   std::int64_t expiry = 0;
-  std::int32_t visits = 0;      // the record's hit count
+  std::int32_t visits = 0;  // the record's hit count
   std::uint32_t entryType = kVisitedPageEntry;
 };
 

@@ -114,16 +114,14 @@ TEST(History, CargarDireccionesAddsVisitedAddressesInOrderWithDuplicates) {
   FakeUrlCache cache;
   cache.records = {
       {"Visited: ana@http://zeta.example/"},  // the first record is listed like any other
-      {"Visited: ana@http://a.example/logo.gif"},
-      {"http://sin.arroba/"},
-      {"Visited: luis@http://zeta.example/"},
-      {"Cookie:ana@http://zeta.example/", kCookieCacheEntry},
+      {"Visited: ana@http://a.example/logo.gif"}, {"http://sin.arroba/"},
+      {"Visited: luis@http://zeta.example/"},     {"Cookie:ana@http://zeta.example/", kCookieCacheEntry},
       {"Visited: ana@https://alfa.example/"},
   };
   RecordingCombo url;
   HistoryAddresses(cache).CargarDirecciones(url);
-  EXPECT_EQ(url.added, (std::vector<std::string>{"http://zeta.example/", "http://sin.arroba/",
-                                                 "http://zeta.example/", "https://alfa.example/"}));
+  EXPECT_EQ(url.added, (std::vector<std::string>{"http://zeta.example/", "http://sin.arroba/", "http://zeta.example/",
+                                                 "https://alfa.example/"}));
   EXPECT_EQ(url.ListCount(), 4);
   EXPECT_EQ(url.Text(), "Url");
 }

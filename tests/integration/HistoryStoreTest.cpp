@@ -1,0 +1,356 @@
+// The history store on a real SQLite file in a temporary data home.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <fstream>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include "doubles/Doubles.h"
+#include "favorites/Historial.h"
+#include "favorites/HistoryAddresses.h"
+#include "platform/sqlite/SqliteHistoryStore.h"
+#include "unit/TempDir.h"
+
+namespace kst {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr std::int64_t kT0 = 1767225600;  // 2026-01-01 00:00:00 UTC
+constexpr std::int64_t kDay = 86400;
+
+struct Row {
+  std::string sourceName;
+  std::uint32_t entryType;
+  std::int32_t hitCount;
+  std::int64_t lastAccess, expiry;
+  bool operator==(const Row&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Row& r) {
+  return os << "{" << r.sourceName << ", 0x" << std::hex << r.entryType << std::dec << ", " << r.hitCount << ", "
+            << r.lastAccess << ", " << r.expiry << "}";
+}
+
+std::vector<Row> Rows(UrlCache& cache) {
+  std::vector<Row> rows;
+  Status s = cache.ForEachRecord([&](const CacheRecord& r) {
+    rows.push_back({std::string(r.sourceName), r.entryType, r.hitCount, r.lastAccess, r.expiry});
+  });
+  EXPECT_TRUE(s.ok()) << (s.ok() ? "" : s.failure().description);
+  return rows;
+}
+
+Row Visit(const std::string& address, int hits, std::int64_t last) {
+  return {"Visited: ana@" + address, kVisitedPageEntry, hits, last, last + 20 * kDay};
+}
+
+// A raw connection of the test's own, as another program (or another instance) would hold one.
+struct RawDb {
+  explicit RawDb(const fs::path& file) {
+    EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    int persist = 1;  // as every connection of the browser keeps its log file
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+  }
+  ~RawDb() { sqlite3_close_v2(db); }
+  int Exec(const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr); }
+  std::string Text(const std::string& sql) {
+    sqlite3_stmt* s = nullptr;
+    std::string out;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+      out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    sqlite3_finalize(s);
+    return out;
+  }
+  sqlite3* db = nullptr;
+};
+
+class HistoryStoreTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<HistoryStore> Open() {
+    HistoryStoreOptions o;
+    o.userName = "ana";
+    o.now = [this] { return now; };
+    o.logError = [this](const std::string& line) { logged.push_back(line); };
+    o.postToUi = [this](std::function<void()> task) {
+      std::lock_guard lock(uiMutex);
+      uiTasks.push_back(std::move(task));
+    };
+    o.openBusyTimeout = openBusy;
+    o.writeBusyTimeout = writeBusy;
+    return OpenHistoryStore(home.path(), std::move(o));
+  }
+  // Runs what the store handed to the user-interface thread, as the main loop would.
+  void RunUiTasks() {
+    std::vector<std::function<void()>> tasks;
+    {
+      std::lock_guard lock(uiMutex);
+      tasks.swap(uiTasks);
+    }
+    for (auto& t : tasks) t();
+  }
+  fs::path File() const { return home.path() / "kestrun" / "history.sqlite"; }
+  std::vector<fs::path> AsideFiles() const {
+    std::vector<fs::path> found;
+    for (const auto& e : fs::directory_iterator(home.path() / "kestrun"))
+      if (e.path().filename().string().starts_with("history.sqlite.aside-") && !e.path().string().ends_with("-wal") &&
+          !e.path().string().ends_with("-shm"))
+        found.push_back(e.path());
+    return found;
+  }
+  // A store on the file works from scratch: it records, and reads back what it recorded.
+  void ExpectFreshStoreWorks(HistoryStore& store) {
+    store.RecordVisit("http://nuevo.example/");
+    ASSERT_TRUE(store.Flush(10s));
+    EXPECT_EQ(Rows(store), std::vector<Row>{Visit("http://nuevo.example/", 1, now)});
+  }
+
+  test::TempDir home;
+  std::int64_t now = kT0;
+  std::chrono::milliseconds openBusy{200}, writeBusy{2000};
+  std::vector<std::string> logged;
+  std::mutex uiMutex;
+  std::vector<std::function<void()>> uiTasks;
+};
+
+TEST_F(HistoryStoreTest, VisitsSurviveReopeningInFirstStoredOrder) {
+  {
+    auto store = Open();
+    store->RecordVisit("http://a.example/");
+    store->RecordVisit("https://b.example/x.gif");
+    now = kT0 + 100;
+    store->RecordVisit("http://a.example/");  // again: one more hit, the record keeps its place
+    store->RecordVisit("http://c.example/");
+    // No flush: closing the store writes what is queued.
+  }
+  auto store = Open();
+  EXPECT_EQ(Rows(*store),
+            (std::vector<Row>{Visit("http://a.example/", 2, kT0 + 100), Visit("https://b.example/x.gif", 1, kT0),
+                              Visit("http://c.example/", 1, kT0 + 100)}));
+  test::FakeComboBox url;
+  HistoryAddresses(*store).CargarDirecciones(url);
+  EXPECT_EQ(url.Items(), (std::vector<std::string>{"http://a.example/", "http://c.example/"}));
+
+  RawDb raw(File());
+  EXPECT_EQ(raw.Text("PRAGMA journal_mode"), "wal");
+  EXPECT_EQ(raw.Text("PRAGMA user_version"), "1");
+  EXPECT_TRUE(logged.empty());
+}
+
+TEST_F(HistoryStoreTest, AddressesAreStoredAsTheyAreAndHugeOnesAreNotKept) {
+  const std::string odd[] = {
+      "http://x.example/?q=');DROP TABLE url_cache;--",
+      "http://x.example/\xff\xfe\x01",
+      std::string("http://x.example/a\0b", 20),
+      "http://x.example/" + std::string(60000, 'a'),
+  };
+  auto store = Open();
+  for (const auto& a : odd) store->RecordVisit(a);
+  store->RecordVisit("http://x.example/" + std::string(1 << 20, 'b'));
+  store->RecordVisit("");
+  ASSERT_TRUE(store->Flush(10s));
+  std::vector<Row> expected;
+  for (const auto& a : odd) expected.push_back(Visit(a, 1, kT0));
+  EXPECT_EQ(Rows(*store), expected);
+}
+
+TEST_F(HistoryStoreTest, ExpiredRecordsAreRemovedAtOpenAndOtherTypesKeepTheirPlace) {
+  {
+    auto store = Open();
+    store->RecordVisit("http://viejo.example/");
+    ASSERT_TRUE(store->Flush(10s));
+  }
+  {
+    // Records of other kinds, as other parts of a cache hold them, between the visits.
+    RawDb raw(File());
+    ASSERT_EQ(raw.Exec("INSERT INTO url_cache (source_name, entry_type, hit_count, last_access, expiry) VALUES "
+                       "('Cookie:ana@x.example/', 1048577, 4, 0, " +
+                       std::to_string(kT0 + 365 * kDay) + ")"),
+              SQLITE_OK);
+  }
+  now = kT0 + 10 * kDay;
+  {
+    auto store = Open();
+    store->RecordVisit("http://reciente.example/");
+  }
+  now = kT0 + 20 * kDay;  // the first visit's expiry, to the second
+  auto store = Open();
+  EXPECT_EQ(Rows(*store),
+            (std::vector<Row>{{"Cookie:ana@x.example/", kCookieCacheEntry | kNormalCacheEntry, 4, 0, kT0 + 365 * kDay},
+                              Visit("http://reciente.example/", 1, kT0 + 10 * kDay)}));
+  auto history = LeerCacheUrl(*store);
+  ASSERT_EQ(history.size(), 1u);
+  EXPECT_EQ(history[0].address, "Visited: ana@http://reciente.example/");
+}
+
+TEST_F(HistoryStoreTest, AnUnusableFileIsMovedAsideKeptAndReplaced) {
+  std::mt19937 random(7);
+  std::string noise(64 * 1024, '\0');
+  for (auto& c : noise) c = static_cast<char>(random());
+
+  struct Case {
+    const char* name;
+    std::function<void()> spoil;
+  };
+  auto FillHistory = [&] {
+    auto store = Open();
+    for (int i = 0; i < 400; ++i)
+      store->RecordVisit("http://p" + std::to_string(i) + ".example/" + std::string(300, 'x'));
+  };
+  auto Scribble = [&](int firstPage, int pages) {
+    std::fstream f(File(), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(firstPage * 4096);
+    f.write(noise.data(), pages * 4096);
+  };
+  const Case cases[] = {
+      {"random bytes", [&] { test::WriteAll(File(), noise); }},
+      {"malformed table pages",
+       [&] {
+         FillHistory();
+         // Keep the header page, scribble over the pages after it.
+         Scribble(2, 16);
+       }},
+      // Reading the table still works here: only a look at the whole file finds it.
+      {"malformed index",
+       [&] {
+         FillHistory();
+         RawDb raw(File());
+         Scribble(std::stoi(raw.Text("SELECT rootpage FROM sqlite_master WHERE type = 'index'")) - 1, 1);
+       }},
+      {"someone else's database",
+       [&] {
+         RawDb raw(File());
+         ASSERT_EQ(raw.Exec("CREATE TABLE url_cache (id TEXT); INSERT INTO url_cache VALUES ('x')"), SQLITE_OK);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(home.path() / "kestrun");
+    fs::create_directories(home.path() / "kestrun");
+    logged.clear();
+    c.spoil();
+    std::string before = test::ReadAll(File());
+
+    auto store = Open();
+    ASSERT_TRUE(store->Flush(10s));  // the worker's look at the whole file
+    RunUiTasks();
+    auto aside = AsideFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(test::ReadAll(aside[0]), before);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("se ha apartado como " + aside[0].filename().string()), std::string::npos) << logged[0];
+    EXPECT_TRUE(logged[0].starts_with("Error: ")) << logged[0];
+    ExpectFreshStoreWorks(*store);
+  }
+}
+
+TEST_F(HistoryStoreTest, AFileLockedByAnotherInstanceIsMovedAsideAndBothGoOn) {
+  {
+    auto store = Open();
+    store->RecordVisit("http://antes.example/");
+  }
+  RawDb other(File());
+  ASSERT_EQ(other.Exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                       "UPDATE url_cache SET hit_count = 7"),
+            SQLITE_OK);
+  openBusy = 50ms;
+  auto store = Open();
+  RunUiTasks();
+  ASSERT_EQ(AsideFiles().size(), 1u);
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_NE(logged[0].find("se ha apartado"), std::string::npos) << logged[0];
+  ExpectFreshStoreWorks(*store);
+
+  // The other instance finishes with the file it had; nothing of it is lost, nor of the new one.
+  ASSERT_EQ(other.Exec("COMMIT"), SQLITE_OK);
+  sqlite3_close_v2(other.db);
+  other.db = nullptr;
+  RawDb aside(AsideFiles()[0]);
+  EXPECT_EQ(aside.Text("SELECT source_name || ' ' || hit_count FROM url_cache"),
+            "Visited: ana@http://antes.example/ 7");
+  store->RecordVisit("http://despues.example/");
+  ASSERT_TRUE(store->Flush(10s));
+  store.reset();
+  EXPECT_EQ(Rows(*Open()).size(), 2u);
+}
+
+TEST_F(HistoryStoreTest, AFullDiskLosesTheNewVisitsOnlyAndIsLoggedOnce) {
+  auto store = Open();
+  for (const char* a : {"http://uno.example/", "http://dos.example/", "http://tres.example/"}) store->RecordVisit(a);
+  ASSERT_TRUE(store->Flush(10s));
+
+  // From here no file of this process can grow, as on a full disk.
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  fs::path wal = File();
+  wal += "-wal";
+  rlimit small = old;
+  small.rlim_cur = std::max(fs::file_size(File()), fs::file_size(wal));
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  for (int batch = 0; batch < 3; ++batch) {
+    for (int i = 0; i < 40; ++i)
+      store->RecordVisit("http://grande.example/" + std::to_string(batch * 100 + i) + std::string(20000, 'g'));
+    bool flushed = store->Flush(10s);
+    EXPECT_TRUE(flushed);
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+
+  RunUiTasks();
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_NE(logged[0].find("lo ya guardado sigue intacto"), std::string::npos) << logged[0];
+  EXPECT_TRUE(AsideFiles().empty());
+
+  store->RecordVisit("http://cuatro.example/");
+  ASSERT_TRUE(store->Flush(10s));
+  store.reset();
+  std::vector<std::string> names;
+  for (const Row& r : Rows(*Open())) names.push_back(r.sourceName);
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Visited: ana@http://uno.example/", "Visited: ana@http://dos.example/",
+                                      "Visited: ana@http://tres.example/", "Visited: ana@http://cuatro.example/"}));
+}
+
+TEST_F(HistoryStoreTest, RecordingNeverWaitsForAStalledWriter) {
+  writeBusy = 60s;
+  auto store = Open();
+  store->RecordVisit("http://primero.example/");
+  ASSERT_TRUE(store->Flush(10s));
+
+  RawDb other(File());
+  ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);  // the writer now waits for this lock
+  // Were a visit written on the calling thread, each call here would wait out the lock.
+  for (int i = 0; i < 1000; ++i) store->RecordVisit("http://p" + std::to_string(i) + ".example/");
+  EXPECT_FALSE(store->Flush(50ms));
+  // Reading does not wait for the writer either.
+  EXPECT_EQ(Rows(*store).size(), 1u);
+
+  ASSERT_EQ(other.Exec("ROLLBACK"), SQLITE_OK);
+  ASSERT_TRUE(store->Flush(30s));
+  EXPECT_EQ(Rows(*store).size(), 1001u);
+  RunUiTasks();
+  EXPECT_TRUE(logged.empty());
+  EXPECT_TRUE(AsideFiles().empty());
+}
+
+TEST_F(HistoryStoreTest, WithoutAnyFileTheStoreListsNothingAndSaysSoOnce) {
+  test::WriteAll(home / "kestrun", "a file where the folder should be");
+  auto store = Open();
+  store->RecordVisit("http://a.example/");
+  store->RecordVisit("http://b.example/");
+  EXPECT_TRUE(store->Flush(10s));
+  RunUiTasks();
+  EXPECT_EQ(logged.size(), 1u);
+  test::FakeComboBox url;
+  HistoryAddresses(*store).CargarDirecciones(url);
+  EXPECT_EQ(url.ListCount(), 0);
+  EXPECT_FALSE(store->ForEachRecord([](const CacheRecord&) {}).ok());
+}
+
+}  // namespace
+}  // namespace kst
