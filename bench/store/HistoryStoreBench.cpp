@@ -1,0 +1,174 @@
+// The history store on a real file: the address-list fill at start-up next to a bare SELECT of the
+// same rows, and how long the user-interface thread waits while pages complete in a row.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "favorites/HistoryAddresses.h"
+#include "nav/AddressListModel.h"
+#include "platform/Widgets.h"
+#include "platform/sqlite/SqliteHistoryStore.h"
+
+namespace kst {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr int kRecords = 100'000;
+
+// A list that only appends, so that what is measured is the history's side of the fill.
+class AppendingList : public ComboBox {
+ public:
+  std::string Text() const override { return {}; }
+  void SetText(const std::string&) override {}
+  void AddItem(const std::string& item) override { items.push_back(item); }
+  int ListCount() const override { return static_cast<int>(items.size()); }
+  std::string List(int index) const override { return items.at(static_cast<std::size_t>(index)); }
+  void SetFocus() override {}
+  std::vector<std::string> items;
+};
+
+std::string Address(int i) {
+  static const char* const kinds[] = {"/articulos/", "/img/foto", "/descargas/", "/buscar?q=", "/"};
+  static const char* const ends[] = {".html", ".jpg", ".zip", "", "index"};
+  int k = i % 5;
+  return std::string(i % 7 == 0 ? "https" : "http") + "://sitio" + std::to_string(i % 9973) + ".example" + kinds[k] +
+         std::to_string(i) + ends[k];
+}
+
+struct Home {
+  Home() {
+    std::string tmpl = (fs::temp_directory_path() / "kst-bench-XXXXXX").string();
+    path = ::mkdtemp(tmpl.data());
+  }
+  ~Home() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  fs::path path;
+};
+
+// 100,000 visits written through the store itself, once for the whole run.
+struct FilledStore {
+  FilledStore() {
+    store = OpenHistoryStore(home.path, [](const std::string&) {});
+    for (int i = 0; i < kRecords; ++i) store->RecordVisit(Address(i));
+    store->Flush(120s);
+  }
+  Home home;
+  std::unique_ptr<HistoryStore> store;
+};
+
+FilledStore& Filled() {
+  static FilledStore filled;
+  return filled;
+}
+
+void BM_CargarDirecciones(benchmark::State& state) {
+  auto& filled = Filled();
+  std::size_t listed = 0;
+  for (auto _ : state) {
+    AppendingList url;
+    HistoryAddresses(*filled.store).CargarDirecciones(url);
+    listed = url.items.size();
+    benchmark::DoNotOptimize(url.items.data());
+  }
+  state.counters["listed"] = static_cast<double>(listed);
+}
+BENCHMARK(BM_CargarDirecciones)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same fill into the address bar's own sorted model, for scale: the list's cost, not the history's.
+void BM_CargarDireccionesIntoSortedModel(benchmark::State& state) {
+  struct SortedList : AppendingList {
+    void AddItem(const std::string& item) override { model.Add(item); }
+    AddressListModel model;
+  };
+  auto& filled = Filled();
+  for (auto _ : state) {
+    SortedList url;
+    HistoryAddresses(*filled.store).CargarDirecciones(url);
+    benchmark::DoNotOptimize(url.model.Count());
+  }
+}
+BENCHMARK(BM_CargarDireccionesIntoSortedModel)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The floor: one connection, the same query, every column of every row looked at.
+void BM_BareSelect(benchmark::State& state) {
+  fs::path file = HistoryFilePath(Filled().home.path);
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT source_name, entry_type, hit_count, last_access, expiry FROM url_cache ORDER BY seq",
+                       -1, &s, nullptr);
+    std::int64_t sum = 0;
+    rows = 0;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      const unsigned char* text = sqlite3_column_text(s, 0);
+      sum += sqlite3_column_bytes(s, 0) + text[0] + sqlite3_column_int64(s, 1) + sqlite3_column_int64(s, 2) +
+             sqlite3_column_int64(s, 3) + sqlite3_column_int64(s, 4);
+      ++rows;
+    }
+    sqlite3_finalize(s);
+    sqlite3_close_v2(db);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_BareSelect)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// What start-up costs the user-interface thread before the fill: open, schema, expired records.
+void BM_OpenStore(benchmark::State& state) {
+  fs::path home = Filled().home.path;
+  for (auto _ : state) {
+    auto store = OpenHistoryStore(home, [](const std::string&) {});
+    state.PauseTiming();
+    store.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OpenStore)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// 1,000 pages completing in a row: each RecordVisit timed on the calling thread. The writer
+// works at the same time on the same file.
+void BM_RecordThousandVisits(benchmark::State& state) {
+  Home home;
+  auto store = OpenHistoryStore(home.path, [](const std::string&) {});
+  store->Flush(10s);
+  double longestUs = 0;
+  std::vector<double> waits;
+  int round = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 1000; ++i) {
+      std::string address = Address(round * 1000 + i);
+      auto start = std::chrono::steady_clock::now();
+      store->RecordVisit(address);
+      double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+      waits.push_back(us);
+      longestUs = std::max(longestUs, us);
+    }
+    state.PauseTiming();
+    store->Flush(60s);
+    ++round;
+    state.ResumeTiming();
+  }
+  std::sort(waits.begin(), waits.end());
+  state.counters["longest_wait_us"] = longestUs;
+  state.counters["p99_wait_us"] = waits[waits.size() * 99 / 100];
+  state.counters["median_wait_us"] = waits[waits.size() / 2];
+}
+BENCHMARK(BM_RecordThousandVisits)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+}  // namespace
+}  // namespace kst
+
+BENCHMARK_MAIN();
