@@ -1,4 +1,5 @@
 // The history store on a real SQLite file in a temporary data home.
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -71,7 +72,7 @@ struct RawDb {
 
 class HistoryStoreTest : public ::testing::Test {
  protected:
-  std::unique_ptr<HistoryStore> Open() {
+  HistoryStoreOptions Options() {
     HistoryStoreOptions o;
     o.userName = "ana";
     o.now = [this] { return now; };
@@ -82,8 +83,9 @@ class HistoryStoreTest : public ::testing::Test {
     };
     o.openBusyTimeout = openBusy;
     o.writeBusyTimeout = writeBusy;
-    return OpenHistoryStore(home.path(), std::move(o));
+    return o;
   }
+  std::unique_ptr<HistoryStore> Open() { return OpenHistoryStore(home.path(), Options()); }
   // Runs what the store handed to the user-interface thread, as the main loop would.
   void RunUiTasks() {
     std::vector<std::function<void()>> tasks;
@@ -107,6 +109,30 @@ class HistoryStoreTest : public ::testing::Test {
     store.RecordVisit("http://nuevo.example/");
     ASSERT_TRUE(store.Flush(10s));
     EXPECT_EQ(Rows(store), std::vector<Row>{Visit("http://nuevo.example/", 1, now)});
+  }
+
+  void FillHistory() {
+    auto store = Open();
+    for (int i = 0; i < 400; ++i)
+      store->RecordVisit("http://p" + std::to_string(i) + ".example/" + std::string(300, 'x'));
+  }
+  void Scribble(int firstPage, int pages) {
+    std::mt19937 random(7);
+    std::string noise(static_cast<std::size_t>(pages) * 4096, '\0');
+    for (auto& c : noise) c = static_cast<char>(random());
+    std::fstream f(File(), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(firstPage * 4096);
+    f.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+  }
+  // Spoils the index only: the file opens and reads fine, and only a look at all of it tells.
+  void ScribbleOverIndex() {
+    RawDb raw(File());
+    // A leaf, not the root: opening a cursor on the index reads its root page.
+    std::string page = raw.Text(
+        "SELECT max(pageno) FROM dbstat WHERE pagetype = 'leaf' AND name = "
+        "(SELECT name FROM sqlite_master WHERE type = 'index')");
+    ASSERT_FALSE(page.empty());
+    Scribble(std::stoi(page) - 1, 1);
   }
 
   test::TempDir home;
@@ -196,16 +222,6 @@ TEST_F(HistoryStoreTest, AnUnusableFileIsMovedAsideKeptAndReplaced) {
     const char* name;
     std::function<void()> spoil;
   };
-  auto FillHistory = [&] {
-    auto store = Open();
-    for (int i = 0; i < 400; ++i)
-      store->RecordVisit("http://p" + std::to_string(i) + ".example/" + std::string(300, 'x'));
-  };
-  auto Scribble = [&](int firstPage, int pages) {
-    std::fstream f(File(), std::ios::in | std::ios::out | std::ios::binary);
-    f.seekp(firstPage * 4096);
-    f.write(noise.data(), pages * 4096);
-  };
   const Case cases[] = {
       {"random bytes", [&] { test::WriteAll(File(), noise); }},
       {"malformed table pages",
@@ -214,12 +230,10 @@ TEST_F(HistoryStoreTest, AnUnusableFileIsMovedAsideKeptAndReplaced) {
          // Keep the header page, scribble over the pages after it.
          Scribble(2, 16);
        }},
-      // Reading the table still works here: only a look at the whole file finds it.
       {"malformed index",
        [&] {
          FillHistory();
-         RawDb raw(File());
-         Scribble(std::stoi(raw.Text("SELECT rootpage FROM sqlite_master WHERE type = 'index'")) - 1, 1);
+         ScribbleOverIndex();
        }},
       {"someone else's database",
        [&] {
@@ -246,6 +260,22 @@ TEST_F(HistoryStoreTest, AnUnusableFileIsMovedAsideKeptAndReplaced) {
     EXPECT_TRUE(logged[0].starts_with("Error: ")) << logged[0];
     ExpectFreshStoreWorks(*store);
   }
+}
+
+TEST_F(HistoryStoreTest, WhatTheWriterFindsIsLoggedOnTheMainLoopThread) {
+  FillHistory();
+  ScribbleOverIndex();
+  std::vector<std::thread::id> loggedOn;
+  auto options = Options();
+  options.postToUi = nullptr;  // the program's own: the GLib main loop
+  options.logError = [&](const std::string&) { loggedOn.push_back(std::this_thread::get_id()); };
+  auto store = OpenHistoryStore(home.path(), std::move(options));
+  ASSERT_TRUE(store->Flush(10s));
+  EXPECT_TRUE(loggedOn.empty());  // not before the loop runs
+  ASSERT_EQ(AsideFiles().size(), 1u);
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+  EXPECT_EQ(loggedOn, std::vector<std::thread::id>{std::this_thread::get_id()});
 }
 
 TEST_F(HistoryStoreTest, AFileLockedByAnotherInstanceIsMovedAsideAndBothGoOn) {

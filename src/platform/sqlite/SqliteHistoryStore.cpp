@@ -68,15 +68,21 @@ std::int64_t SystemNow() {
   return static_cast<std::int64_t>(std::time(nullptr));
 }
 
+// Always through an idle source: g_main_context_invoke would run the task right here on the
+// worker whenever the main loop happens not to hold the context (before it starts, at exit).
 void PostToMainContext(std::function<void()> task) {
   using Task = std::function<void()>;
-  g_main_context_invoke_full(
-      nullptr, G_PRIORITY_DEFAULT,
+  GSource* source = g_idle_source_new();
+  g_source_set_priority(source, G_PRIORITY_DEFAULT);
+  g_source_set_callback(
+      source,
       [](gpointer data) -> gboolean {
         (*static_cast<Task*>(data))();
         return G_SOURCE_REMOVE;
       },
       new Task(std::move(task)), [](gpointer data) { delete static_cast<Task*>(data); });
+  g_source_attach(source, g_main_context_default());
+  g_source_unref(source);
 }
 
 // Failures that say the file itself is unusable: not a database, malformed, or held by another
