@@ -18,16 +18,21 @@ Failure WrongType(std::string_view member) {
 
 }  // namespace
 
+// Built in place and never copied: a copy's destructor would release the object while the
+// program still holds it.
 struct DomRef::Handle {
-  std::shared_ptr<DomBackend> backend;
-  DomObjectId id;
+  Handle(std::shared_ptr<DomBackend> b, DomObjectId i) : backend(std::move(b)), id(i) {}
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
   ~Handle() {
     if (backend) backend->Release(id);
   }
+  std::shared_ptr<DomBackend> backend;
+  DomObjectId id;
 };
 
 DomRef::DomRef(std::shared_ptr<DomBackend> backend, DomObjectId id)
-    : backend_(backend), handle_(std::make_shared<Handle>(Handle{std::move(backend), id})) {}
+    : backend_(backend), handle_(std::make_shared<Handle>(std::move(backend), id)) {}
 
 const DomObjectId& DomRef::object_id() const { return handle_->id; }
 

@@ -1,0 +1,94 @@
+// The reference for whole-program measurements: a window holding one web view and nothing else.
+//   minimal_browser [--report-load] [--exit-after-load] [--windows N] ADDRESS
+// --report-load prints "LOADED <ms since the process started>" at the first finished load;
+// --exit-after-load quits once every window has finished its first load.
+// The web process sandbox is on where bubblewrap exists, as in the program, so runs compare alike.
+#include <gtk/gtk.h>
+#include <time.h>
+#include <unistd.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+bool reportLoad = false;
+bool exitAfterLoad = false;
+bool reported = false;
+int windowsLeft = 0;
+
+// Milliseconds since the kernel started this process, so that start-up before main() counts too.
+double MsSinceProcessStart() {
+  std::ifstream in("/proc/self/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto close = stat.rfind(')');
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  unsigned long long startTicks = 0;
+  for (int i = 3; fields >> field; ++i) {
+    if (i == 22) {
+      startTicks = std::strtoull(field.c_str(), nullptr, 10);
+      break;
+    }
+  }
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  double nowMs = now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+  return nowMs - startTicks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  auto* done = static_cast<bool*>(data);
+  if (event != WEBKIT_LOAD_FINISHED || *done) return;
+  *done = true;
+  if (reportLoad && !reported) {
+    reported = true;
+    std::printf("LOADED %.0f\n", MsSinceProcessStart());
+    std::fflush(stdout);
+  }
+  if (exitAfterLoad && --windowsLeft == 0) gtk_main_quit();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  gtk_init(&argc, &argv);
+  const char* address = nullptr;
+  int windows = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--report-load"))
+      reportLoad = true;
+    else if (!std::strcmp(argv[i], "--exit-after-load"))
+      exitAfterLoad = true;
+    else if (!std::strcmp(argv[i], "--windows") && i + 1 < argc)
+      windows = std::atoi(argv[++i]);
+    else
+      address = argv[i];
+  }
+  if (!address || windows < 1) {
+    std::fprintf(stderr, "uso: %s [--report-load] [--exit-after-load] [--windows N] DIRECCIÓN\n", argv[0]);
+    return 2;
+  }
+  if (char* bwrap = g_find_program_in_path("bwrap")) {
+    webkit_web_context_set_sandbox_enabled(webkit_web_context_get_default(), TRUE);
+    g_free(bwrap);
+  }
+  windowsLeft = windows;
+  for (int i = 0; i < windows; ++i) {
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_default_size(GTK_WINDOW(window), 1024, 768);
+    g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+    GtkWidget* view = webkit_web_view_new();
+    gtk_container_add(GTK_CONTAINER(window), view);
+    g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), new bool(false));
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), address);
+    gtk_widget_show_all(window);
+  }
+  gtk_main();
+  return 0;
+}

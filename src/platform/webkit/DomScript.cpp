@@ -1,0 +1,241 @@
+#include "platform/webkit/DomScript.h"
+
+namespace kst {
+
+namespace {
+
+// The registry keeps every object handed to the program under a number, tagged with a token
+// drawn when the registry was made: the page's next document gets a new registry and token, so a
+// number from before a navigation can only fail, never reach a different object.
+//
+// Answers: ["v", value] for plain values (null included), ["o", token, id] for an object,
+// ["e", kind, text] for a failure, ["t", tag, id, childCount, parent, content, ...] for a tree.
+constexpr const char* kRegistry = R"JS(
+(function () {
+  'use strict';
+  const XHTML = 'http://www.w3.org/1999/xhtml';
+  const LIMIT = @LIMIT@;
+  const words = new Uint32Array(2);
+  crypto.getRandomValues(words);
+  const token = (words[0] & 0x1fffff) * 4294967296 + words[1] + 1;
+  const objects = new Map();
+  let nextId = 1;
+
+  class Fail {
+    constructor(kind, text) { this.kind = kind; this.text = text; }
+  }
+  const missing = (member) => { throw new Fail('missing', member); };
+
+  const ref = (o) => {
+    if (o === null || o === undefined) return ['v', null];
+    const id = nextId++;
+    objects.set(id, o);
+    return ['o', token, id];
+  };
+  const value = (v) => {
+    switch (typeof v) {
+      case 'undefined': return ['v', null];
+      case 'boolean': case 'string': return ['v', v];
+      case 'number': return ['v', Number.isFinite(v) ? v : null];
+      case 'bigint': return ['v', Number(v)];
+      default: return v === null ? ['v', null] : ref(v);
+    }
+  };
+
+  const isWindow = (o) => { try { return o !== null && o !== undefined && o.window === o; } catch (e) { return false; } };
+  const tagOf = (el) => el.namespaceURI === XHTML ? el.tagName.toUpperCase() : el.tagName;
+  const hrefOf = (el) => {
+    const h = el.href;
+    if (typeof h === 'string') return h;
+    if (h && typeof h.baseVal === 'string' && h.baseVal !== '') {
+      try { return new URL(h.baseVal, el.baseURI).href; } catch (e) { return h.baseVal; }
+    }
+    return '';
+  };
+
+  const members = {
+    window: {
+      name: (w) => w.name,
+      document: (w) => w.document,
+      length: (w) => w.length,
+      event: (w) => w.event === undefined ? null : w.event,
+      frames: (w) => w,
+    },
+    document: {
+      frames: (d) => d.defaultView,
+      parentwindow: (d) => d.defaultView,
+      documentelement: (d) => d.documentElement,
+      all: (d) => d.getElementsByTagName('*'),
+      activeelement: (d) => d.activeElement,
+      designmode: (d) => d.designMode === 'on' ? 'On' : 'Off',
+    },
+    element: {
+      tagname: tagOf,
+      id: (e) => typeof e.id === 'string' ? e.id : (e.getAttribute('id') || ''),
+      innerhtml: (e) => e.innerHTML,
+      children: (e) => e.children,
+      href: hrefOf,
+      attributes: (e) => e.attributes,
+    },
+    attribute: {
+      nodename: (a) => a.nodeName,
+      nodevalue: (a) => a.nodeValue,
+    },
+    event: {
+      type: (e) => e.type,
+      srcelement: (e) => e.srcElement || e.target || null,
+    },
+  };
+
+  const kindOf = (o) => {
+    if (isWindow(o)) return 'window';
+    switch (o.nodeType) {
+      case 9: return 'document';
+      case 1: return 'element';
+      case 2: return 'attribute';
+    }
+    if (typeof Event === 'function' && o instanceof Event) return 'event';
+    return 'other';
+  };
+
+  // The model matches member names without regard to letter case.
+  const lookup = (o, member) => {
+    if (member in o) return member;
+    for (const key in o) if (key.toLowerCase() === member) return key;
+    return null;
+  };
+
+  const get = (o, member) => {
+    const own = members[kindOf(o)];
+    if (own && Object.prototype.hasOwnProperty.call(own, member)) return value(own[member](o));
+    const key = lookup(o, member);
+    if (key === null) missing(member);
+    const v = o[key];
+    if (typeof v === 'function') missing(member);
+    return value(v);
+  };
+
+  const item = (o, n) => {
+    if (isWindow(o)) {
+      if (n >= 0 && n < o.length) return ref(o[n]);
+      throw new Fail('index', '');
+    }
+    if (o !== null && typeof o.length === 'number' && typeof o.item === 'function') {
+      if (n < 0 || n >= o.length) throw new Fail('index', '');
+      const v = o.item(n);
+      if (v === null || v === undefined) throw new Fail('index', '');
+      return ref(v);
+    }
+    return missing('item');
+  };
+
+  const call = (o, method, args) => {
+    if (kindOf(o) === 'element') {
+      if (method === 'getattribute') return value(o.getAttribute(String(args[0])));
+      if (method === 'setattribute') {
+        o.setAttribute(String(args[0]), args.length > 1 && args[1] !== null ? String(args[1]) : '');
+        return ['v', null];
+      }
+    }
+    const key = lookup(o, method);
+    if (key === null || typeof o[key] !== 'function') missing(method);
+    return value(o[key](...args));
+  };
+
+  const put = (o, member, v) => {
+    if (member === 'designmode' && kindOf(o) === 'document') {
+      o.designMode = String(v).toLowerCase() === 'on' ? 'on' : 'off';
+      return ['v', null];
+    }
+    const key = lookup(o, member);
+    if (key === null || typeof o[key] === 'function') missing(member);
+    o[key] = v;
+    return ['v', null];
+  };
+
+  // Depth first with an explicit stack: however deep the page, no recursion.
+  const tree = (o) => {
+    let root = o;
+    if (kindOf(o) === 'document') root = o.documentElement;
+    if (!root || root.nodeType !== 1) missing('tree');
+    const out = ['t'];
+    const stack = [root];
+    const parents = [-1];
+    let count = 0;
+    let budget = LIMIT;
+    while (stack.length > 0) {
+      const el = stack.pop();
+      const parent = parents.pop();
+      const me = count++;
+      const n = el.childElementCount;
+      const content = n === 0 ? el.innerHTML : '';
+      const id = typeof el.id === 'string' ? el.id : (el.getAttribute('id') || '');
+      budget -= content.length + id.length + 24;
+      if (budget < 0) throw new Fail('toobig', '');
+      out.push(tagOf(el), id, n, parent, content);
+      for (let c = el.lastElementChild; c !== null; c = c.previousElementSibling) {
+        stack.push(c);
+        parents.push(me);
+      }
+    }
+    return out;
+  };
+
+  const run = (req) => {
+    try {
+      const released = req.rel;
+      if (released) {
+        for (let i = 0; i + 1 < released.length; i += 2) if (released[i] === token) objects.delete(released[i + 1]);
+      }
+      if (req.op === 'root') return ref(document);
+      if (req.w !== token || !objects.has(req.id)) return ['e', 'stale', ''];
+      const o = objects.get(req.id);
+      switch (req.op) {
+        case 'get': return get(o, req.m);
+        case 'item': return item(o, req.n);
+        case 'call': return call(o, req.m, req.a);
+        case 'put': return put(o, req.m, req.v);
+        case 'tree': return tree(o);
+        case 'none': return ['v', null];
+      }
+      return ['e', 'js', 'unknown request'];
+    } catch (e) {
+      if (e instanceof Fail) return ['e', e.kind, e.text];
+      const name = e && e.name ? String(e.name) : 'Error';
+      if (name === 'SecurityError') return ['e', 'security', String(e.message)];
+      return ['e', 'js', name + ': ' + String(e && e.message)];
+    }
+  };
+
+  return Object.freeze({ run: (req) => JSON.stringify(run(req)) });
+})()
+)JS";
+
+constexpr const char* kFrameLoaded = R"JS(
+if (window.top !== window) {
+  addEventListener('load', () => {
+    try { window.webkit.messageHandlers.@HANDLER@.postMessage(String(location.href)); } catch (e) {}
+  });
+}
+)JS";
+
+std::string Replace(std::string text, const std::string& what, const std::string& with) {
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+    text.replace(at, what.size(), with);
+  return text;
+}
+
+}  // namespace
+
+const std::string& DomRegistryExpression() {
+  static const std::string text = "(globalThis.__kestrunDom || (globalThis.__kestrunDom = " +
+                                  Replace(kRegistry, "@LIMIT@", std::to_string(kTreeContentLimit)) + "))";
+  return text;
+}
+
+const std::string& FrameLoadedScript() {
+  static const std::string text = Replace(kFrameLoaded, "@HANDLER@", kFrameLoadedHandler);
+  return text;
+}
+
+}  // namespace kst

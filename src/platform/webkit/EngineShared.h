@@ -1,0 +1,43 @@
+// State the views of one set share: engine settings, printing choices, the popup windows.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <vector>
+
+#include "platform/webkit/GlibPtr.h"
+#include "platform/webkit/PlatformWindows.h"
+#include "platform/webkit/WebKitViewSet.h"
+
+namespace kst {
+
+struct EngineShared {
+  GtkOverlay* overlay = nullptr;
+  WebViewEvents* events = nullptr;
+  std::vector<GtkWidget*> containers;  // the slots' overlay children, by slot index
+  WebKitOptions options;
+  gl::Object<WebKitSettings> settings;
+  // Every slot view after the first is related to this one, so that they share a web process.
+  WebKitWebView* firstView = nullptr;
+  int createdViews = 0;
+  // Non-zero while a "create" request is being answered: the web process is waiting for us.
+  int engineBusy = 0;
+  // Page setup and printer choices, kept from one print to the next.
+  gl::Object<GtkPageSetup> pageSetup;
+  gl::Object<GtkPrintSettings> printSettings;
+  PlatformWindows windows;
+
+  explicit EngineShared(WebKitSettings* s) : settings(s), windows(s) {}
+};
+
+// Turns the web process sandbox on before the first web process starts, where the machine has
+// bubblewrap; says once on standard error when it cannot.
+void PrepareEngine();
+
+// Pixels of a length in twips.
+inline int TwipsToPixels(int twips) {
+  return static_cast<int>(twips >= 0 ? (twips + 7) / 15 : -((-twips + 7) / 15));
+}
+
+}  // namespace kst

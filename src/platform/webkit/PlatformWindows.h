@@ -1,0 +1,43 @@
+// Windows of the program's own for new-window requests that the program leaves to the platform:
+// a title bar and the page, outside the tab set. Their views raise no events of the view set.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/webkit/GlibPtr.h"
+
+typedef struct _WebKitWebView WebKitWebView;
+typedef struct _WebKitSettings WebKitSettings;
+typedef struct _WebKitUserContentManager WebKitUserContentManager;
+
+namespace kst {
+
+class PlatformWindows {
+ public:
+  explicit PlatformWindows(WebKitSettings* settings);
+  ~PlatformWindows();
+  PlatformWindows(const PlatformWindows&) = delete;
+  PlatformWindows& operator=(const PlatformWindows&) = delete;
+
+  // The view to hand back from "create": related to the opener so that window.opener works; its
+  // window shows when the engine says the page is ready.
+  WebKitWebView* CreateForRequest(WebKitWebView* opener);
+  // Opens `uri` in a new window whose view is related to `opener`.
+  void Open(WebKitWebView* opener, const std::string& uri);
+
+  int Count() const { return static_cast<int>(windows_.size()); }
+
+  struct Window;  // one open window and its view
+
+ private:
+  Window& Add(WebKitWebView* opener);
+  void Forget(Window* window);
+
+  WebKitSettings* settings_;
+  gl::Object<WebKitUserContentManager> content_;
+  std::vector<std::unique_ptr<Window>> windows_;
+};
+
+}  // namespace kst

@@ -1,0 +1,317 @@
+#include "platform/webkit/WebKitDom.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/WebView.h"
+#include "platform/webkit/DomScript.h"
+
+namespace kst {
+
+namespace {
+
+constexpr const char* kSource = "Documento";
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  return out;
+}
+
+// JSON text of a string; also escapes U+2028/U+2029 so the request reads the same as a script.
+void AppendString(std::string& out, std::string_view text) {
+  out += '"';
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+                   (static_cast<unsigned char>(text[i + 2]) == 0xA8 ||
+                    static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
+          out += static_cast<unsigned char>(text[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
+          i += 2;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  out += '"';
+}
+
+void AppendValue(std::string& out, const DomValue& value) {
+  if (auto* b = std::get_if<bool>(&value)) {
+    out += *b ? "true" : "false";
+  } else if (auto* d = std::get_if<double>(&value)) {
+    if (!std::isfinite(*d)) {
+      out += "null";
+    } else {
+      char buf[40];
+      std::snprintf(buf, sizeof buf, "%.17g", *d);
+      out += buf;
+    }
+  } else if (auto* s = std::get_if<std::string>(&value)) {
+    AppendString(out, *s);
+  } else {
+    out += "null";  // nothing, or an object: the page cannot take the program's references
+  }
+}
+
+Failure PageFailure(std::string_view kind, std::string_view text, std::string_view member) {
+  std::string m(member);
+  if (kind == "missing")
+    return MakeFailure(err::kMemberMissing, "El objeto no acepta esta propiedad o método (" + m + ")", kSource);
+  if (kind == "stale")
+    return MakeFailure(err::kNoObject, "El objeto ya no pertenece a la página que muestra la vista (" + m + ")",
+                       kSource);
+  if (kind == "security")
+    return MakeFailure(err::kPermissionDenied,
+                       "Permiso denegado: el marco pertenece a otro sitio y no puede leerse (" + m + ")", kSource);
+  if (kind == "index") return MakeFailure(err::kInvalidCall, "El índice está fuera del intervalo (" + m + ")", kSource);
+  if (kind == "toobig")
+    return MakeFailure(err::kOverflow,
+                       "El árbol de elementos es demasiado grande para leerlo de una vez (más de " +
+                           std::to_string(kTreeContentLimit / (1024 * 1024)) + " MB)",
+                       kSource);
+  return MakeFailure(err::kAutomation, "La página falló al leer " + m + ": " + std::string(text), kSource);
+}
+
+Failure BadAnswer() {
+  return MakeFailure(err::kAutomation, "La página devolvió una respuesta que no se entiende", kSource);
+}
+
+}  // namespace
+
+std::string WebKitDom::Request(std::string_view op, const DomObjectId* obj) {
+  std::string r = "{\"op\":";
+  AppendString(r, op);
+  if (obj) {
+    r += ",\"w\":" + std::to_string(obj->world) + ",\"id\":" + std::to_string(obj->id);
+  }
+  return r;
+}
+
+Result<std::string> WebKitDom::Send(std::string request) {
+  if (!channel_) return MakeFailure(err::kNoObject, "La vista ya no existe", kSource);
+  // Objects the program let go of ride along with the next call.
+  if (!released_.empty()) {
+    request += ",\"rel\":[";
+    for (std::size_t i = 0; i < released_.size(); ++i) {
+      if (i) request += ',';
+      request += std::to_string(released_[i]);
+    }
+    request += ']';
+  }
+  request += '}';
+  std::string script;
+  script.reserve(DomRegistryExpression().size() + request.size() + 8);
+  script += DomRegistryExpression();
+  script += ".run(";
+  script += request;
+  script += ')';
+  auto answer = channel_->Evaluate(script);
+  if (answer) released_.clear();
+  return answer;
+}
+
+Result<DomValue> WebKitDom::ParseValue(const std::string& answer, std::string_view member) {
+  simdjson::padded_string padded(answer);
+  simdjson::ondemand::document doc;
+  simdjson::ondemand::array arr;
+  if (parser_.iterate(padded).get(doc) || doc.get_array().get(arr)) return BadAnswer();
+  auto it = arr.begin();
+  if (it == arr.end()) return BadAnswer();
+  std::string_view tag;
+  if ((*it).get_string().get(tag)) return BadAnswer();
+  std::string kind(tag);
+  ++it;
+  if (it == arr.end()) return BadAnswer();
+  if (kind == "v") {
+    simdjson::ondemand::value v;
+    if ((*it).get(v)) return BadAnswer();
+    simdjson::ondemand::json_type type;
+    if (v.type().get(type)) return BadAnswer();
+    switch (type) {
+      case simdjson::ondemand::json_type::null:
+        return DomValue();
+      case simdjson::ondemand::json_type::boolean: {
+        bool b;
+        if (v.get_bool().get(b)) return BadAnswer();
+        return DomValue(b);
+      }
+      case simdjson::ondemand::json_type::number: {
+        double d;
+        if (v.get_double().get(d)) return BadAnswer();
+        return DomValue(d);
+      }
+      case simdjson::ondemand::json_type::string: {
+        std::string_view s;
+        if (v.get_string().get(s)) return BadAnswer();
+        return DomValue(std::string(s));
+      }
+      default:
+        return BadAnswer();
+    }
+  }
+  if (kind == "o") {
+    DomObjectId id;
+    if ((*it).get_uint64().get(id.world)) return BadAnswer();
+    ++it;
+    if (it == arr.end() || (*it).get_uint64().get(id.id)) return BadAnswer();
+    world_ = id.world;
+    return DomValue(id);
+  }
+  if (kind == "e") {
+    std::string_view k, text;
+    if ((*it).get_string().get(k)) return BadAnswer();
+    std::string errorKind(k);
+    ++it;
+    if (it != arr.end() && !(*it).get_string().get(text)) return PageFailure(errorKind, text, member);
+    return PageFailure(errorKind, "", member);
+  }
+  return BadAnswer();
+}
+
+Result<DomValue> WebKitDom::Exchange(std::string request, std::string_view member) {
+  auto answer = Send(std::move(request));
+  if (!answer) return answer.failure();
+  return ParseValue(*answer, member);
+}
+
+Result<DomValue> WebKitDom::RootDocument() {
+  if (!channel_ || !hasDocument_())
+    return MakeFailure(err::kNoObject, "La vista no contiene ningún documento", kSource);
+  return Exchange(Request("root", nullptr), "Document");
+}
+
+Result<DomValue> WebKitDom::Get(const DomObjectId& obj, std::string_view member) {
+  std::string m = Lower(member);
+  if (m == "protocollong") {
+    // The description belongs to the program, not to the page: worked out from the address.
+    auto href = Get(obj, "href");
+    if (!href) return href.failure();
+    auto* s = std::get_if<std::string>(&*href);
+    return DomValue(ProtocolLongFor(s ? *s : std::string()));
+  }
+  std::string r = Request("get", &obj);
+  r += ",\"m\":";
+  AppendString(r, m);
+  return Exchange(std::move(r), member);
+}
+
+Result<DomValue> WebKitDom::Item(const DomObjectId& obj, std::int32_t index) {
+  std::string r = Request("item", &obj);
+  r += ",\"n\":" + std::to_string(index);
+  return Exchange(std::move(r), "item");
+}
+
+Result<DomValue> WebKitDom::Call(const DomObjectId& obj, std::string_view method, const std::vector<DomValue>& args) {
+  std::string r = Request("call", &obj);
+  r += ",\"m\":";
+  AppendString(r, Lower(method));
+  r += ",\"a\":[";
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (i) r += ',';
+    AppendValue(r, args[i]);
+  }
+  r += ']';
+  return Exchange(std::move(r), method);
+}
+
+Status WebKitDom::Put(const DomObjectId& obj, std::string_view member, const DomValue& value) {
+  std::string r = Request("put", &obj);
+  r += ",\"m\":";
+  AppendString(r, Lower(member));
+  r += ",\"v\":";
+  AppendValue(r, value);
+  auto v = Exchange(std::move(r), member);
+  if (!v) return v.failure();
+  return {};
+}
+
+Result<ElementTree> WebKitDom::ReadTree(const DomObjectId& element) {
+  auto sent = Send(Request("tree", &element));
+  if (!sent) return sent.failure();
+  std::string& answer = sent.value();
+  if (!std::string_view(answer).starts_with("[\"t\"")) {
+    auto failure = ParseValue(answer, "tree");
+    if (!failure) return failure.failure();
+    return BadAnswer();
+  }
+  simdjson::padded_string padded(answer);
+  std::string().swap(answer);
+  simdjson::ondemand::document doc;
+  simdjson::ondemand::array arr;
+  if (parser_.iterate(padded).get(doc) || doc.get_array().get(arr)) return BadAnswer();
+  ElementTree tree;
+  TreeElement current;
+  std::size_t field = 0;
+  bool first = true;
+  for (auto item : arr) {
+    if (first) {  // the "t" tag
+      first = false;
+      continue;
+    }
+    std::string_view s;
+    std::int64_t n;
+    switch (field) {
+      case 0:
+        if (item.get_string().get(s)) return BadAnswer();
+        current.tagName.assign(s);
+        break;
+      case 1:
+        if (item.get_string().get(s)) return BadAnswer();
+        current.id.assign(s);
+        break;
+      case 2:
+        if (item.get_int64().get(n)) return BadAnswer();
+        current.childCount = static_cast<std::int32_t>(n);
+        break;
+      case 3:
+        if (item.get_int64().get(n)) return BadAnswer();
+        current.parent = static_cast<std::int32_t>(n);
+        break;
+      case 4:
+        if (item.get_string().get(s)) return BadAnswer();
+        current.content.assign(s);
+        tree.push_back(std::move(current));
+        current = TreeElement{};
+        break;
+    }
+    field = (field + 1) % 5;
+  }
+  if (field != 0) return BadAnswer();
+  return tree;
+}
+
+void WebKitDom::Release(const DomObjectId& obj) noexcept {
+  // An object of an earlier document died with it; nothing to tell the page.
+  if (obj.world == 0 || obj.world != world_) return;
+  try {
+    released_.push_back(obj.world);
+    released_.push_back(obj.id);
+  } catch (...) {
+  }
+}
+
+}  // namespace kst

@@ -1,0 +1,269 @@
+#include "platform/webkit/WebKitSlot.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "platform/webkit/AddressMapping.h"
+#include "platform/webkit/DomScript.h"
+#include "platform/webkit/PageCommands.h"
+
+namespace kst {
+
+namespace {
+
+constexpr const char* kSource = "WebView";
+
+// What a slot without a page shows: a white page, never the views stacked behind it.
+gboolean PaintBlank(GtkWidget*, cairo_t* cr, gpointer) {
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  return FALSE;
+}
+
+Failure NoDocument() {
+  return MakeFailure(err::kNoObject, "La vista no contiene ningún documento", kSource);
+}
+
+}  // namespace
+
+WebKitSlot::WebKitSlot(EngineShared& shared, int index)
+    : shared_(shared), index_(index), channel_(shared.options.scriptTimeoutMs, shared.engineBusy) {
+  container_ = gl::RefSink(gtk_event_box_new());
+  gtk_widget_set_can_focus(container_.get(), TRUE);
+  g_signal_connect(container_.get(), "draw", G_CALLBACK(PaintBlank), nullptr);
+  openLinkAction_.reset(g_simple_action_new("kestrun-open-link-in-window", G_VARIANT_TYPE_STRING));
+  g_signal_connect(openLinkAction_.get(), "activate", G_CALLBACK(OnOpenLinkInWindow), this);
+  dom_ = std::make_shared<WebKitDom>(channel_, [this] { return HoldsDocument(); });
+}
+
+WebKitSlot::~WebKitSlot() {
+  *alive_ = false;
+  dom_->Detach();
+  g_signal_handlers_disconnect_by_data(openLinkAction_.get(), this);
+  DisconnectSignals();
+  gtk_widget_destroy(container_.get());
+}
+
+void WebKitSlot::DisconnectSignals() {
+  if (content_) g_signal_handlers_disconnect_by_data(content_.get(), this);
+  if (view_) g_signal_handlers_disconnect_by_data(view_.get(), this);
+}
+
+void WebKitSlot::SwapPageWith(WebKitSlot& other) {
+  DisconnectSignals();
+  other.DisconnectSignals();
+  if (view_) gtk_container_remove(GTK_CONTAINER(container_.get()), GTK_WIDGET(view_.get()));
+  if (other.view_) gtk_container_remove(GTK_CONTAINER(other.container_.get()), GTK_WIDGET(other.view_.get()));
+  std::swap(view_, other.view_);
+  std::swap(content_, other.content_);
+  std::swap(blankUri_, other.blankUri_);
+  std::swap(lastTitle_, other.lastTitle_);
+  std::swap(readTitle_, other.readTitle_);
+  hoveredLink_.clear();
+  other.hoveredLink_.clear();
+  // Objects read from the old page fail as stale: the registry token belongs to the page.
+  channel_.SwapWith(other.channel_);
+  for (WebKitSlot* s : {this, &other}) {
+    if (!s->view_) continue;
+    gtk_container_add(GTK_CONTAINER(s->container_.get()), GTK_WIDGET(s->view_.get()));
+    gtk_widget_show(GTK_WIDGET(s->view_.get()));
+    s->ConnectSignals();
+  }
+}
+
+WebKitWebView* WebKitSlot::EnsureView() {
+  if (view_) return view_.get();
+  content_.reset(webkit_user_content_manager_new());
+  webkit_user_content_manager_register_script_message_handler_in_world(content_.get(), kFrameLoadedHandler,
+                                                                       kScriptWorld);
+  WebKitUserScript* script =
+      webkit_user_script_new_for_world(FrameLoadedScript().c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kScriptWorld, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content_.get(), script);
+  webkit_user_script_unref(script);
+
+  // Each slot has a content manager of its own, so that a frame's message names its slot.
+  GtkWidget* widget;
+  if (shared_.firstView) {
+    widget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", shared_.firstView, "settings",
+                                     shared_.settings.get(), "user-content-manager", content_.get(), nullptr));
+  } else {
+    widget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webkit_web_context_get_default(), "settings",
+                                     shared_.settings.get(), "user-content-manager", content_.get(), nullptr));
+  }
+  view_ = gl::RefSink(WEBKIT_WEB_VIEW(widget));
+  if (!shared_.firstView) shared_.firstView = view_.get();
+  ++shared_.createdViews;
+  gtk_container_add(GTK_CONTAINER(container_.get()), widget);
+  gtk_widget_show(widget);
+  channel_.Attach(view_.get());
+  ConnectSignals();
+  return view_.get();
+}
+
+bool WebKitSlot::HoldsDocument() const {
+  if (!view_) return false;
+  const char* uri = webkit_web_view_get_uri(view_.get());
+  return uri && *uri && std::string_view(uri) != "about:blank";
+}
+
+GtkWindow* WebKitSlot::ParentWindow() const {
+  GtkWidget* top = gtk_widget_get_toplevel(container_.get());
+  return gtk_widget_is_toplevel(top) && GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr;
+}
+
+void WebKitSlot::Raise(const std::function<void(WebViewEvents&)>& raise) {
+  // Handlers run from engine callbacks: nothing may unwind through the C frames below us.
+  try {
+    raise(*shared_.events);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "kestrun: un manejador de eventos de la vista %d falló: %s\n", index_, e.what());
+  } catch (...) {
+    std::fprintf(stderr, "kestrun: un manejador de eventos de la vista %d falló\n", index_);
+  }
+}
+
+void WebKitSlot::RaiseBlankLoad() {
+  struct Pending {
+    WebKitSlot* slot;
+    std::weak_ptr<bool> alive;
+  };
+  // The classic control raised these after Navigate returned, never inside it.
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT_IDLE,
+      [](gpointer data) -> gboolean {
+        auto* p = static_cast<Pending*>(data);
+        if (p->alive.lock()) {
+          WebKitSlot* s = p->slot;
+          const std::string blank = "about:blank";
+          s->Raise([&](WebViewEvents& e) { e.BeforeNavigate2(s->index_, blank); });
+          s->Raise([&](WebViewEvents& e) { e.NavigateComplete(s->index_, blank); });
+          s->Raise([&](WebViewEvents& e) { e.TitleChange(s->index_, blank); });
+          s->Raise([&](WebViewEvents& e) { e.DocumentComplete(s->index_, blank); });
+        }
+        return G_SOURCE_REMOVE;
+      },
+      new Pending{this, alive_}, [](gpointer data) { delete static_cast<Pending*>(data); });
+}
+
+Status WebKitSlot::Navigate(const std::string& address) {
+  auto uri = MapTypedAddress(address);
+  if (!uri) return MakeFailure(err::kInvalidCall, "No se ha indicado ninguna dirección", kSource);
+  if (!view_ && *uri == "about:blank") {
+    blankUri_ = *uri;
+    RaiseBlankLoad();
+    return {};
+  }
+  webkit_web_view_load_uri(EnsureView(), uri->c_str());
+  return {};
+}
+
+Status WebKitSlot::GoBack() {
+  if (!view_ || !webkit_web_view_can_go_back(view_.get()))
+    return MakeFailure(err::kAutomation, "No hay ninguna página anterior en el historial de la vista", kSource);
+  webkit_web_view_go_back(view_.get());
+  return {};
+}
+
+Status WebKitSlot::GoForward() {
+  if (!view_ || !webkit_web_view_can_go_forward(view_.get()))
+    return MakeFailure(err::kAutomation, "No hay ninguna página siguiente en el historial de la vista", kSource);
+  webkit_web_view_go_forward(view_.get());
+  return {};
+}
+
+Status WebKitSlot::Stop() {
+  if (view_) webkit_web_view_stop_loading(view_.get());
+  return {};
+}
+
+Status WebKitSlot::Refresh() {
+  if (view_) webkit_web_view_reload(view_.get());
+  return {};
+}
+
+Status WebKitSlot::ExecWB(std::int32_t command, std::int32_t option) {
+  return RunPageCommand(PageCommandTarget{view_.get(), HoldsDocument(), ParentWindow(), &shared_}, command, option);
+}
+
+Result<std::int32_t> WebKitSlot::QueryStatusWB(std::int32_t command) {
+  return QueryPageCommand(PageCommandTarget{view_.get(), HoldsDocument(), ParentWindow(), &shared_}, command);
+}
+
+Result<HtmlDocument> WebKitSlot::Document() {
+  // Inside "create" the page cannot answer: the request's own facts stand in for it.
+  if (newWindowFacts_) return NewWindowDocument(*newWindowFacts_);
+  if (!HoldsDocument()) return NoDocument();
+  auto root = dom_->RootDocument();
+  if (!root) return root.failure();
+  if (auto* id = std::get_if<DomObjectId>(&*root)) return HtmlDocument(dom_, *id);
+  return NoDocument();
+}
+
+std::string WebKitSlot::LocationURL() {
+  if (!view_) return blankUri_;
+  return gl::Str(webkit_web_view_get_uri(view_.get()));
+}
+
+std::string WebKitSlot::LocationName() {
+  if (!view_) return blankUri_;
+  std::string title = OneLine(webkit_web_view_get_title(view_.get()));
+  if (title.empty()) title = readTitle_;
+  return title.empty() ? LocationURL() : title;
+}
+
+GdkRectangle WebKitSlot::PixelGeometry() const {
+  return GdkRectangle{TwipsToPixels(left_), TwipsToPixels(top_), TwipsToPixels(width_), TwipsToPixels(height_)};
+}
+
+Status WebKitSlot::Relayout() {
+  gtk_widget_queue_resize(container_.get());
+  return {};
+}
+
+Status WebKitSlot::SetLeft(int twips) {
+  left_ = twips;
+  return Relayout();
+}
+
+Status WebKitSlot::SetTop(int twips) {
+  top_ = twips;
+  return Relayout();
+}
+
+Status WebKitSlot::SetWidth(int twips) {
+  if (twips < 0) return MakeFailure(err::kInvalidCall, "El ancho de la vista no puede ser negativo", kSource);
+  width_ = twips;
+  return Relayout();
+}
+
+Status WebKitSlot::SetHeight(int twips) {
+  if (twips < 0) return MakeFailure(err::kInvalidCall, "El alto de la vista no puede ser negativo", kSource);
+  height_ = twips;
+  return Relayout();
+}
+
+Status WebKitSlot::ZOrder(int position) {
+  if (position != 0 && position != 1)
+    return MakeFailure(err::kInvalidCall, "La posición debe ser 0 (delante) o 1 (detrás)", kSource);
+  // Only the order among the views changes: whatever else the page area holds keeps its place.
+  int lowest = -1, highest = -1;
+  for (GtkWidget* c : shared_.containers) {
+    gint at = -1;
+    if (gtk_widget_get_parent(c) != GTK_WIDGET(shared_.overlay)) continue;
+    gtk_container_child_get(GTK_CONTAINER(shared_.overlay), c, "index", &at, nullptr);
+    if (at < 0) continue;
+    if (lowest < 0 || at < lowest) lowest = at;
+    if (highest < 0 || at > highest) highest = at;
+  }
+  if (lowest < 0) return MakeFailure(err::kAutomation, "La vista no está en su contenedor", kSource);
+  gtk_overlay_reorder_overlay(shared_.overlay, container_.get(), position == 0 ? highest : lowest);
+  return {};
+}
+
+Status WebKitSlot::SetFocus() {
+  gtk_widget_grab_focus(view_ ? GTK_WIDGET(view_.get()) : container_.get());
+  return {};
+}
+
+}  // namespace kst
