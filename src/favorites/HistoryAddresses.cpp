@@ -1,23 +1,24 @@
 #include "favorites/HistoryAddresses.h"
 
 #include <string>
+#include <vector>
 
 #include "favorites/Historial.h"
 
 namespace kst {
 
 void HistoryAddresses::CargarDirecciones(ComboBox& url) {
-  // An address the list refuses is skipped and the rest still go in; the load never hears of it.
+  // Failures are ignored: whatever was read before one still goes into the list. The addresses go
+  // in as one batch, so that a large history sorts once instead of once per entry.
+  std::vector<std::string> addresses;
   try {
-    std::string address;  // one buffer for all: the list copies what it keeps
     LeerCacheUrl(cache_, [&](const HistoryEntryView& e) {
-      if (!CountsAsWebPage(e.address)) return;
-      try {
-        address.assign(VisitedAddress(e.address));
-        url.AddItem(address);
-      } catch (...) {
-      }
+      if (CountsAsWebPage(e.address)) addresses.emplace_back(VisitedAddress(e.address));
     });
+  } catch (...) {
+  }
+  try {
+    url.AddItems(addresses);
   } catch (...) {
   }
 }

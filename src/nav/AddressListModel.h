@@ -15,6 +15,8 @@ class AddressListModel {
  public:
   // Inserts in order; an entry equal (ignoring case) to others goes after them. Returns its index.
   int Add(const std::string& entry);
+  // The same as adding each entry in turn, in one sort and merge.
+  void AddMany(const std::vector<std::string>& entries);
   int Count() const { return static_cast<int>(entries_.size()); }
   const std::string& At(int index) const { return entries_[static_cast<std::size_t>(index)].text; }
   // Index of the first entry beginning with the prefix without regard to case, or -1.

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/Failure.h"
 
@@ -28,6 +29,16 @@ class ComboBox {
   virtual void SetText(const std::string& text) = 0;
   // Adds an entry; a sorted list puts it in its place.
   virtual void AddItem(const std::string& item) = 0;
+  // Adds many entries at once, as AddItem one after the other would; an entry the list refuses
+  // is skipped and the others still go in.
+  virtual void AddItems(const std::vector<std::string>& items) {
+    for (const auto& item : items) {
+      try {
+        AddItem(item);
+      } catch (...) {
+      }
+    }
+  }
   virtual int ListCount() const = 0;
   virtual std::string List(int index) const = 0;
   virtual void SetFocus() = 0;

@@ -17,6 +17,7 @@ import time
 def ensure_session():
     """Re-runs this script inside a private D-Bus session with the accessibility bus started."""
     if os.environ.get("KST_E2E_SESSION") == "1":
+        atspi()  # the accessibility bus is up before any browser starts
         return
     env = dict(os.environ, KST_E2E_SESSION="1")
     cmd = ["dbus-run-session", "--", sys.executable, *sys.argv]
@@ -28,12 +29,16 @@ class Server:
 
     def __init__(self, pages):
         self.pages = pages  # path -> (content type, bytes)
+        self.delays = {}  # path -> seconds to wait before answering
         self.requests = []
         server = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
             def do_GET(self):
                 server.requests.append(self.path)
+                delay = server.delays.get(self.path.split("?")[0])
+                if delay:
+                    time.sleep(delay)
                 page = server.pages.get(self.path.split("?")[0])
                 if page is None:
                     self.send_error(404)
@@ -74,14 +79,16 @@ def html(title, body=""):
 class Browser:
     """The browser process with its own HOME and application folder."""
 
-    def __init__(self, exe, args=(), settings=None):
-        self.root = tempfile.mkdtemp(prefix="kst-e2e-")
+    def __init__(self, exe, args=(), settings=None, root=None):
+        self.keep = root is not None
+        self.root = root or tempfile.mkdtemp(prefix="kst-e2e-")
         self.home = os.path.join(self.root, "home")
         self.appdir = os.path.join(self.root, "app")
-        os.makedirs(self.home)
-        os.makedirs(self.appdir)
+        os.makedirs(self.home, exist_ok=True)
+        os.makedirs(self.appdir, exist_ok=True)
         self.exe = os.path.join(self.appdir, "kestrun")
-        shutil.copy2(exe, self.exe)
+        if not os.path.exists(self.exe):
+            shutil.copy2(exe, self.exe)
         if settings is not None:
             with open(os.path.join(self.appdir, "Opciones.Kst"), "wb") as f:
                 f.write(settings)
@@ -98,14 +105,18 @@ class Browser:
     def wait_exit(self, timeout=20):
         return self.proc.wait(timeout=timeout)
 
-    def close(self):
+    def stop(self):
         if self.proc.poll() is None:
             self.proc.send_signal(signal.SIGTERM)
             try:
                 self.proc.wait(timeout=10)
             except subprocess.TimeoutExpired:
                 self.proc.kill()
-        shutil.rmtree(self.root, ignore_errors=True)
+
+    def close(self):
+        self.stop()
+        if not self.keep:
+            shutil.rmtree(self.root, ignore_errors=True)
 
 
 def settings_slot(key, value):
@@ -123,7 +134,14 @@ def atspi():
     if _atspi is None:
         subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(0.5)
+        deadline = time.time() + 10
+        while time.time() < deadline:
+            names = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                                    "/org/freedesktop/DBus", "org.freedesktop.DBus.ListNames"],
+                                   capture_output=True, text=True).stdout
+            if "org.a11y.Bus" in names:
+                break
+            time.sleep(0.1)
         import pyatspi
         _atspi = pyatspi
     return _atspi
@@ -222,11 +240,80 @@ def wait_until(cond, timeout=20, what="condition"):
     raise AssertionError(f"timed out waiting for {what} (last: {last!r})")
 
 
-def press_keys(window_name, keys):
-    wid = wait_until(lambda: subprocess.run(["xdotool", "search", "--name", window_name], capture_output=True,
-                                            text=True).stdout.split(), what="X window")[0]
+def x_window(pid, name="Kestrun Browser"):
+    """The X window of the main browsing window of that process."""
+    def find():
+        out = subprocess.run(["xdotool", "search", "--all", "--pid", str(pid), "--name", name],
+                             capture_output=True, text=True).stdout.split()
+        return out
+    return wait_until(find, what="X window")[0]
+
+
+def press_keys(window_name, keys, pid=None):
+    if pid is not None:
+        wid = x_window(pid, window_name)
+    else:
+        wid = wait_until(lambda: subprocess.run(["xdotool", "search", "--name", window_name], capture_output=True,
+                                                text=True).stdout.split(), what="X window")[0]
     subprocess.run(["xdotool", "windowfocus", "--sync", wid], check=False)
     subprocess.run(["xdotool", "key", "--clearmodifiers", keys], check=True)
+
+
+def type_text(wid, text):
+    subprocess.run(["xdotool", "windowfocus", "--sync", wid], check=False)
+    subprocess.run(["xdotool", "type", "--delay", "15", text], check=True)
+
+
+def key(wid, keys):
+    subprocess.run(["xdotool", "windowfocus", "--sync", wid], check=False)
+    subprocess.run(["xdotool", "key", "--clearmodifiers", keys], check=True)
+
+
+def click_at(wid, x, y, button=1):
+    """Clicks at x, y in pixels from the window's top left."""
+    subprocess.run(["xdotool", "mousemove", "--window", wid, "--sync", str(x), str(y)], check=True)
+    subprocess.run(["xdotool", "click", str(button)], check=True)
+
+
+def extents(node):
+    """x, y, width, height on the screen."""
+    e = node.queryComponent().getExtents(0)
+    return e.x, e.y, e.width, e.height
+
+
+def click_node(node, button=1, dx=None, dy=None):
+    x, y, w, h = extents(node)
+    cx = x + (dx if dx is not None else w // 2)
+    cy = y + (dy if dy is not None else h // 2)
+    subprocess.run(["xdotool", "mousemove", "--sync", str(cx), str(cy)], check=True)
+    subprocess.run(["xdotool", "click", str(button)], check=True)
+
+
+def tab_names(frame):
+    return [n.name for n in find_all(frame, lambda n: role(n) == "page tab")]
+
+
+def selected_tab(frame):
+    pa = atspi()
+    tabs = find_all(frame, lambda n: role(n) == "page tab")
+    for i, t in enumerate(tabs):
+        if t.getState().contains(pa.STATE_SELECTED):
+            return i + 1
+    return 0
+
+
+def frames_of(app):
+    pa = atspi()
+    return [n for n in find_all(app, lambda n: role(n) == "frame" and n.getState().contains(pa.STATE_SHOWING))]
+
+
+def labelled_text(frame, initial_or_pred):
+    """The text of the entry whose text satisfies the predicate."""
+    for n in find_all(frame, lambda n: role(n) == "text"):
+        t = text_of(n)
+        if initial_or_pred(t):
+            return n
+    return None
 
 
 class Runner:

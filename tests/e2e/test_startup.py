@@ -55,8 +55,10 @@ def test_bad_popups_value_shows_two_messages_and_the_window_opens():
         app = kst.app_for(b.proc.pid)
         texts = []
         for _ in range(2):
-            alert = kst.wait_find(app, lambda n: kst.role(n) == "alert" and n.name == "KestrunBrowser",
-                                  what="message box")
+            alert = kst.wait_find(app, lambda n: kst.role(n) == "alert" and n.getState().contains(
+                kst.atspi().STATE_SHOWING), what="message box")
+            # Message boxes carry the program's title.
+            kst.x_window(b.proc.pid, "^KestrunBrowser$")
             labels = [kst.text_of(n) for n in kst.find_all(alert, lambda n: kst.role(n) == "label")]
             texts.append(" ".join(labels))
             ok = kst.wait_find(alert, lambda n: kst.role(n) == "push button", what="OK button")

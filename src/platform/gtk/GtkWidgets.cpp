@@ -45,6 +45,28 @@ void GtkComboBox::AddItem(const std::string& item) {
   --quiet_;
 }
 
+void GtkComboBox::AddItems(const std::vector<std::string>& items) {
+  std::vector<std::string> clean;
+  clean.reserve(items.size());
+  for (const auto& item : items) clean.push_back(GtkTextBox::Sanitized(item));
+  model_.AddMany(clean);
+  // Refill the GTK list detached from the combo box, so that it does not follow each row.
+  auto store = Glib::RefPtr<Gtk::ListStore>::cast_dynamic(combo_.get_model());
+  if (!store) {
+    for (const auto& item : clean) AddItem(item);
+    return;
+  }
+  ++quiet_;
+  combo_.unset_model();
+  store->clear();
+  for (int i = 0; i < model_.Count(); ++i) {
+    auto row = store->append();
+    row->set_value(0, Glib::ustring(model_.At(i)));
+  }
+  combo_.set_model(store);
+  --quiet_;
+}
+
 void GtkComboBox::SetFocus() { entry().grab_focus(); }
 
 int GtkComboBox::SelStart() const {

@@ -37,6 +37,7 @@ class GtkComboBox final : public ComboBox {
   std::string Text() const override;
   void SetText(const std::string& text) override;
   void AddItem(const std::string& item) override;
+  void AddItems(const std::vector<std::string>& items) override;
   int ListCount() const override { return model_.Count(); }
   std::string List(int index) const override { return model_.At(index); }
   void SetFocus() override;
@@ -54,18 +55,26 @@ class GtkComboBox final : public ComboBox {
   int quiet_ = 0;
 };
 
+// A progress bar with its text drawn over the bar (a label laid over it).
 class GtkProgress final : public ProgressBar {
  public:
-  GtkProgress(Gtk::ProgressBar& bar, int max) : bar_(bar), max_(max) {}
+  GtkProgress(Gtk::ProgressBar& bar, Gtk::Label& text, int max) : bar_(bar), text_(text), max_(max) {}
   int Value() const override { return value_; }
   void SetValue(int value) override;
   int Max() const override { return max_; }
-  std::string Text() const override { return bar_.get_text(); }
-  void SetText(const std::string& text) override { bar_.set_text(text); }
-  void SetVisible(bool visible) override { bar_.set_visible(visible); }
+  std::string Text() const override { return text_.get_text(); }
+  void SetText(const std::string& text) override {
+    text_.set_text(text);
+    bar_.set_text(text);  // what a screen reader reads
+  }
+  void SetVisible(bool visible) override {
+    bar_.set_visible(visible);
+    text_.set_visible(visible);
+  }
 
  private:
   Gtk::ProgressBar& bar_;
+  Gtk::Label& text_;
   int max_;
   int value_ = 0;
 };

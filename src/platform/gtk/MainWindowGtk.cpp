@@ -1,5 +1,11 @@
 #include "platform/gtk/MainWindowGtk.h"
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <type_traits>
+
+#include "app/AppFolder.h"
 #include "app/BuildConfig.h"
 #include "app/MenuTable.h"
 #include "platform/gtk/Twips.h"
@@ -39,12 +45,14 @@ bool ParseShortcut(const std::string& shortcut, guint& key, Gdk::ModifierType& m
 const char* kCss = R"css(
   .kst-toolbar button { padding: 0 2px; min-height: 0; min-width: 0; }
   .kst-toolbar button label { font-size: 8pt; }
-  .kst-toolbar entry { min-height: 0; padding: 0 3px; font-size: 9pt; }
+  .kst-toolbar entry { min-height: 0; padding: 0 2px; font-size: 8pt; }
   .kst-toolbar entry.kst-grey { background: #d4d0c8; }
   .kst-toolbar entry.kst-banner { background: #ff0000; color: #ffffff; font-weight: bold; }
-  .kst-toolbar radiobutton { padding: 0; min-height: 0; font-size: 8pt; }
-  .kst-toolbar progressbar { font-family: Tahoma, sans-serif; font-size: 8.25pt; }
-  .kst-toolbar progressbar trough, .kst-toolbar progressbar progress { min-height: 14px; }
+  .kst-toolbar radiobutton { padding: 0; min-height: 0; font-size: 7.5pt; }
+  .kst-toolbar radiobutton radio { margin-right: 2px; }
+  .kst-toolbar .kst-progress-text { font-family: Tahoma, sans-serif; font-size: 8.25pt; }
+  .kst-toolbar progressbar trough { min-height: 21px; border-radius: 0; }
+  .kst-toolbar progressbar progress { min-height: 21px; border-radius: 0; }
   .kst-toolbar combobox entry { padding-top: 0; padding-bottom: 0; }
   .kst-toolbar combobox button { padding: 0 2px; min-height: 0; }
   .kst-toolbar combobox { -GtkComboBox-appears-as-list: 1; }
@@ -68,6 +76,9 @@ MainWindowGtk::MainWindowGtk(const std::filesystem::path& appFolder, WebKitOptio
     return page;
   });
 
+  history_ = OpenHistoryStore(DataHome(), [this](const std::string& line) { log_->LogError(line); });
+  historyAddresses_ = std::make_unique<HistoryAddresses>(*history_);
+
   auto css = Gtk::CssProvider::create();
   css->load_from_data(kCss);
   Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
@@ -86,7 +97,7 @@ MainWindowGtk::MainWindowGtk(const std::filesystem::path& appFolder, WebKitOptio
 
   views_ = CreateWebKitViewSet(pictureB_.gobj(), router_, MaxWindows, options);
   logic_ = std::make_unique<MainWindow>(
-      MainWindowParts{*this, url_, strip_, *views_, messages_, *this, menuImages_, addresses_}, state_, *log_,
+      MainWindowParts{*this, url_, strip_, *views_, messages_, *this, menuImages_, *historyAddresses_}, state_, *log_,
       SettingsFile(appFolder / "Opciones.Kst"), build::kContactEmail);
   strip_.onClick = [this] { logic_->tabs().BotonesWeb_Click(); };
   WireNavigation();
@@ -110,6 +121,8 @@ MainWindowGtk::~MainWindowGtk() = default;
 
 template <class W>
 W& MainWindowGtk::Place(W& widget, int left, int top, int width, int height) {
+  // An entry asks for room for a number of characters; the designed size decides here.
+  if constexpr (std::is_base_of_v<Gtk::Entry, W>) widget.set_width_chars(1);
   widget.set_size_request(Px(width), Px(height));
   controls_.put(widget, Px(left), Px(top));
   return widget;
@@ -166,14 +179,20 @@ void MainWindowGtk::BuildControls() {
 
   // Address row.
   Url_.get_entry()->set_text(kInitialUrlText);
+  Url_.get_entry()->set_width_chars(1);
   Place(Url_, 0, 570, 9555, 330);
   Command1_.set_tooltip_text("Aceptar");
   Command1_.set_focus_on_click(false);
   Place(Command1_, 9570, 570, 270, 330);
-  vbalProgressBar1_.set_show_text(true);
   vbalProgressBar1_.set_text("0 %");
   vbalProgressBar1_.set_fraction(0);
-  Place(vbalProgressBar1_, 9870, 570, 1575, 345);
+  vbalProgressBar1_.set_valign(Gtk::ALIGN_FILL);
+  progressText_.set_text("0 %");
+  progressText_.get_style_context()->add_class("kst-progress-text");
+  progressBox_.add(vbalProgressBar1_);
+  progressBox_.add_overlay(progressText_);
+  progressBox_.set_overlay_pass_through(progressText_, true);
+  Place(progressBox_, 9870, 570, 1575, 345);
   BtnCerrarWeb_.set_tooltip_text("Cerrar Ventana");
   BtnCerrarWeb_.set_image_from_icon_name("window-close", Gtk::ICON_SIZE_MENU);
   BtnCerrarWeb_.set_sensitive(false);
@@ -219,6 +238,7 @@ void MainWindowGtk::WireNavigation() {
                                              *views_, state_, clock_, *log_);
   searchBox_ = std::make_unique<SearchBox>(*views_, state_, build::kSearchHost);
   router_.target = pageEvents_.get();
+  pageEvents_->onNavigateComplete = [this](int, const std::string& url) { history_->RecordVisit(url); };
 
   Gtk::Entry& urlEntry = *Url_.get_entry();
   urlEntry.signal_key_press_event().connect(
@@ -364,6 +384,18 @@ void MainWindowGtk::WireTabs() {
 }
 
 void MainWindowGtk::LoadAndShow(const std::string& commandLine) {
+  // KST_REPORT_LOAD=1: print how long web view 0 took from the load to its first document, for the
+  // whole-program measurements in bench/.
+  if (const char* report = std::getenv("KST_REPORT_LOAD"); report && std::string(report) == "1") {
+    const auto start = std::chrono::steady_clock::now();
+    router_.onDocumentComplete = [this, start](int index, const std::string& url) {
+      if (index != 0 || loadReported_) return;
+      loadReported_ = true;
+      const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      std::printf("LOADED %.1f %s\n", ms, url.c_str());
+      std::fflush(stdout);
+    };
+  }
   logic_->Form_Load(commandLine);
   show_all();
   maximize();
@@ -403,6 +435,8 @@ void MainWindowGtk::OnPageAreaAllocated() {
 void MainWindowGtk::Close() {
   closing_ = true;
   hide();
+  // The visits still queued reach the file before the program ends (bounded wait).
+  history_->Flush(std::chrono::seconds(2));
 }
 
 bool MainWindowGtk::on_delete_event(GdkEventAny*) {

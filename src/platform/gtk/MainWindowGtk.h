@@ -13,6 +13,8 @@
 #include "app/ErrorLog.h"
 #include "app/MainWindow.h"
 #include "app/MenuTable.h"
+#include "favorites/HistoryAddresses.h"
+#include "platform/sqlite/SqliteHistoryStore.h"
 #include "nav/AddressBar.h"
 #include "nav/PageEvents.h"
 #include "nav/SearchBox.h"
@@ -26,9 +28,14 @@ namespace kst {
 // Receives the web views' events and hands them to whoever handles them now.
 class EventRouter final : public WebViewEvents {
  public:
+  // Called before the handler with each document completion (used by the start-up report).
+  std::function<void(int, const std::string&)> onDocumentComplete;
   void BeforeNavigate2(int i, const std::string& url) override { if (target) target->BeforeNavigate2(i, url); }
   void NewWindow2(int i, bool& cancel) override { if (target) target->NewWindow2(i, cancel); }
-  void DocumentComplete(int i, const std::string& url) override { if (target) target->DocumentComplete(i, url); }
+  void DocumentComplete(int i, const std::string& url) override {
+    if (onDocumentComplete) onDocumentComplete(i, url);
+    if (target) target->DocumentComplete(i, url);
+  }
   void TitleChange(int i, const std::string& t) override { if (target) target->TitleChange(i, t); }
   void StatusTextChange(int i, const std::string& t) override { if (target) target->StatusTextChange(i, t); }
   void ProgressChange(int i, std::int32_t p, std::int32_t m) override { if (target) target->ProgressChange(i, p, m); }
@@ -84,6 +91,9 @@ class MainWindowGtk final : public Gtk::Window, public MainWindowView, public To
   SystemClock clock_;
   BrowserState state_;
   std::unique_ptr<ErrorLog> log_;
+  // Declared after the log: destroyed before it, as its error lines go there.
+  std::unique_ptr<HistoryStore> history_;
+  std::unique_ptr<HistoryAddresses> historyAddresses_;
   EventRouter router_;
 
   // Controls.
@@ -97,7 +107,9 @@ class MainWindowGtk final : public Gtk::Window, public MainWindowView, public To
   Gtk::Entry google_text_, TextoTiempo_, TextoEventos_, popupbloqueado_;
   Gtk::RadioButton Option2_, Option1_;
   Gtk::ComboBoxText Url_{true};
+  Gtk::Overlay progressBox_;
   Gtk::ProgressBar vbalProgressBar1_;
+  Gtk::Label progressText_;
   Gtk::Notebook BotonesWeb_;
   std::map<std::string, Gtk::MenuItem*> menuItems_;
 
@@ -105,7 +117,7 @@ class MainWindowGtk final : public Gtk::Window, public MainWindowView, public To
   GtkComboBox url_{Url_};
   GtkTextBox tiempo_{TextoTiempo_};
   GtkTextBox eventos_{TextoEventos_};
-  GtkProgress progress_{vbalProgressBar1_, 100};
+  GtkProgress progress_{vbalProgressBar1_, progressText_, 100};
   GtkTextBox banner_{popupbloqueado_};
   GtkTimer Timer1_{kBannerMilliseconds};
   GtkUi ui_;
@@ -115,9 +127,6 @@ class MainWindowGtk final : public Gtk::Window, public MainWindowView, public To
   struct NoMenuImages : MenuImages {
     void InstalarMenus() override {}
   } menuImages_;
-  struct NoAddresses : AddressList {
-    void CargarDirecciones(ComboBox&) override {}
-  } addresses_;
   std::unique_ptr<WebKitViewSet> views_;
   std::unique_ptr<MainWindow> logic_;
   std::unique_ptr<AddressBar> addressBar_;
@@ -131,6 +140,7 @@ class MainWindowGtk final : public Gtk::Window, public MainWindowView, public To
   int lastAllocW_ = -1, lastAllocH_ = -1;
   bool resizePending_ = false;
   bool closing_ = false;
+  bool loadReported_ = false;
 };
 
 }  // namespace kst
