@@ -46,7 +46,7 @@ def fresh_env(root):
     os.makedirs(home, exist_ok=True)
     env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                XDG_DATA_HOME=os.path.join(home, ".local/share"), XDG_CACHE_HOME=os.path.join(home, ".cache"),
-               KST_REPORT_LOAD="1")
+               KST_REPORT_LOAD="1", NO_AT_BRIDGE="1")
     return env
 
 
@@ -60,7 +60,7 @@ def launch(kind, url, root):
     else:
         cmd = [os.path.join(BUILD, "bench", "minimal_browser"), "--report-load", url]
     start = time.monotonic()
-    proc = subprocess.Popen(cmd, env=fresh_env(root), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    proc = subprocess.Popen(cmd, env=fresh_env(root), stdout=subprocess.PIPE, stderr=subprocess.PIPE if os.environ.get("KST_BENCH_DEBUG") else subprocess.DEVNULL, text=True)
     return proc, start
 
 
@@ -72,7 +72,7 @@ def wait_loaded(proc, start, timeout=60):
             break
         if line.startswith("LOADED"):
             return (time.monotonic() - start) * 1000.0, float(line.split()[1])
-    raise RuntimeError("no LOADED line")
+    raise RuntimeError("no LOADED line" + (": " + proc.stderr.read()[-2000:] if proc.stderr else ""))
 
 
 def descendants(pid):
@@ -115,28 +115,37 @@ def stop(proc):
         proc.kill()
 
 
+ROOTS = []
+
+
 def measure(kind, url):
+    print(f"measuring {kind}...", file=sys.stderr, flush=True)
     starts, inner, memory = [], [], []
     for i in range(RUNS):
+        # Folders stay until the end: a desktop service started by one run may keep pointing into it.
         root = tempfile.mkdtemp(prefix="kst-bench-")
+        ROOTS.append(root)
+        proc, start = launch(kind, url, root)
         try:
-            proc, start = launch(kind, url, root)
             wall, own = wait_loaded(proc, start)
             starts.append(wall)
             inner.append(own)
             if i == 0:
                 time.sleep(4)  # first activation of the other slots, caches settled
                 memory.append(pss_mib(proc.pid))
-            stop(proc)
         finally:
-            shutil.rmtree(root, ignore_errors=True)
+            stop(proc)
     return statistics.median(starts), statistics.median(inner), memory[0]
 
 
 def main():
     url = serve()
-    ref_start, ref_inner, ref_mem = measure("minimal", url)
-    k_start, k_inner, k_mem = measure("kestrun", url)
+    try:
+        ref_start, ref_inner, ref_mem = measure("minimal", url)
+        k_start, k_inner, k_mem = measure("kestrun", url)
+    finally:
+        for root in ROOTS:
+            shutil.rmtree(root, ignore_errors=True)
     print(f"start-up, launch to first page (median of {RUNS}): kestrun {k_start:.0f} ms, "
           f"reference {ref_start:.0f} ms, ratio {k_start / ref_start:.2f}")
     print(f"start-up, window load to first page: kestrun {k_inner:.0f} ms "

@@ -14,6 +14,13 @@ import threading
 import time
 
 
+def forget_accessibility_bus():
+    """The accessibility bus publishes its address on the display's root window and leaves it there
+    when it ends; later programs on the same display would try the dead address."""
+    subprocess.run(["xprop", "-root", "-remove", "AT_SPI_BUS"], check=False,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
 def ensure_session():
     """Re-runs this script inside a private D-Bus session with the accessibility bus started."""
     if os.environ.get("KST_E2E_SESSION") == "1":
@@ -21,7 +28,12 @@ def ensure_session():
         return
     env = dict(os.environ, KST_E2E_SESSION="1")
     cmd = ["dbus-run-session", "--", sys.executable, *sys.argv]
-    sys.exit(subprocess.call(cmd, env=env))
+    forget_accessibility_bus()
+    try:
+        code = subprocess.call(cmd, env=env)
+    finally:
+        forget_accessibility_bus()
+    sys.exit(code)
 
 
 class Server:

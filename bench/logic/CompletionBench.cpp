@@ -1,0 +1,95 @@
+// Cost of one key press in the address bar as the list grows: the completion must not make a
+// person feel the size of the list.
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "app/Clock.h"
+#include "app/ErrorLog.h"
+#include "app/Text.h"
+#include "nav/AddressBar.h"
+#include "nav/AddressListModel.h"
+
+namespace kst {
+namespace {
+
+// A combo box over the program's own sorted list, as the window's one is.
+class ListCombo final : public ComboBox {
+ public:
+  std::string Text() const override { return text; }
+  void SetText(const std::string& t) override { text = t; }
+  void AddItem(const std::string& item) override { list.Add(item); }
+  void AddItems(const std::vector<std::string>& items) override { list.AddMany(items); }
+  int ListCount() const override { return list.Count(); }
+  std::string List(int index) const override { return list.At(index); }
+  void SetFocus() override {}
+  int SelStart() const override { return selStart; }
+  int SelLength() const override { return selLength; }
+  void SetSelection(int s, int l) override {
+    selStart = s;
+    selLength = l;
+  }
+  int SelectString(const std::string& prefix) override {
+    int found = list.FindPrefix(prefix);
+    if (found >= 0) text = list.At(found);
+    return found;
+  }
+  std::string text;
+  int selStart = 0, selLength = 0;
+  AddressListModel list;
+};
+
+class NoViews final : public WebViewSet {
+ public:
+  int Count() const override { return 0; }
+  WebView& operator[](int) override { std::abort(); }
+  int FrontIndex() const override { return 0; }
+  Status SwapPages(int, int) override { return {}; }
+};
+
+std::vector<std::string> Addresses(int n) {
+  std::mt19937 rng(7);
+  std::vector<std::string> out;
+  for (int i = 0; i < n; ++i)
+    out.push_back("http://www.sitio" + std::to_string(rng() % 1000000) + ".example/pagina/" + std::to_string(i));
+  return out;
+}
+
+// Types "http://www.sitio12" one key at a time over a list of state.range(0) addresses.
+void BM_KeyPress(benchmark::State& state) {
+  ListCombo combo;
+  combo.AddItems(Addresses(static_cast<int>(state.range(0))));
+  NoViews views;
+  BrowserState browser;
+  SystemClock clock;
+  ErrorLog log("/dev/null", clock, [] { return PageInfo{}; });
+  AddressBar bar(combo, views, browser, log);
+  const std::string typed = "http://www.sitio12";
+  std::size_t i = 0;
+  for (auto _ : state) {
+    if (i == typed.size()) {
+      state.PauseTiming();
+      combo.text.clear();
+      combo.selStart = combo.selLength = 0;
+      i = 0;
+      state.ResumeTiming();
+    }
+    bar.Url_KeyPress(static_cast<unsigned char>(typed[i]), std::string(1, typed[i]));
+    ++i;
+  }
+}
+BENCHMARK(BM_KeyPress)->Arg(1000)->Arg(100000);
+
+// Filling the list from the history at start-up.
+void BM_FillList(benchmark::State& state) {
+  auto addresses = Addresses(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    AddressListModel list;
+    list.AddMany(addresses);
+    benchmark::DoNotOptimize(list.Count());
+  }
+}
+BENCHMARK(BM_FillList)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kst
