@@ -257,7 +257,8 @@ Status WebKitSlot::ZOrder(int position) {
     if (highest < 0 || at > highest) highest = at;
   }
   if (lowest < 0) return MakeFailure(err::kAutomation, "La vista no está en su contenedor", kSource);
-  gtk_overlay_reorder_overlay(shared_.overlay, container_.get(), position == 0 ? highest : lowest);
+  // The overlay inserts a moved child before the one now at the given place.
+  gtk_overlay_reorder_overlay(shared_.overlay, container_.get(), position == 0 ? highest + 1 : lowest);
   return {};
 }
 

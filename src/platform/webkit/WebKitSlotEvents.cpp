@@ -176,7 +176,8 @@ gboolean WebKitSlot::OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, 
 
 gboolean WebKitSlot::OnAuthenticate(WebKitWebView*, WebKitAuthenticationRequest* request, gpointer self) {
   if (!static_cast<WebKitSlot*>(self)->silent_) return FALSE;
-  webkit_authentication_request_cancel(request);
+  // As when a person cancels the password box: no credentials, and the server's own answer shows.
+  webkit_authentication_request_authenticate(request, nullptr);
   return TRUE;
 }
 

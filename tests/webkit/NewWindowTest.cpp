@@ -1,0 +1,197 @@
+// New-window requests: what the handler reads while it runs, and the platform's own windows.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+
+#include "support/PageHost.h"
+
+namespace kst::test {
+namespace {
+
+// What the new-window handler could read from the requesting page while it ran.
+struct SeenFacts {
+  int requests = 0;
+  std::string eventType = "<none>";
+  std::string eventHref;
+  std::string activeHref = "<none>";
+  std::string activeProtocol;
+};
+
+void ReadFacts(WebView& view, SeenFacts& seen) {
+  ++seen.requests;
+  auto doc = view.Document();
+  ASSERT_TRUE(doc.ok());
+  auto event = doc->parentWindow().value().Event().value();
+  if (event) {
+    seen.eventType = event->Type().value();
+    seen.eventHref = event->srcElement().value()->href().value();
+  }
+  auto active = doc->activeElement().value();
+  if (active) {
+    seen.activeHref = active->href().value();
+    seen.activeProtocol = active->protocolLong().value();
+  }
+}
+
+// Right button pressed and released over the point, as a person opens the context menu.
+void RightClick(WebKitWebView* view, double x, double y) {
+  for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+    GdkEvent* e = gdk_event_new(type);
+    e->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(view))));
+    e->button.send_event = TRUE;
+    e->button.time = GDK_CURRENT_TIME;
+    e->button.x = x;
+    e->button.y = y;
+    e->button.button = 3;
+    gdk_event_set_device(e, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
+    gtk_main_do_event(e);
+    gdk_event_free(e);
+  }
+}
+
+struct MenuSeen {
+  bool shown = false;
+  bool engineItemLeft = false;
+  GAction* own = nullptr;
+  std::string link;
+};
+
+// Runs after the view's own handler: finds the program's item, keeps the menu from popping up.
+gboolean InspectMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit, gpointer data) {
+  auto* seen = static_cast<MenuSeen*>(data);
+  seen->shown = true;
+  seen->link = webkit_hit_test_result_get_link_uri(hit) ? webkit_hit_test_result_get_link_uri(hit) : "";
+  for (GList* l = webkit_context_menu_get_items(menu); l; l = l->next) {
+    auto* item = WEBKIT_CONTEXT_MENU_ITEM(l->data);
+    if (webkit_context_menu_item_get_stock_action(item) == WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW)
+      seen->engineItemLeft = true;
+    GAction* action = webkit_context_menu_item_get_gaction(item);
+    if (action && std::string(g_action_get_name(action)) == "kestrun-open-link-in-window") seen->own = action;
+  }
+  return TRUE;
+}
+
+// Opens the context menu over the element with `id` and activates the program's item in it.
+void UseContextMenuItem(PageHost& host, const std::string& id) {
+  MenuSeen seen;
+  gulong handler = g_signal_connect(host.Engine(0), "context-menu", G_CALLBACK(InspectMenu), &seen);
+  auto at = host.Js(
+      0, "var r = document.getElementById('" + id + "').getBoundingClientRect(); (r.left + 5) + ',' + (r.top + 5)");
+  RightClick(host.Engine(0), std::stod(at.substr(0, at.find(','))), std::stod(at.substr(at.find(',') + 1)));
+  ASSERT_TRUE(PageHost::WaitFor([&] { return seen.shown; }));
+  g_signal_handler_disconnect(host.Engine(0), handler);
+  EXPECT_FALSE(seen.engineItemLeft);
+  ASSERT_NE(seen.own, nullptr);
+  g_action_activate(seen.own, g_variant_new_string(seen.link.c_str()));
+}
+
+struct Translation {
+  const char* name;
+  std::function<void(PageHost&)> trigger;
+  std::string eventType;
+  std::string eventHref;   // relative to the first origin, or as it stands when it has a scheme
+  std::string activeHref;  // likewise; "" for the page body, "<none>" when no element is active
+  std::string activeProtocol;
+};
+
+std::string Expand(PageHost& host, const std::string& href) {
+  return href.empty() || href.find(':') != std::string::npos || href.starts_with("<") ? href : host.site.Url(href);
+}
+
+TEST(NewWindow, EachKindOfRequestIsToldAsTheClassicControlTold) {
+  auto click = [](const char* id) {
+    return [id](PageHost& host) { host.Js(0, std::string("document.getElementById('") + id + "').click(); 1"); };
+  };
+  const Translation cases[] = {
+      {"link with a target", click("destino"), "<none>", "", "popup.html", "HyperText Transfer Protocol"},
+      {"link to a scheme the engine cannot load", click("raro"), "<none>", "", "foo:bar", "Unknown Protocol"},
+      {"window.open in a click handler", click("abrir"), "click", "", "", ""},
+      {"window.open while the page loads",
+       [](PageHost& host) { ASSERT_TRUE(host[0].Navigate(host.site.Url("newwindow_onload.html")).ok()); }, "<none>", "",
+       "", ""},
+      {"the context menu's item", [](PageHost& host) { UseContextMenuItem(host, "destino"); }, "MenuExtUnknown",
+       "popup.html", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PageHost host(2);
+    ASSERT_TRUE(host.Load(0, host.site.Url("newwindow.html")));
+    SeenFacts seen;
+    host.log.onNewWindow = [&](int index, bool& cancel) {
+      EXPECT_EQ(index, 0);
+      ReadFacts(host[0], seen);
+      cancel = true;
+    };
+    c.trigger(host);
+    ASSERT_TRUE(PageHost::WaitFor([&] { return seen.requests > 0; }));
+    PageHost::Pump(100);
+    EXPECT_EQ(seen.requests, 1);
+    EXPECT_EQ(seen.eventType, c.eventType);
+    EXPECT_EQ(seen.eventHref, Expand(host, c.eventHref));
+    EXPECT_EQ(seen.activeHref, Expand(host, c.activeHref));
+    EXPECT_EQ(seen.activeProtocol, c.activeProtocol);
+    EXPECT_EQ(host.views->PlatformWindowCount(), 0);  // cancelled: nothing opens
+  }
+}
+
+TEST(NewWindow, ReadsOfThePagesFailAtOnceWhileTheEngineWaitsForTheAnswer) {
+  PageHost host(2);
+  ASSERT_TRUE(host.Load(0, host.site.Url("newwindow.html")));
+  ASSERT_TRUE(host.Load(1, host.site.Url("plain.html")));
+  auto earlier = host[0].Document().value();
+  std::vector<Status> reads;
+  std::chrono::steady_clock::duration took{};
+  host.log.onNewWindow = [&](int, bool& cancel) {
+    auto start = std::chrono::steady_clock::now();
+    auto own = earlier.documentElement();
+    auto other = host[1].Document();
+    took = std::chrono::steady_clock::now() - start;
+    reads = {own.ok() ? Status() : own.failure(), other.ok() ? Status() : other.failure()};
+    cancel = true;
+  };
+  host.Js(0, "document.getElementById('abrir').click(); 1");
+  ASSERT_TRUE(PageHost::WaitFor([&] { return !reads.empty(); }));
+  EXPECT_LT(took, std::chrono::milliseconds(500));
+  for (const auto& r : reads) EXPECT_FALSE(r.ok());
+  // Once answered, the pages read again.
+  EXPECT_TRUE(earlier.documentElement().ok());
+}
+
+TEST(NewWindow, RequestLeftToThePlatformOpensAWindowWhereOpenerWorks) {
+  PageHost host(2);
+  ASSERT_TRUE(host.Load(0, host.site.Url("newwindow.html")));
+  int requests = 0;
+  host.log.onNewWindow = [&](int, bool&) { ++requests; };  // cancel stays false
+  host.Js(0, "document.getElementById('abrir').click(); 1");
+  ASSERT_TRUE(PageHost::WaitFor([&] { return WindowsTitled("opener=Ventanas nuevas") == 1; }));
+  EXPECT_EQ(requests, 1);
+  EXPECT_EQ(host.views->PlatformWindowCount(), 1);
+  EXPECT_EQ(host.log.Count(Ev::Complete, 1), 0);  // not a slot: raises none of the set's events
+
+  // window.close() from the page closes the window.
+  GList* all = gtk_window_list_toplevels();
+  WebKitWebView* popup = nullptr;
+  for (GList* l = all; l; l = l->next) {
+    const char* title = gtk_window_get_title(GTK_WINDOW(l->data));
+    if (title && std::string(title) == "opener=Ventanas nuevas")
+      popup = WEBKIT_WEB_VIEW(gtk_bin_get_child(GTK_BIN(l->data)));
+  }
+  g_list_free(all);
+  ASSERT_NE(popup, nullptr);
+  webkit_web_view_evaluate_javascript(popup, "window.close()", -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(PageHost::WaitFor([&] { return host.views->PlatformWindowCount() == 0; }));
+  EXPECT_EQ(WindowsTitled("opener=Ventanas nuevas"), 0);
+}
+
+TEST(NewWindow, ContextMenuItemLeftToThePlatformOpensTheLinkInAWindow) {
+  PageHost host(2);
+  ASSERT_TRUE(host.Load(0, host.site.Url("newwindow.html")));
+  host.log.onNewWindow = [&](int, bool&) {};
+  UseContextMenuItem(host, "destino");
+  ASSERT_TRUE(PageHost::WaitFor([&] { return WindowsTitled("opener=ninguno") == 1; }));
+  EXPECT_EQ(host.views->PlatformWindowCount(), 1);
+}
+
+}  // namespace
+}  // namespace kst::test
