@@ -179,6 +179,25 @@ TEST(DocumentModel, ReadTreeOfAHundredThousandElements) {
   for (std::size_t i = 0; i < tree.size(); ++i) ASSERT_EQ(children[i], tree[i].childCount) << i;
 }
 
+TEST(DocumentModel, ReadTreeContentOfEachLeafIsItsInnerHtml) {
+  PageHost host(1);
+  ASSERT_TRUE(host.Load(0, host.site.Url("leaves.html")));
+  auto doc = Ok(host[0].Document());
+  auto tree = Ok(ById(doc, "raiz").ReadTree());
+  ASSERT_EQ(tree.size(), 15u);
+  int leaves = 0;
+  for (const auto& el : tree) {
+    if (el.childCount > 0) {
+      EXPECT_EQ(el.content, "") << el.id;
+      continue;
+    }
+    ++leaves;
+    EXPECT_EQ(el.content, Ok(ById(doc, el.id).innerHTML())) << el.id;
+  }
+  EXPECT_EQ(leaves, 13);
+  EXPECT_EQ(tree[13].tagName, "svg");  // only HTML elements are named in capitals
+}
+
 TEST(DocumentModel, ReadTreeOfAFiftyThousandDeepScriptBuiltPage) {
   PageHost host;
   ASSERT_TRUE(host.Load(0, host.site.Url("deep.html")));

@@ -9,7 +9,8 @@ namespace {
 // number from before a navigation can only fail, never reach a different object.
 //
 // Answers: ["v", value] for plain values (null included), ["o", token, id] for an object,
-// ["e", kind, text] for a failure, ["t", tag, id, childCount, parent, content, ...] for a tree.
+// ["e", kind, text] for a failure, ["t", count, [tag names], tag, id, childCount, content, ...] for
+// a tree.
 constexpr const char* kRegistry = R"JS(
 (function () {
   'use strict';
@@ -153,31 +154,55 @@ constexpr const char* kRegistry = R"JS(
     return ['v', null];
   };
 
-  // Depth first with an explicit stack: however deep the page, no recursion.
+  // Depth first with an explicit stack: however deep the page, no recursion. Elements go out in
+  // document order as (tag number, id, child element count, content); the parent of each follows
+  // from the counts, and the tag names travel once, in a table at the front.
   const tree = (o) => {
     let root = o;
     if (kindOf(o) === 'document') root = o.documentElement;
     if (!root || root.nodeType !== 1) missing('tree');
-    const out = ['t'];
+    // In an HTML document the engine already writes HTML tag names in capitals.
+    const xml = root.ownerDocument.contentType !== 'text/html';
+    const tags = new Map();
+    const tagList = [];
+    const out = ['t', 0, tagList];
+    // A leaf's content is its innerHTML. For the usual leaf, text only, that is its text when
+    // nothing in it needs escaping, and asking for the text is much cheaper. Leaves holding
+    // comments and the like are found first, in one pass of the engine's own.
+    const odd = new Set();
+    const walker = document.createTreeWalker(root, NodeFilter.SHOW_COMMENT |
+        NodeFilter.SHOW_PROCESSING_INSTRUCTION | NodeFilter.SHOW_CDATA_SECTION);
+    for (let c = walker.nextNode(); c !== null; c = walker.nextNode()) odd.add(c.parentNode);
+    const escaped = /[&<>\u00a0]/;
     const stack = [root];
-    const parents = [-1];
     let count = 0;
     let budget = LIMIT;
     while (stack.length > 0) {
       const el = stack.pop();
-      const parent = parents.pop();
-      const me = count++;
-      const n = el.childElementCount;
-      const content = n === 0 ? el.innerHTML : '';
-      const id = typeof el.id === 'string' ? el.id : (el.getAttribute('id') || '');
-      budget -= content.length + id.length + 24;
-      if (budget < 0) throw new Fail('toobig', '');
-      out.push(tagOf(el), id, n, parent, content);
-      for (let c = el.lastElementChild; c !== null; c = c.previousElementSibling) {
-        stack.push(c);
-        parents.push(me);
+      ++count;
+      const name = xml ? tagOf(el) : el.tagName;
+      let tag = tags.get(name);
+      if (tag === undefined) {
+        tag = tagList.length;
+        tagList.push(name);
+        tags.set(name, tag);
       }
+      const n = el.childElementCount;
+      let content = '';
+      if (n === 0) {
+        content = el.textContent;
+        if ((content === '' && (el.firstChild !== null || name === 'TEMPLATE' || name === 'template')) ||
+            escaped.test(content) || odd.has(el)) {
+          content = el.innerHTML;
+        }
+      }
+      const id = el.id;
+      budget -= content.length + id.length + 16;
+      if (budget < 0) throw new Fail('toobig', '');
+      out.push(tag, id, n, content);
+      for (let c = el.lastElementChild; c !== null; c = c.previousElementSibling) stack.push(c);
     }
+    out[1] = count;
     return out;
   };
 

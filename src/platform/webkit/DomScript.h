@@ -6,7 +6,8 @@
 namespace kst {
 
 // Expression that yields the document-model registry of the page's isolated world, creating it
-// on first use. The registry answers `.run(request)` with a JSON text.
+// on first use and keeping it as globalThis.__kestrunDom. The registry answers `.run(request)`
+// with a JSON text.
 const std::string& DomRegistryExpression();
 
 // Injected at document start in every subframe (isolated world): tells the program when the

@@ -123,13 +123,13 @@ Result<std::string> WebKitDom::Send(std::string request) {
     request += ']';
   }
   request += '}';
-  std::string script;
-  script.reserve(DomRegistryExpression().size() + request.size() + 8);
-  script += DomRegistryExpression();
-  script += ".run(";
-  script += request;
-  script += ')';
+  // The registry is sent only when the page's world does not hold it yet: once per document.
+  std::string script = "globalThis.__kestrunDom ? globalThis.__kestrunDom.run(" + request + ") : '[\"boot\"]'";
   auto answer = channel_->Evaluate(script);
+  if (answer && *answer == "[\"boot\"]") {
+    script = DomRegistryExpression() + ".run(" + request + ")";
+    answer = channel_->Evaluate(script);
+  }
   if (answer) released_.clear();
   return answer;
 }
@@ -263,44 +263,60 @@ Result<ElementTree> WebKitDom::ReadTree(const DomObjectId& element) {
   simdjson::ondemand::document doc;
   simdjson::ondemand::array arr;
   if (parser_.iterate(padded).get(doc) || doc.get_array().get(arr)) return BadAnswer();
+  auto it = arr.begin();
+  if (it == arr.end() || ++it == arr.end()) return BadAnswer();  // past the "t"
+  std::uint64_t count = 0;
+  if ((*it).get_uint64().get(count) || ++it == arr.end()) return BadAnswer();
+  std::vector<std::string> tags;
+  simdjson::ondemand::array tagArray;
+  if ((*it).get_array().get(tagArray)) return BadAnswer();
+  for (auto t : tagArray) {
+    std::string_view name;
+    if (t.get_string().get(name)) return BadAnswer();
+    tags.emplace_back(name);
+  }
+  ++it;
+
   ElementTree tree;
+  tree.reserve(count);
+  // Elements still waiting for children, with how many are left: the parent of the next element
+  // is the innermost one that still has some.
+  std::vector<std::pair<std::int32_t, std::int32_t>> open;
   TreeElement current;
   std::size_t field = 0;
-  bool first = true;
-  for (auto item : arr) {
-    if (first) {  // the "t" tag
-      first = false;
-      continue;
-    }
+  for (; it != arr.end(); ++it) {
+    auto item = *it;
     std::string_view s;
-    std::int64_t n;
+    std::uint64_t n;
     switch (field) {
       case 0:
-        if (item.get_string().get(s)) return BadAnswer();
-        current.tagName.assign(s);
+        if (item.get_uint64().get(n) || n >= tags.size()) return BadAnswer();
+        current.tagName = tags[n];
         break;
       case 1:
         if (item.get_string().get(s)) return BadAnswer();
         current.id.assign(s);
         break;
       case 2:
-        if (item.get_int64().get(n)) return BadAnswer();
+        if (item.get_uint64().get(n)) return BadAnswer();
         current.childCount = static_cast<std::int32_t>(n);
         break;
-      case 3:
-        if (item.get_int64().get(n)) return BadAnswer();
-        current.parent = static_cast<std::int32_t>(n);
-        break;
-      case 4:
+      case 3: {
         if (item.get_string().get(s)) return BadAnswer();
         current.content.assign(s);
+        while (!open.empty() && open.back().second == 0) open.pop_back();
+        if (open.empty() != tree.empty()) return BadAnswer();  // only the first element has no parent
+        current.parent = open.empty() ? -1 : open.back().first;
+        if (!open.empty()) --open.back().second;
+        if (current.childCount > 0) open.emplace_back(static_cast<std::int32_t>(tree.size()), current.childCount);
         tree.push_back(std::move(current));
         current = TreeElement{};
         break;
+      }
     }
-    field = (field + 1) % 5;
+    field = (field + 1) % 4;
   }
-  if (field != 0) return BadAnswer();
+  if (field != 0 || tree.size() != count) return BadAnswer();
   return tree;
 }
 

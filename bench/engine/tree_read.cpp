@@ -1,0 +1,126 @@
+// Whole-tree read of a 100,000-element page (one round trip through the isolated world, parsed
+// with simdjson) next to the round trip of the same page's markup as one string.
+//   xvfb-run -a bench_engine
+#include <benchmark/benchmark.h>
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "platform/webkit/GlibPtr.h"
+#include "platform/webkit/WebKitViewSet.h"
+#include "support/LoopbackServer.h"
+
+namespace {
+
+using namespace kst;
+
+struct Quiet : WebViewEvents {
+  void BeforeNavigate2(int, const std::string&) override {}
+  void NewWindow2(int, bool& cancel) override { cancel = true; }
+  void DocumentComplete(int, const std::string& url) override { completed = url; }
+  void TitleChange(int, const std::string&) override {}
+  void StatusTextChange(int, const std::string&) override {}
+  void ProgressChange(int, std::int32_t, std::int32_t) override {}
+  std::string completed;
+};
+
+HtmlElement* root = nullptr;
+
+void BM_ReadTree(benchmark::State& state) {
+  std::size_t elements = 0;
+  for (auto _ : state) {
+    auto tree = root->ReadTree();
+    if (!tree.ok()) {
+      state.SkipWithError(tree.failure().description.c_str());
+      return;
+    }
+    elements = tree->size();
+    benchmark::DoNotOptimize(tree);
+  }
+  state.counters["elements"] = static_cast<double>(elements);
+}
+
+void BM_OuterHtmlRoundTrip(benchmark::State& state) {
+  std::size_t chars = 0;
+  for (auto _ : state) {
+    auto markup = root->backend().Get(root->object_id(), "outerHTML");
+    if (!markup.ok()) {
+      state.SkipWithError(markup.failure().description.c_str());
+      return;
+    }
+    chars = std::get<std::string>(*markup).size();
+    benchmark::DoNotOptimize(markup);
+  }
+  state.counters["bytes"] = static_cast<double>(chars);
+}
+
+// One small read: what every member access of the document model costs.
+void BM_OneMemberRoundTrip(benchmark::State& state) {
+  for (auto _ : state) {
+    auto tag = root->tagName();
+    benchmark::DoNotOptimize(tag);
+  }
+}
+
+BENCHMARK(BM_ReadTree)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_OuterHtmlRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_OneMemberRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Keeps the real time of each run so that the ratio can be told at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& run : runs)
+      if (!run.error_occurred) ms[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> ms;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  gtk_init(&argc, &argv);
+  benchmark::Initialize(&argc, argv);
+
+  kst::test::LoopbackServer server;
+  server.Route("/wide.html", [](const std::string&) {
+    return kst::test::HttpResponse{200, "text/html", kst::test::WidePage(100000), {}};
+  });
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* overlay = gtk_overlay_new();
+  gtk_container_add(GTK_CONTAINER(overlay), gtk_drawing_area_new());
+  gtk_container_add(GTK_CONTAINER(window), overlay);
+  gtk_window_set_default_size(GTK_WINDOW(window), 1000, 800);
+  Quiet events;
+  WebKitOptions options;
+  options.scriptTimeoutMs = 30000;
+  auto views = CreateWebKitViewSet(GTK_OVERLAY(overlay), events, 1, options);
+  gtk_widget_show_all(window);
+  const std::string url = server.Url("wide.html");
+  Status navigated = (*views)[0].Navigate(url);
+  if (!navigated.ok() || !gl::WaitOnMainLoop([&] { return events.completed == url; }, 60000)) {
+    std::fprintf(stderr, "the page did not load\n");
+    return 1;
+  }
+  auto doc = (*views)[0].Document();
+  if (!doc.ok()) return 1;
+  auto element = doc->documentElement();
+  if (!element.ok()) return 1;
+  HtmlElement html = element.value();
+  root = &html;
+
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto tree = reporter.ms.find("BM_ReadTree/min_time:2.000/real_time");
+  auto markup = reporter.ms.find("BM_OuterHtmlRoundTrip/min_time:2.000/real_time");
+  if (tree != reporter.ms.end() && markup != reporter.ms.end())
+    std::printf("ReadTree / outerHTML round trip = %.2f\n", tree->second / markup->second);
+  benchmark::Shutdown();
+  root = nullptr;
+  views.reset();
+  gtk_widget_destroy(window);
+  return 0;
+}
