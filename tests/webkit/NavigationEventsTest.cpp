@@ -97,6 +97,18 @@ TEST(NavigationEvents, PageWithoutTitleIsNamedByItsAddress) {
   EXPECT_EQ(host.log.Trace(0, {Ev::Title}), std::vector<std::string>{"Title:" + url});
 }
 
+TEST(NavigationEvents, AbsolutePathLoadsTheLocalFile) {
+  PageHost host(1);
+  const std::string path = std::string(KST_FIXTURES_DIR) + "/webkit/plain.html";
+  gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+  const std::string expected = uri;
+  g_free(uri);
+  std::size_t from = host.log.events.size();
+  ASSERT_TRUE(host[0].Navigate(path).ok());
+  ASSERT_TRUE(PageHost::WaitFor([&] { return host.log.Find(Ev::Complete, 0, expected, from) >= 0; }));
+  EXPECT_EQ(host[0].LocationName(), "Página simple");
+}
+
 TEST(NavigationEvents, BackForwardStopAndRefreshActOnTheViewsOwnHistory) {
   PageHost host;
   const std::string first = host.site.Url("plain.html");
