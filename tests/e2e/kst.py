@@ -191,10 +191,14 @@ def app_for(pid, timeout=30):
     raise AssertionError("the browser never appeared on the accessibility bus")
 
 
-def wait_find(root, pred, timeout=20, what="element"):
+# The window's own controls lie a few levels down; the pages' content goes much deeper.
+CONTROLS_DEPTH = 6
+
+
+def wait_find(root, pred, timeout=20, what="element", max_depth=40):
     deadline = time.time() + timeout
     while time.time() < deadline:
-        for node in walk(root):
+        for node in walk(root, max_depth=max_depth):
             try:
                 if pred(node):
                     return node
@@ -204,9 +208,9 @@ def wait_find(root, pred, timeout=20, what="element"):
     raise AssertionError(f"{what} not found")
 
 
-def find_all(root, pred):
+def find_all(root, pred, max_depth=40):
     out = []
-    for node in walk(root):
+    for node in walk(root, max_depth=max_depth):
         try:
             if pred(node):
                 out.append(node)
@@ -229,12 +233,12 @@ def text_of(node):
 
 def main_frame(app, timeout=30):
     return wait_find(app, lambda n: role(n) == "frame" and n.name.startswith("Kestrun Browser"), timeout,
-                     "main window")
+                     "main window", max_depth=1)
 
 
 def address_text(frame):
-    combo = wait_find(frame, lambda n: role(n) == "combo box", what="address bar")
-    entry = wait_find(combo, lambda n: role(n) == "text", what="address entry")
+    combo = wait_find(frame, lambda n: role(n) == "combo box", what="address bar", max_depth=CONTROLS_DEPTH)
+    entry = wait_find(combo, lambda n: role(n) == "text", what="address entry", max_depth=2)
     return text_of(entry)
 
 
@@ -283,7 +287,8 @@ def key(wid, keys):
 
 def click_at(wid, x, y, button=1):
     """Clicks at x, y in pixels from the window's top left."""
-    subprocess.run(["xdotool", "mousemove", "--window", wid, "--sync", str(x), str(y)], check=True)
+    subprocess.run(["xdotool", "mousemove", "--window", wid, str(x), str(y)], check=True)
+    time.sleep(0.05)
     subprocess.run(["xdotool", "click", str(button)], check=True)
 
 
@@ -297,17 +302,27 @@ def click_node(node, button=1, dx=None, dy=None):
     x, y, w, h = extents(node)
     cx = x + (dx if dx is not None else w // 2)
     cy = y + (dy if dy is not None else h // 2)
-    subprocess.run(["xdotool", "mousemove", "--sync", str(cx), str(cy)], check=True)
+    move_and_click(cx, cy, button)
+
+
+def move_and_click(x, y, button=1):
+    # Not "--sync": it waits for a motion that never comes when the pointer is already there.
+    subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
+    time.sleep(0.05)
     subprocess.run(["xdotool", "click", str(button)], check=True)
 
 
+def page_tabs(frame):
+    return find_all(frame, lambda n: role(n) == "page tab", max_depth=CONTROLS_DEPTH)
+
+
 def tab_names(frame):
-    return [n.name for n in find_all(frame, lambda n: role(n) == "page tab")]
+    return [n.name for n in page_tabs(frame)]
 
 
 def selected_tab(frame):
     pa = atspi()
-    tabs = find_all(frame, lambda n: role(n) == "page tab")
+    tabs = page_tabs(frame)
     for i, t in enumerate(tabs):
         if t.getState().contains(pa.STATE_SELECTED):
             return i + 1
@@ -316,7 +331,8 @@ def selected_tab(frame):
 
 def frames_of(app):
     pa = atspi()
-    return [n for n in find_all(app, lambda n: role(n) == "frame" and n.getState().contains(pa.STATE_SHOWING))]
+    return [n for n in find_all(app, lambda n: role(n) == "frame" and n.getState().contains(pa.STATE_SHOWING),
+                                max_depth=1)]
 
 
 def labelled_text(frame, initial_or_pred):

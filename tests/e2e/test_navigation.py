@@ -11,7 +11,8 @@ EXE = sys.argv[1]
 
 
 def url_entry(frame):
-    combo = kst.wait_find(frame, lambda n: kst.role(n) == "combo box", what="address bar")
+    combo = kst.wait_find(frame, lambda n: kst.role(n) == "combo box", what="address bar",
+                                  max_depth=kst.CONTROLS_DEPTH)
     return kst.wait_find(combo, lambda n: kst.role(n) == "text", what="address entry")
 
 
@@ -54,7 +55,7 @@ def test_page_completing_in_another_tab_changes_caption_not_selection():
         kst.wait_until(lambda: len(kst.tab_names(frame)) == 2, what="second tab")
         type_address(b, frame, server.url("/lenta.html"))
         kst.wait_until(lambda: any(r.startswith("/lenta.html") for r in server.requests), what="slow request")
-        tabs = kst.find_all(frame, lambda n: kst.role(n) == "page tab")
+        tabs = kst.page_tabs(frame)
         kst.click_node(tabs[0])
         kst.wait_until(lambda: kst.selected_tab(frame) == 1, what="tab 1 selected")
         kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Lenta", timeout=15, what="caption of tab 2's page")

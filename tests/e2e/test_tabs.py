@@ -23,8 +23,7 @@ def page_area_point(frame):
 
 def click_page(frame, button=1):
     x, y = page_area_point(frame)
-    kst.subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y)], check=True)
-    kst.subprocess.run(["xdotool", "click", str(button)], check=True)
+    kst.move_and_click(x, y, button)
 
 
 def settings(policy):
@@ -108,21 +107,22 @@ def test_closing_tab_two_of_four_keeps_typed_text_of_the_page_moved_left():
         kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-A", what="tab 1")
         for path, title in (("/b.html", "B"), ("/form.html", "Formulario"), ("/d.html", "D")):
             kst.key(wid, "ctrl+n")
-            combo = kst.wait_find(frame, lambda n: kst.role(n) == "combo box", what="address bar")
+            combo = kst.wait_find(frame, lambda n: kst.role(n) == "combo box", what="address bar",
+                                  max_depth=kst.CONTROLS_DEPTH)
             entry = kst.wait_find(combo, lambda n: kst.role(n) == "text")
             kst.click_node(entry)
             kst.key(wid, "ctrl+a")
             kst.type_text(wid, server.url(path))
             kst.key(wid, "Return")
             kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-" + title, what=title)
-        tabs = kst.find_all(frame, lambda n: kst.role(n) == "page tab")
+        tabs = kst.page_tabs(frame)
         kst.click_node(tabs[2])
         kst.wait_until(lambda: kst.selected_tab(frame) == 3, what="tab 3")
         click_page(frame)
         kst.type_text(wid, "escrito")
         kst.wait_until(lambda: any(r == "/valor?v=escrito" for r in server.requests), what="typed text")
         form_loads = server.requests.count("/form.html")
-        tabs = kst.find_all(frame, lambda n: kst.role(n) == "page tab")
+        tabs = kst.page_tabs(frame)
         kst.click_node(tabs[1])
         kst.wait_until(lambda: kst.selected_tab(frame) == 2, what="tab 2")
         kst.key(wid, "ctrl+F1")

@@ -92,11 +92,9 @@ void GtkComboBox::SetSelection(int start, int length) {
 
 int GtkComboBox::SelectString(const std::string& prefix) {
   const int found = model_.FindPrefix(prefix);
-  if (found >= 0) {
-    ++quiet_;
-    combo_.set_active(found);
-    --quiet_;
-  }
+  // The entry's text is what the person sees; the list's own selection is left alone, as moving
+  // it on every key press makes GTK's accessibility layer announce the whole list each time.
+  if (found >= 0) SetText(model_.At(found));
   return found;
 }
 
