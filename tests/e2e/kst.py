@@ -195,6 +195,20 @@ def app_for(pid, timeout=30):
 CONTROLS_DEPTH = 6
 
 
+_last_snapshot = None
+
+
+def snapshot(what):
+    """Keeps a picture of the screen for a failure message (when ImageMagick is at hand)."""
+    global _last_snapshot
+    if not shutil.which("import"):
+        return
+    shot = os.path.join(tempfile.gettempdir(), "kst-e2e-" + "".join(c if c.isalnum() else "_" for c in what)[:60]
+                        + ".png")
+    subprocess.run(["import", "-window", "root", shot], check=False, stderr=subprocess.DEVNULL)
+    _last_snapshot = shot
+
+
 def wait_find(root, pred, timeout=20, what="element", max_depth=40):
     deadline = time.time() + timeout
     while time.time() < deadline:
@@ -205,6 +219,7 @@ def wait_find(root, pred, timeout=20, what="element", max_depth=40):
             except Exception:
                 continue
         time.sleep(0.3)
+    snapshot(what)
     raise AssertionError(f"{what} not found")
 
 
@@ -253,6 +268,7 @@ def wait_until(cond, timeout=20, what="condition"):
         except Exception:
             pass
         time.sleep(0.2)
+    snapshot(what)
     raise AssertionError(f"timed out waiting for {what} (last: {last!r})")
 
 
@@ -275,13 +291,21 @@ def press_keys(window_name, keys, pid=None):
     subprocess.run(["xdotool", "key", "--clearmodifiers", keys], check=True)
 
 
+def focus(wid):
+    """Gives the window the keyboard unless it has it: focusing it again makes the page lose its
+    focused field."""
+    current = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True).stdout.strip()
+    if current != str(wid):
+        subprocess.run(["xdotool", "windowfocus", "--sync", wid], check=False, stderr=subprocess.DEVNULL)
+
+
 def type_text(wid, text):
-    subprocess.run(["xdotool", "windowfocus", "--sync", wid], check=False)
+    focus(wid)
     subprocess.run(["xdotool", "type", "--delay", "15", text], check=True)
 
 
 def key(wid, keys):
-    subprocess.run(["xdotool", "windowfocus", "--sync", wid], check=False)
+    focus(wid)
     subprocess.run(["xdotool", "key", "--clearmodifiers", keys], check=True)
 
 
@@ -359,6 +383,8 @@ class Runner:
         except Exception as e:  # noqa: BLE001 - report every failure the same way
             self.failed += 1
             print(f"FAIL {name}: {e!r}", flush=True)
+            if _last_snapshot:
+                print(f"     screen when it timed out: {_last_snapshot}", flush=True)
 
     def finish(self):
         print(f"{self.passed} passed, {self.failed} failed", flush=True)

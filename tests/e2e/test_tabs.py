@@ -137,10 +137,70 @@ def test_closing_tab_two_of_four_keeps_typed_text_of_the_page_moved_left():
         server.close()
 
 
+def open_link_in_new_window_from_context_menu(app, frame):
+    click_page(frame, button=3)
+    item = kst.wait_find(app, lambda n: kst.role(n) == "menu item" and n.name == "Abrir vínculo en una ventana nueva"
+                         and n.getState().contains(kst.atspi().STATE_SHOWING), what="context-menu item")
+    item.queryAction().doAction(0)
+
+
+def test_context_menu_link_at_nine_and_ten_tabs():
+    server = kst.Server({"/enlaces.html": kst.html("Enlaces", LINK.format(href="/destino.html")),
+                         "/destino.html": kst.html("Destino")})
+    b = kst.Browser(EXE, [server.url("/enlaces.html")])
+    try:
+        app = kst.app_for(b.proc.pid)
+        frame = kst.main_frame(app)
+        wid = kst.x_window(b.proc.pid)
+        kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Enlaces", what="page with the link")
+        for n in range(2, 10):
+            kst.key(wid, "ctrl+n")
+            kst.wait_until(lambda: len(kst.tab_names(frame)) == n, what=f"tab {n}")
+        kst.click_node(kst.page_tabs(frame)[0])
+        kst.wait_until(lambda: kst.selected_tab(frame) == 1, what="tab 1")
+        open_link_in_new_window_from_context_menu(app, frame)
+        kst.wait_until(lambda: len(kst.tab_names(frame)) == 10, what="a tenth tab")
+        assert kst.selected_tab(frame) == 10
+        kst.wait_until(lambda: kst.tab_names(frame)[9] == "Destino", what="the link's page in tab 10")
+
+        kst.click_node(kst.page_tabs(frame)[0])
+        kst.wait_until(lambda: kst.selected_tab(frame) == 1, what="tab 1 again")
+        open_link_in_new_window_from_context_menu(app, frame)
+        kst.wait_until(lambda: kst.tab_names(frame)[0] == "Destino", what="the link's page in place of tab 1")
+        assert len(kst.tab_names(frame)) == 10
+        assert len(kst.frames_of(app)) == 1, "no window of its own"
+    finally:
+        b.close()
+        server.close()
+
+
+def test_thousand_popups_during_load_give_one_banner_and_nothing_else():
+    flood = kst.html("Muchas", "<script>for (var i = 0; i < 1000; i++) window.open('/popup.html?' + i)</script>")
+    server = kst.Server({"/muchas.html": flood, "/popup.html": kst.html("Popup")})
+    b = kst.Browser(EXE, [server.url("/muchas.html")], settings=settings(0))
+    try:
+        app = kst.app_for(b.proc.pid)
+        frame = kst.main_frame(app)
+        kst.wait_find(frame, lambda n: kst.role(n) == "text" and kst.text_of(n) == "¡ Publicidad bloqueada !"
+                      and n.getState().contains(kst.atspi().STATE_SHOWING), what="banner",
+                      max_depth=kst.CONTROLS_DEPTH)
+        kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Muchas", what="the page completes")
+        # Still answering: a new tab opens at once.
+        kst.key(kst.x_window(b.proc.pid), "ctrl+n")
+        kst.wait_until(lambda: len(kst.tab_names(frame)) == 2, timeout=5, what="a new tab")
+        assert len(kst.frames_of(app)) == 1
+        assert not any(r.startswith("/popup.html") for r in server.requests)
+    finally:
+        b.close()
+        server.close()
+
+
 if __name__ == "__main__":
     r = kst.Runner()
     r.run("link with target", test_link_with_target_opens_a_selected_tab)
     r.run("popup during load, both policies", test_popup_during_load_blocked_with_banner_or_opened_by_policy)
     r.run("window.open from a click", test_window_open_from_a_click_opens_a_platform_window)
     r.run("close keeps typed text", test_closing_tab_two_of_four_keeps_typed_text_of_the_page_moved_left)
+    r.run("context menu at nine and ten tabs", test_context_menu_link_at_nine_and_ten_tabs)
+    r.run("a thousand popups", test_thousand_popups_during_load_give_one_banner_and_nothing_else)
     r.finish()

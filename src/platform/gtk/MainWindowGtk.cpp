@@ -397,8 +397,21 @@ void MainWindowGtk::LoadAndShow(const std::string& commandLine) {
     };
   }
   logic_->Form_Load(commandLine);
-  show_all();
+  // Opens maximized. Where no window manager does that, the window already has the size of the
+  // work area, so the first layout is the final one (a later resize would only reach the view of
+  // the selected tab).
+  if (auto display = Gdk::Display::get_default()) {
+    auto monitor = display->get_primary_monitor();
+    if (!monitor && display->get_n_monitors() > 0) monitor = display->get_monitor(0);
+    if (monitor) {
+      Gdk::Rectangle area;
+      monitor->get_workarea(area);
+      set_default_size(area.get_width(), area.get_height());
+      move(area.get_x(), area.get_y());
+    }
+  }
   maximize();
+  show_all();
   present();
 }
 
