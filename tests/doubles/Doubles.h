@@ -262,6 +262,55 @@ class FakeTools : public ToolWindows {
   std::vector<std::string> closedInOrder;
 };
 
+class FakeTextBox : public TextBox {
+ public:
+  std::string Text() const override { return text; }
+  void SetText(const std::string& t) override { text = t; }
+  void SetToolTip(const std::string& t) override { tip = t; }
+  void SetVisible(bool v) override { visible = v; }
+  bool Visible() const override { return visible; }
+  void SetFocus() override {}
+  std::string text, tip;
+  bool visible = true;
+};
+
+class FakeProgress : public ProgressBar {
+ public:
+  int Value() const override { return value; }
+  void SetValue(int v) override { value = v; }
+  int Max() const override { return 100; }
+  std::string Text() const override { return text; }
+  void SetText(const std::string& t) override { text = t; }
+  void SetVisible(bool v) override { visible = v; }
+  int value = 0;
+  std::string text = "0 %";
+  bool visible = true;
+};
+
+class FakeTimer : public Timer {
+ public:
+  void SetEnabled(bool e) override { enabled = e; }
+  bool Enabled() const override { return enabled; }
+  bool enabled = false;
+};
+
+// Letting events run runs whatever another handler was set to do meanwhile (once).
+class FakeUi : public Ui {
+ public:
+  void DoEvents() override {
+    ++passes;
+    if (duringEvents) {
+      auto f = std::move(duringEvents);
+      duringEvents = nullptr;
+      f();
+    }
+  }
+  std::string ClipboardText() override { return clipboard; }
+  int passes = 0;
+  std::string clipboard;
+  std::function<void()> duringEvents;
+};
+
 struct NoMenuImages : MenuImages {
   void InstalarMenus() override {}
 };

@@ -11,31 +11,6 @@ namespace {
 
 using namespace kst::test;
 
-class FakeTextBox : public TextBox {
- public:
-  std::string Text() const override { return text; }
-  void SetText(const std::string& t) override { text = t; }
-  void SetToolTip(const std::string& t) override { tip = t; }
-  void SetVisible(bool v) override { visible = v; }
-  bool Visible() const override { return visible; }
-  void SetFocus() override {}
-  std::string text, tip;
-  bool visible = true;
-};
-
-class FakeProgress : public ProgressBar {
- public:
-  int Value() const override { return value; }
-  void SetValue(int v) override { value = v; }
-  int Max() const override { return 100; }
-  std::string Text() const override { return text; }
-  void SetText(const std::string& t) override { text = t; }
-  void SetVisible(bool v) override { visible = v; }
-  int value = 0;
-  std::string text = "0 %";
-  bool visible = true;
-};
-
 struct Events {
   TempDir dir;
   FakeClock clock;

@@ -11,40 +11,6 @@ namespace {
 
 using namespace kst::test;
 
-class FakeUi : public Ui {
- public:
-  void DoEvents() override {
-    ++passes;
-    if (duringEvents) {
-      auto f = std::move(duringEvents);
-      duringEvents = nullptr;
-      f();
-    }
-  }
-  std::string ClipboardText() override { return clipboard; }
-  int passes = 0;
-  std::string clipboard;
-  std::function<void()> duringEvents;  // another handler that runs while events are let through
-};
-
-class FakeTimer : public Timer {
- public:
-  void SetEnabled(bool e) override { enabled = e; }
-  bool Enabled() const override { return enabled; }
-  bool enabled = false;
-};
-
-class FakeBanner : public TextBox {
- public:
-  std::string Text() const override { return "¡ Publicidad bloqueada !"; }
-  void SetText(const std::string&) override {}
-  void SetToolTip(const std::string&) override {}
-  void SetVisible(bool v) override { visible = v; }
-  bool Visible() const override { return visible; }
-  void SetFocus() override {}
-  bool visible = false;
-};
-
 // The browser's tab model wired to doubles; pages are numbered so that moves can be followed.
 struct Tabs {
   TempDir dir;
@@ -56,7 +22,7 @@ struct Tabs {
   FakeMessageBox messages;
   FakeUi ui;
   FakeTimer timer;
-  FakeBanner banner;
+  FakeTextBox banner;
   BrowserState state;
   std::string caption;
   ErrorLog log{dir / "Errores.Log", clock, [] { return PageInfo{}; }};
@@ -66,6 +32,7 @@ struct Tabs {
   int nextPage = 1;
 
   Tabs() {
+    banner.visible = false;  // hidden until a popup is refused
     tabs.TabClickEnabled = 1;
     strip.onSelect = [this] { tabs.BotonesWeb_Click(); };
     views[0].url = "http://p0/";

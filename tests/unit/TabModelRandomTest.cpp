@@ -16,47 +16,6 @@ namespace {
 
 using namespace kst::test;
 
-class RandomUi : public Ui {
- public:
-  void DoEvents() override {
-    if (pending) {
-      auto f = std::move(pending);
-      pending = nullptr;
-      f();
-    }
-  }
-  std::string ClipboardText() override { return "http://clip/"; }
-  std::function<void()> pending;
-};
-
-class NullTimer : public Timer {
- public:
-  void SetEnabled(bool e) override { enabled = e; }
-  bool Enabled() const override { return enabled; }
-  bool enabled = false;
-};
-
-class NullText : public TextBox {
- public:
-  std::string Text() const override { return {}; }
-  void SetText(const std::string&) override {}
-  void SetToolTip(const std::string&) override {}
-  void SetVisible(bool v) override { visible = v; }
-  bool Visible() const override { return visible; }
-  void SetFocus() override {}
-  bool visible = false;
-};
-
-class NullProgress : public ProgressBar {
- public:
-  int Value() const override { return 0; }
-  void SetValue(int) override {}
-  int Max() const override { return 100; }
-  std::string Text() const override { return {}; }
-  void SetText(const std::string&) override {}
-  void SetVisible(bool) override {}
-};
-
 struct Model {
   TempDir dir;
   FakeClock clock;
@@ -64,10 +23,10 @@ struct Model {
   FakeTabStrip strip;
   FakeViewSet views;
   FakeMessageBox messages;
-  RandomUi ui;
-  NullTimer timer;
-  NullText banner, tiempo, eventos;
-  NullProgress progress;
+  FakeUi ui;
+  FakeTimer timer;
+  FakeTextBox banner, tiempo, eventos;
+  FakeProgress progress;
   BrowserState state;
   ErrorLog log{dir / "Errores.Log", clock, [] { return PageInfo{}; }};
   TabSet tabs{views, strip, url, state, log, [](const std::string&) {}};
@@ -78,6 +37,7 @@ struct Model {
   int pageCounter = 1;
 
   explicit Model(unsigned seed) : rng(seed) {
+    ui.clipboard = "http://clip/";
     tabs.TabClickEnabled = 1;
     strip.onSelect = [this] { tabs.BotonesWeb_Click(); };
     for (int i = 0; i < MaxWindows; ++i) views[i].url = views[i].title = "about:blank";
@@ -104,7 +64,7 @@ struct Model {
   // One operation; returns its name for the failure message.
   std::string Step() {
     // Sometimes another handler runs while the next one lets events through.
-    if (Rand(10) == 0) ui.pending = [this] { Step(); };
+    if (Rand(10) == 0) ui.duringEvents = [this] { Step(); };
     switch (Rand(11)) {
       case 0: commands.MnuBlanco_Click(); return "blank";
       case 1: commands.MnuActualNew_Click(); return "current";
