@@ -88,6 +88,20 @@ TEST(AddressBar, ControlKeysAreLeftToTheComboBox) {
   }
 }
 
+TEST(AddressBar, HugePastedTextStillCompletesAndTypes) {
+  Bar b;
+  b.url.AddItem("http://a.example/");
+  const std::string pasted(1 << 20, 'q');
+  b.Start(pasted, static_cast<int>(pasted.size()), 0);
+  ASSERT_TRUE(b.bar.Url_KeyPress('x', "x"));
+  EXPECT_EQ(b.url.text.size(), pasted.size() + 1);
+  EXPECT_EQ(b.url.text.back(), 'x');
+  EXPECT_EQ(b.url.selStart, static_cast<int>(pasted.size()) + 1);
+  b.Start(pasted, 0, static_cast<int>(pasted.size()));  // all selected: the key replaces it
+  ASSERT_TRUE(b.bar.Url_KeyPress('h', "h"));
+  EXPECT_EQ(b.url.text, "http://a.example/");
+}
+
 TEST(AddressBar, NavigationGoesToTheActiveViewAsTyped) {
   Bar b;
   b.state.ActiveIndex = 3;
