@@ -85,10 +85,12 @@ void BM_CargarDirecciones(benchmark::State& state) {
 }
 BENCHMARK(BM_CargarDirecciones)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The same fill into the address bar's own sorted model, for scale: the list's cost, not the history's.
+// The same fill into the address bar's own sorted model, taken in one batch as the window's list
+// takes it: the list's cost, not the history's.
 void BM_CargarDireccionesIntoSortedModel(benchmark::State& state) {
   struct SortedList : AppendingList {
     void AddItem(const std::string& item) override { model.Add(item); }
+    void AddItems(const std::vector<std::string>& items) override { model.AddMany(items); }
     AddressListModel model;
   };
   auto& filled = Filled();
@@ -98,7 +100,7 @@ void BM_CargarDireccionesIntoSortedModel(benchmark::State& state) {
     benchmark::DoNotOptimize(url.model.Count());
   }
 }
-BENCHMARK(BM_CargarDireccionesIntoSortedModel)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CargarDireccionesIntoSortedModel)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // The floor: one connection, the same query, every column of every row looked at.
 void BM_BareSelect(benchmark::State& state) {
