@@ -16,7 +16,7 @@ struct Failure {
   std::string source;
 };
 
-// Error numbers kept in the classic runtime's numbering, so log lines read the same as before.
+// Error numbers in one fixed numbering, so that log lines read the same from one version to the next.
 namespace err {
 inline constexpr long kInvalidCall = 5;
 inline constexpr long kOverflow = 6;

@@ -12,7 +12,7 @@
 
 namespace kst {
 
-// Command identifiers and options of ExecWB / QueryStatusWB, in their classic numbering.
+// Command identifiers and options of ExecWB / QueryStatusWB, in their long-established numbering.
 namespace olecmd {
 inline constexpr std::int32_t kOpen = 1;
 inline constexpr std::int32_t kSaveAs = 4;
@@ -51,7 +51,7 @@ struct NewWindowFacts {
 // A document that answers the new-window handler's reads from the facts alone.
 HtmlDocument NewWindowDocument(const NewWindowFacts& facts);
 
-// The classic long description of an address's protocol, "Unknown Protocol" for a scheme the
+// The long description of an address's protocol, "Unknown Protocol" for a scheme the
 // engine cannot load.
 std::string ProtocolLongFor(const std::string& address);
 

@@ -10,7 +10,7 @@ namespace {
 
 using ::testing::Test;
 
-TEST(NavigationEvents, PlainPageRaisesEventsInTheClassicOrder) {
+TEST(NavigationEvents, PlainPageRaisesEventsInTheirOrder) {
   PageHost host;
   const std::string url = host.site.Url("plain.html");
   ASSERT_TRUE(host.Load(0, url));

@@ -99,7 +99,7 @@ std::string Expand(PageHost& host, const std::string& href) {
   return href.empty() || href.find(':') != std::string::npos || href.starts_with("<") ? href : host.site.Url(href);
 }
 
-TEST(NewWindow, EachKindOfRequestIsToldAsTheClassicControlTold) {
+TEST(NewWindow, EachKindOfRequestIsToldByItsFacts) {
   auto click = [](const char* id) {
     return [id](PageHost& host) { host.Js(0, std::string("document.getElementById('") + id + "').click(); 1"); };
   };

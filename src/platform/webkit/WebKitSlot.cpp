@@ -128,7 +128,7 @@ void WebKitSlot::RaiseBlankLoad() {
     WebKitSlot* slot;
     std::weak_ptr<bool> alive;
   };
-  // The classic control raised these after Navigate returned, never inside it.
+  // Callers rely on these coming after Navigate has returned, never inside it.
   g_idle_add_full(
       G_PRIORITY_DEFAULT_IDLE,
       [](gpointer data) -> gboolean {

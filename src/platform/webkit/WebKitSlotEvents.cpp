@@ -149,7 +149,7 @@ void WebKitSlot::OnResourceLoad(WebKitWebView*, WebKitWebResource*, WebKitURIReq
   s->Raise([&](WebViewEvents& e) { e.StatusTextChange(s->index_, text); });
 }
 
-// A subframe finished loading: the classic control completed each frame before the page.
+// A subframe finished loading: each frame completes before the page that holds it.
 void WebKitSlot::OnFrameLoaded(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
   auto* s = static_cast<WebKitSlot*>(self);
   gl::Chars text(jsc_value_to_string(webkit_javascript_result_get_js_value(result)));

@@ -1,4 +1,4 @@
-// New-window requests of a slot: what the page asked for, told as the classic control told it.
+// New-window requests of a slot: what the page asked for, told as the new-window handler reads it.
 #include "platform/webkit/WebKitSlot.h"
 
 namespace kst {
