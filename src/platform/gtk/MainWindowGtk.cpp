@@ -117,7 +117,12 @@ MainWindowGtk::MainWindowGtk(const std::filesystem::path& appFolder, WebKitOptio
   });
 }
 
-MainWindowGtk::~MainWindowGtk() = default;
+MainWindowGtk::~MainWindowGtk() {
+  // The handlers go before the views: nothing a view says while it is torn down reaches them.
+  router_.target = nullptr;
+  router_.onDocumentComplete = nullptr;
+  Timer1_.SetEnabled(false);
+}
 
 template <class W>
 W& MainWindowGtk::Place(W& widget, int left, int top, int width, int height) {
