@@ -5,6 +5,7 @@
 #include <random>
 
 #include "app/Clock.h"
+#include "doubles/Doubles.h"
 #include "app/ErrorLog.h"
 #include "app/Text.h"
 #include "nav/AddressBar.h"
@@ -12,40 +13,6 @@
 
 namespace kst {
 namespace {
-
-// A combo box over the program's own sorted list, as the window's one is.
-class ListCombo final : public ComboBox {
- public:
-  std::string Text() const override { return text; }
-  void SetText(const std::string& t) override { text = t; }
-  void AddItem(const std::string& item) override { list.Add(item); }
-  void AddItems(const std::vector<std::string>& items) override { list.AddMany(items); }
-  int ListCount() const override { return list.Count(); }
-  std::string List(int index) const override { return list.At(index); }
-  void SetFocus() override {}
-  int SelStart() const override { return selStart; }
-  int SelLength() const override { return selLength; }
-  void SetSelection(int s, int l) override {
-    selStart = s;
-    selLength = l;
-  }
-  int SelectString(const std::string& prefix) override {
-    int found = list.FindPrefix(prefix);
-    if (found >= 0) text = list.At(found);
-    return found;
-  }
-  std::string text;
-  int selStart = 0, selLength = 0;
-  AddressListModel list;
-};
-
-class NoViews final : public WebViewSet {
- public:
-  int Count() const override { return 0; }
-  WebView& operator[](int) override { std::abort(); }
-  int FrontIndex() const override { return 0; }
-  Status SwapPages(int, int) override { return {}; }
-};
 
 std::vector<std::string> Addresses(int n) {
   std::mt19937 rng(7);
@@ -57,9 +24,10 @@ std::vector<std::string> Addresses(int n) {
 
 // Types "http://www.sitio12" one key at a time over a list of state.range(0) addresses.
 void BM_KeyPress(benchmark::State& state) {
-  ListCombo combo;
+  test::FakeComboBox combo;
   combo.AddItems(Addresses(static_cast<int>(state.range(0))));
-  NoViews views;
+  combo.text.clear();
+  test::FakeViewSet views(nullptr, 0);
   BrowserState browser;
   SystemClock clock;
   ErrorLog log("/dev/null", clock, [] { return PageInfo{}; });

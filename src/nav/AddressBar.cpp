@@ -20,8 +20,9 @@ bool AddressBar::Url_KeyPress(int code, const std::string& character) {
     const std::size_t len = text::Length(t);
     const std::size_t s = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, url_.SelStart())), len);
     const int k = url_.SelLength();
-    std::string candidate = text::Left(t, s) + character;
-    if (k <= 0) candidate += t.substr(text::Left(t, s).size());
+    const std::string head = text::Left(t, s);
+    std::string candidate = head + character;
+    if (k <= 0) candidate += t.substr(head.size());
     const int found = url_.SelectString(candidate);
     if (found < 0) {
       url_.SetText(candidate);

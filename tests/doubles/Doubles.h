@@ -134,6 +134,8 @@ class FakeComboBox : public ComboBox {
     selLength = 0;
   }
   void AddItem(const std::string& item) override { list.Add(item); }
+  // One sort and merge, as the window's list takes a batch.
+  void AddItems(const std::vector<std::string>& items) override { list.AddMany(items); }
   int ListCount() const override { return list.Count(); }
   std::string List(int index) const override { return list.At(index); }
   void SetFocus() override {}

@@ -75,6 +75,8 @@ struct RecordingCombo : test::FakeComboBox {
     added.push_back(item);
     FakeComboBox::AddItem(item);
   }
+  // Entry by entry, so that each one is seen (and may be refused) in the order it comes.
+  void AddItems(const std::vector<std::string>& items) override { ComboBox::AddItems(items); }
   std::vector<std::string> added;
 };
 
