@@ -2,25 +2,51 @@
 #include <gtkmm.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "app/AppFolder.h"
 #include "platform/gtk/MainWindowGtk.h"
 
+namespace {
+
+// The desktop entry and the icon are installed under this name too (set by the build).
+constexpr const char* kApplicationId = KST_APPLICATION_ID;
+constexpr const char* kApplicationName = "Kestrun Browser";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  // The whole command line is the first address; GTK gets none of it, so nothing is taken away.
+  // The whole command line is the first address. Neither GTK nor GIO is given any of it, so
+  // nothing is parsed or taken away.
   const std::string commandLine = kst::JoinCommandLine(argc, argv);
-  int gtkArgc = 1;
-  char** gtkArgv = argv;
-  Gtk::Main kit(gtkArgc, gtkArgv);
+
+  // The window class and the application name match the desktop entry.
+  Glib::set_prgname(kApplicationId);
+  Glib::set_application_name(kApplicationName);
+  // Non-unique: every start is a process of its own with its own window, as a second start
+  // handing its address to a first one would change what the command line does.
+  auto app = Gtk::Application::create(kApplicationId, Gio::APPLICATION_NON_UNIQUE);
 
   std::filesystem::path appFolder = kst::ApplicationFolder();
   if (appFolder.empty()) {
-    std::fprintf(stderr, "kestrun: no folder to keep settings in (neither the program's nor the configuration folder)\n");
-    appFolder = std::filesystem::temp_directory_path();
+    // No shared temporary folder instead: the settings file cannot be opened, the load tells the
+    // person so, and the error log stays silent.
+    std::fprintf(stderr,
+                 "kestrun: no folder to keep settings in (neither the program's nor the configuration folder)\n");
   }
 
-  kst::MainWindowGtk window(appFolder);
-  window.LoadAndShow(commandLine);
-  Gtk::Main::run(window);
-  return 0;
+  // Declared after the application: the window goes first, while GTK is still up.
+  std::unique_ptr<kst::MainWindowGtk> window;
+  app->signal_activate().connect([&] {
+    if (window) {
+      window->present();
+      return;
+    }
+    window = std::make_unique<kst::MainWindowGtk>(appFolder);
+    // The application runs while its window is shown; hiding it (the exit command, the title bar)
+    // ends the run.
+    app->add_window(*window);
+    window->LoadAndShow(commandLine);
+  });
+  return app->run();
 }

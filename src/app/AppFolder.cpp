@@ -23,8 +23,9 @@ bool CanWriteFolder(const fs::path& folder) {
 
 fs::path ChooseApplicationFolder(const fs::path& exeFolder, const fs::path& configHome,
                                  const std::function<bool(const fs::path&)>& canWrite) {
-  if (canWrite(exeFolder)) return exeFolder;
-  if (configHome.empty()) return {};
+  // Only absolute folders: a relative one would put the files wherever the program was started from.
+  if (exeFolder.is_absolute() && canWrite(exeFolder)) return exeFolder;
+  if (!configHome.is_absolute()) return {};
   fs::path fallback = configHome / "kestrun";
   std::error_code ec;
   fs::create_directories(fallback, ec);
@@ -40,7 +41,7 @@ fs::path ExecutableFolder() {
 static fs::path EnvPath(const char* name, const char* fallbackUnderHome) {
   if (const char* v = std::getenv(name); v && *v == '/') return v;
   const char* home = std::getenv("HOME");
-  if (!home || !*home) return {};
+  if (!home || *home != '/') return {};
   return fs::path(home) / fallbackUnderHome;
 }
 

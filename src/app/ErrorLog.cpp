@@ -39,6 +39,8 @@ std::string ErrorLog::FormatEntry(const LocalTime& when, const std::string& text
 
 void ErrorLog::LogError(const std::string& text) noexcept {
   try {
+    // No folder for the program's files (a path without one): nothing is written anywhere.
+    if (!file_.is_absolute()) return;
     int fd = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return;
     LocalTime now{};

@@ -26,7 +26,13 @@ Failure IoFailure(int e) {
 // Opens for reading and writing, creating an empty file when there is none; never truncates.
 class SlotFile {
  public:
-  explicit SlotFile(const std::filesystem::path& p) : fd_(::open(p.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+  explicit SlotFile(const std::filesystem::path& p) {
+    // A path without a folder means no application folder could be had: never the current folder.
+    if (!p.is_absolute()) {
+      errno_ = ENOENT;
+      return;
+    }
+    fd_ = ::open(p.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd_ < 0) errno_ = errno;
   }
   ~SlotFile() {
@@ -75,7 +81,7 @@ class SlotFile {
   }
 
  private:
-  int fd_;
+  int fd_ = -1;
   int errno_ = 0;
 };
 

@@ -1,0 +1,66 @@
+# Installs the build into a scratch DESTDIR, as a package build does, and checks what a desktop
+# needs: the program, its desktop entry (valid, naming that program, opening web addresses) and
+# its icon under the same name.
+# Inputs: BUILD_DIR, DEST, APP_ID, VALIDATOR (desktop-file-validate, or empty when missing).
+
+file(REMOVE_RECURSE "${DEST}")
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env "DESTDIR=${DEST}" ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix /usr
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed:\n${out}")
+endif()
+
+set(root "${DEST}/usr")
+set(desktop "${root}/share/applications/${APP_ID}.desktop")
+foreach(f "${root}/bin/kestrun" "${desktop}" "${root}/share/icons/hicolor/scalable/apps/${APP_ID}.svg")
+  if(NOT EXISTS "${f}")
+    message(FATAL_ERROR "not installed: ${f}")
+  endif()
+endforeach()
+file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE "${DEST}" "${DEST}/*")
+foreach(f IN LISTS installed)
+  if(NOT f MATCHES "^usr/(bin|share)/")
+    message(FATAL_ERROR "installed outside the prefix's bin and share: ${f}")
+  endif()
+endforeach()
+
+file(STRINGS "${desktop}" lines)
+set(exec "")
+set(icon "")
+set(mime "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^Exec=(.*)$")
+    set(exec "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^Icon=(.*)$")
+    set(icon "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^MimeType=(.*)$")
+    set(mime "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+# The address a desktop hands over arrives as the command line.
+if(NOT exec MATCHES "^([^ ]+) %u$")
+  message(FATAL_ERROR "Exec should be the program and %u: '${exec}'")
+endif()
+if(NOT EXISTS "${root}/bin/${CMAKE_MATCH_1}")
+  message(FATAL_ERROR "Exec names a program that is not installed: '${exec}'")
+endif()
+if(NOT icon STREQUAL APP_ID)
+  message(FATAL_ERROR "Icon should be the installed icon's name ${APP_ID}: '${icon}'")
+endif()
+foreach(type text/html application/xhtml+xml x-scheme-handler/http x-scheme-handler/https)
+  string(FIND ";${mime};" ";${type};" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "MimeType lacks ${type}: '${mime}'")
+  endif()
+endforeach()
+
+if(NOT VALIDATOR)
+  message(FATAL_ERROR "desktop-file-validate is missing (scripts/install-deps installs desktop-file-utils)")
+endif()
+execute_process(COMMAND "${VALIDATOR}" "${desktop}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0 OR NOT out STREQUAL "")
+  message(FATAL_ERROR "desktop-file-validate:\n${out}")
+endif()
+
+file(REMOVE_RECURSE "${DEST}")
