@@ -42,7 +42,7 @@ void BM_KeyPress(benchmark::State& state) {
       i = 0;
       state.ResumeTiming();
     }
-    bar.Url_KeyPress(static_cast<unsigned char>(typed[i]), std::string(1, typed[i]));
+    bar.OnKeyPress(static_cast<unsigned char>(typed[i]), std::string(1, typed[i]));
     ++i;
   }
 }

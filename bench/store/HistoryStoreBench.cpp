@@ -72,22 +72,22 @@ FilledStore& Filled() {
   return filled;
 }
 
-void BM_CargarDirecciones(benchmark::State& state) {
+void BM_FillAddressList(benchmark::State& state) {
   auto& filled = Filled();
   std::size_t listed = 0;
   for (auto _ : state) {
     AppendingList url;
-    HistoryAddresses(*filled.store).CargarDirecciones(url);
+    HistoryAddresses(*filled.store).FillAddressList(url);
     listed = url.items.size();
     benchmark::DoNotOptimize(url.items.data());
   }
   state.counters["listed"] = static_cast<double>(listed);
 }
-BENCHMARK(BM_CargarDirecciones)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FillAddressList)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The same fill into the address bar's own sorted model, taken in one batch as the window's list
 // takes it: the list's cost, not the history's.
-void BM_CargarDireccionesIntoSortedModel(benchmark::State& state) {
+void BM_FillAddressListIntoSortedModel(benchmark::State& state) {
   struct SortedList : AppendingList {
     void AddItem(const std::string& item) override { model.Add(item); }
     void AddItems(const std::vector<std::string>& items) override { model.AddMany(items); }
@@ -96,11 +96,11 @@ void BM_CargarDireccionesIntoSortedModel(benchmark::State& state) {
   auto& filled = Filled();
   for (auto _ : state) {
     SortedList url;
-    HistoryAddresses(*filled.store).CargarDirecciones(url);
+    HistoryAddresses(*filled.store).FillAddressList(url);
     benchmark::DoNotOptimize(url.model.Count());
   }
 }
-BENCHMARK(BM_CargarDireccionesIntoSortedModel)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_FillAddressListIntoSortedModel)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // The floor: one connection, the same query, every column of every row looked at.
 void BM_BareSelect(benchmark::State& state) {

@@ -8,19 +8,19 @@
 
 namespace kst {
 
-inline constexpr int MaxWindows = 10;
+inline constexpr int kMaxTabs = 10;
 inline constexpr std::size_t kStartPageLength = 1000;
 inline constexpr std::size_t kStatusTextSlots = 5001;
 
 struct BrowserState {
-  std::int16_t ActiveIndex = 0;
-  std::int16_t NewViewIndex = 0;
-  std::int16_t PopupPolicy = 0;  // 0 blocks advertising popups, anything else lets them through
+  std::int16_t activeIndex = 0;
+  std::int16_t newViewIndex = 0;
+  std::int16_t popupPolicy = 0;  // 0 blocks advertising popups, anything else lets them through
   // The start page, padded with spaces to 1000 characters; no value until one was read.
   std::optional<std::string> StartPage;
   // The status-text log the events viewer lists: slots 0 to 5000 and the count of stored texts.
-  std::vector<std::string> TextosEstado = std::vector<std::string>(kStatusTextSlots);
-  std::int16_t NumTextosEstado = 0;
+  std::vector<std::string> statusTexts = std::vector<std::string>(kStatusTextSlots);
+  std::int16_t statusTextCount = 0;
 
   // Stores a start page as the fixed-length text holds it: cut or padded to 1000 characters.
   void SetStartPage(const std::string& page);

@@ -14,10 +14,10 @@ std::string ChooseFirstAddress(const std::string& commandLine, const std::string
 MainWindow::MainWindow(MainWindowParts parts, BrowserState& state, ErrorLog& log, SettingsFile settings,
                        std::string contactEmail)
     : p_(parts), state_(state), log_(log), settings_(std::move(settings)), contactEmail_(std::move(contactEmail)),
-      tabs_(parts.webBrowser, parts.BotonesWeb, parts.Url, state, log,
+      tabs_(parts.views, parts.tabStrip, parts.address, state, log,
             [w = &parts.window](const std::string& c) { w->SetCaption(c); }) {}
 
-void MainWindow::Form_Load(const std::string& commandLine) {
+void MainWindow::Load(const std::string& commandLine) {
   // Each step may end the load; the failure is told to the person, not written to the log.
   auto step = [](auto&& f) -> std::optional<Failure> {
     StepRunner run;
@@ -31,31 +31,31 @@ void MainWindow::Form_Load(const std::string& commandLine) {
   };
 
   // Steps 1 and 2: the menu items carry their image numbers in the menu table; draw them.
-  run([&] { p_.menuImages.InstalarMenus(); });
+  run([&] { p_.menuImages.InstallMenuImages(); });
   run([&] {
-    tabs_.TabClickEnabled = 0;
-    state_.ActiveIndex = 0;
+    tabs_.tabSelectionEnabled = 0;
+    state_.activeIndex = 0;
     firstActivation_ = 1;
   });
-  run([&] { p_.addresses.CargarDirecciones(p_.Url); });
-  run([&] { state_.NumTextosEstado = 0; });
+  run([&] { p_.addresses.FillAddressList(p_.address); });
+  run([&] { state_.statusTextCount = 0; });
   run([&] { p_.window.SetGoButtonPicture(); });
-  run([&] { state_.NewViewIndex = 0; });
+  run([&] { state_.newViewIndex = 0; });
   run([&] {
     SettingsFile::Sink sink;
     sink.startPage = [&](const std::string& page) {
       std::string trimmed = text::Trim(page);
-      p_.Url.SetText(trimmed);
+      p_.address.SetText(trimmed);
       state_.SetStartPage(trimmed);
     };
-    sink.popupPolicy = [&](std::int16_t policy) { state_.PopupPolicy = policy; };
+    sink.popupPolicy = [&](std::int16_t policy) { state_.popupPolicy = policy; };
     return settings_.ReadSettings(1, ScanFailures::Stop, sink);
   });
-  run([&] { firstAddress_ = ChooseFirstAddress(commandLine, p_.Url.Text()); });
+  run([&] { firstAddress_ = ChooseFirstAddress(commandLine, p_.address.Text()); });
   run([&] {
-    p_.Url.AddItem(text::Trim(firstAddress_));
-    Must(p_.webBrowser[0].Navigate(firstAddress_));
-    p_.Url.SetText(firstAddress_);
+    p_.address.AddItem(text::Trim(firstAddress_));
+    Must(p_.views[0].Navigate(firstAddress_));
+    p_.address.SetText(firstAddress_);
   });
 
   if (failure) {
@@ -69,46 +69,46 @@ void MainWindow::Form_Load(const std::string& commandLine) {
   }
 }
 
-void MainWindow::Form_Activate() {
+void MainWindow::OnActivated() {
   if (firstActivation_ != 1) return;
-  tabs_.TabClickEnabled = 1;
+  tabs_.tabSelectionEnabled = 1;
   StepRunner run;
-  for (int i = 1; i < p_.webBrowser.Count() && i < MaxWindows; ++i)
-    run.Step([&] { return p_.webBrowser[i].Navigate("about:blank"); });
+  for (int i = 1; i < p_.views.Count() && i < kMaxTabs; ++i)
+    run.Step([&] { return p_.views[i].Navigate("about:blank"); });
   firstActivation_ = 0;
 }
 
-void MainWindow::Form_Resize(int windowWidth, int windowHeight) {
+void MainWindow::OnResized(int windowWidth, int windowHeight) {
   StepRunner run;
   bool changed = false;
   run.Step([&] {
-    int w = Layout::PictureBWidth(windowWidth);
-    if (w == p_.window.PictureBWidth()) return Status();
+    int w = Layout::PageAreaWidth(windowWidth);
+    if (w == p_.window.PageAreaWidth()) return Status();
     changed = true;
-    return p_.window.SetPictureBWidth(w);
+    return p_.window.SetPageAreaWidth(w);
   });
   run.Step([&] {
-    int h = Layout::PictureBHeight(windowHeight);
-    if (h == p_.window.PictureBHeight()) return Status();
+    int h = Layout::PageAreaHeight(windowHeight);
+    if (h == p_.window.PageAreaHeight()) return Status();
     changed = true;
-    return p_.window.SetPictureBHeight(h);
+    return p_.window.SetPageAreaHeight(h);
   });
   // The container raises its own resize when its size changed.
-  if (changed) PictureB_Resize();
+  if (changed) LayoutPageArea();
 }
 
-void MainWindow::PictureB_Resize() {
+void MainWindow::LayoutPageArea() {
   StepRunner run;
-  WebView& active = p_.webBrowser[state_.ActiveIndex];
-  run.Step([&] { return active.SetWidth(p_.window.PictureBWidth()); });
+  WebView& active = p_.views[state_.activeIndex];
+  run.Step([&] { return active.SetWidth(p_.window.PageAreaWidth()); });
   run.Step([&] {
     return active.SetHeight(
-        Layout::PageHeight(p_.window.PictureBHeight(), p_.BotonesWeb.Height(), kUrlHeight, kToolbarHeight));
+        Layout::PageHeight(p_.window.PageAreaHeight(), p_.tabStrip.Height(), kUrlHeight, kToolbarHeight));
   });
-  run.Step([&] { return p_.BotonesWeb.SetWidth(p_.window.PictureBWidth()); });
+  run.Step([&] { return p_.tabStrip.SetWidth(p_.window.PageAreaWidth()); });
 }
 
-void MainWindow::UnloadAllWindows() {
+void MainWindow::ExitProgram() {
   for (const char* name : {"Objetos", "Codigo_Fuente", "CambioValor", "VEventos"}) {
     StepRunner run;
     run.Step([&] {

@@ -31,10 +31,10 @@ class MainWindowView {
   virtual void SetCaption(const std::string& caption) = 0;
   virtual void SetGoButtonPicture() = 0;
   // The container of every visible control; sizes in twips; negative sizes fail.
-  virtual int PictureBWidth() const = 0;
-  virtual int PictureBHeight() const = 0;
-  virtual Status SetPictureBWidth(int twips) = 0;
-  virtual Status SetPictureBHeight(int twips) = 0;
+  virtual int PageAreaWidth() const = 0;
+  virtual int PageAreaHeight() const = 0;
+  virtual Status SetPageAreaWidth(int twips) = 0;
+  virtual Status SetPageAreaHeight(int twips) = 0;
   // Closes the main window; the program ends when no window is left.
   virtual void Close() = 0;
 };
@@ -51,18 +51,18 @@ class ToolWindows {
 class MenuImages {
  public:
   virtual ~MenuImages() = default;
-  virtual void InstalarMenus() = 0;
+  virtual void InstallMenuImages() = 0;
 };
 class AddressList {
  public:
   virtual ~AddressList() = default;
-  virtual void CargarDirecciones(ComboBox& url) = 0;
+  virtual void FillAddressList(ComboBox& url) = 0;
 };
 
 // The arithmetic of the layout rule, in twips.
 struct Layout {
-  static int PictureBWidth(int windowWidth) { return windowWidth - 150; }
-  static int PictureBHeight(int windowHeight) { return windowHeight - 710; }
+  static int PageAreaWidth(int windowWidth) { return windowWidth - 150; }
+  static int PageAreaHeight(int windowHeight) { return windowHeight - 710; }
   static int PageHeight(int pictureBHeight, int tabStripHeight, int urlHeight, int toolbarHeight) {
     return pictureBHeight - (tabStripHeight + urlHeight + toolbarHeight + 50);
   }
@@ -74,9 +74,9 @@ std::string ChooseFirstAddress(const std::string& commandLine, const std::string
 
 struct MainWindowParts {
   MainWindowView& window;
-  ComboBox& Url;
-  TabStrip& BotonesWeb;
-  WebViewSet& webBrowser;
+  ComboBox& address;
+  TabStrip& tabStrip;
+  WebViewSet& views;
   MessageBox& messages;
   ToolWindows& tools;
   MenuImages& menuImages;
@@ -89,14 +89,14 @@ class MainWindow {
              std::string contactEmail);
 
   // Load, steps 1 to 10; a failing step ends the load and is told in two message boxes.
-  void Form_Load(const std::string& commandLine);
+  void Load(const std::string& commandLine);
   // Only the first activation does work: the other nine views become blank pages.
-  void Form_Activate();
+  void OnActivated();
   // Window size in twips (outer size as the layout rule counts it).
-  void Form_Resize(int windowWidth, int windowHeight);
-  void PictureB_Resize();
+  void OnResized(int windowWidth, int windowHeight);
+  void LayoutPageArea();
   // The exit command: the tool windows, then the main window.
-  void UnloadAllWindows();
+  void ExitProgram();
 
   TabSet& tabs() { return tabs_; }
   BrowserState& state() { return state_; }

@@ -1,8 +1,8 @@
-// The address bar's drop-down list filled from the history at load (CargarDirecciones).
+// The address bar's drop-down list filled from the history at load (FillAddressList).
 #pragma once
 
 #include "app/MainWindow.h"
-#include "favorites/UrlCache.h"
+#include "platform/HistoryStore.h"
 
 namespace kst {
 
@@ -11,7 +11,7 @@ class HistoryAddresses final : public AddressList {
   explicit HistoryAddresses(UrlCache& cache) : cache_(cache) {}
   // Adds the visited address of every web page of the history, in the history's order. Duplicates
   // stay; the list sorts itself. Failures are ignored and not logged.
-  void CargarDirecciones(ComboBox& url) override;
+  void FillAddressList(ComboBox& url) override;
 
  private:
   UrlCache& cache_;

@@ -1,11 +1,11 @@
-#include "favorites/Historial.h"
+#include "favorites/HistoryReading.h"
 
 #include <chrono>
 #include <ctime>
 
 namespace kst {
 
-void LeerCacheUrl(UrlCache& cache, const std::function<void(const HistoryEntryView&)>& entry) {
+void ReadHistoryEntries(UrlCache& cache, const std::function<void(const HistoryEntryView&)>& entry) {
   // The reading never reports: what was read before a failure is what the history holds.
   (void)cache.ForEachRecord([&](const CacheRecord& r) {
     if (r.entryType != kVisitedPageEntry) return;
@@ -13,9 +13,9 @@ void LeerCacheUrl(UrlCache& cache, const std::function<void(const HistoryEntryVi
   });
 }
 
-std::vector<HistoryEntry> LeerCacheUrl(UrlCache& cache) {
+std::vector<HistoryEntry> ReadHistoryEntries(UrlCache& cache) {
   std::vector<HistoryEntry> entries;
-  LeerCacheUrl(cache, [&](const HistoryEntryView& e) {
+  ReadHistoryEntries(cache, [&](const HistoryEntryView& e) {
     entries.push_back(HistoryEntry{std::string(e.address), e.lastAccess, e.expiry, e.visits, e.entryType});
   });
   return entries;

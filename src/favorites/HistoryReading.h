@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/Clock.h"
-#include "favorites/UrlCache.h"
+#include "platform/HistoryStore.h"
 
 namespace kst {
 
@@ -31,12 +31,12 @@ struct HistoryEntryView {
   std::uint32_t entryType = kVisitedPageEntry;
 };
 
-// LeerCacheUrl: the history entries in the order the cache yields them. Only records whose type
+// ReadHistoryEntries: the history entries in the order the cache yields them. Only records whose type
 // is exactly normal | URL history become entries. An unusable cache gives an empty list and a
 // failure part way gives the entries read so far; neither is reported.
-std::vector<HistoryEntry> LeerCacheUrl(UrlCache& cache);
+std::vector<HistoryEntry> ReadHistoryEntries(UrlCache& cache);
 // The same reading, one entry at a time.
-void LeerCacheUrl(UrlCache& cache, const std::function<void(const HistoryEntryView&)>& entry);
+void ReadHistoryEntries(UrlCache& cache, const std::function<void(const HistoryEntryView&)>& entry);
 
 // The part after the first "@", or the whole address when it has none.
 std::string_view VisitedAddress(std::string_view address);

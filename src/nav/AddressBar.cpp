@@ -8,56 +8,56 @@
 namespace kst {
 
 AddressBar::AddressBar(ComboBox& url, WebViewSet& views, BrowserState& state, ErrorLog& log)
-    : url_(url), views_(views), state_(state), log_(log) {}
+    : address_(url), views_(views), state_(state), log_(log) {}
 
 bool AddressBar::LeftToTheWidget(int code) { return code < 32 || code == 127; }
 
-bool AddressBar::Url_KeyPress(int code, const std::string& character) {
+bool AddressBar::OnKeyPress(int code, const std::string& character) {
   if (LeftToTheWidget(code)) return false;
   StepRunner run;
   run.Step([&] {
-    const std::string t = url_.Text();
+    const std::string t = address_.Text();
     const std::size_t len = text::Length(t);
-    const std::size_t s = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, url_.SelStart())), len);
-    const int k = url_.SelLength();
+    const std::size_t s = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, address_.SelStart())), len);
+    const int k = address_.SelLength();
     const std::string head = text::Left(t, s);
     std::string candidate = head + character;
     if (k <= 0) candidate += t.substr(head.size());
-    const int found = url_.SelectString(candidate);
+    const int found = address_.SelectString(candidate);
     if (found < 0) {
-      url_.SetText(candidate);
-      url_.SetSelection(static_cast<int>(s) + 1, 0);
+      address_.SetText(candidate);
+      address_.SetSelection(static_cast<int>(s) + 1, 0);
     } else {
       const int start = static_cast<int>(text::Length(candidate));
-      url_.SetSelection(start, static_cast<int>(text::Length(url_.Text())) - start);
+      address_.SetSelection(start, static_cast<int>(text::Length(address_.Text())) - start);
     }
   });
   run.Report(log_, " Origen: (Url_KeyPress)");
   return true;
 }
 
-void AddressBar::Url_KeyUp() {
-  std::string t = url_.Text();
+void AddressBar::OnKeyUp() {
+  std::string t = address_.Text();
   if (t.size() != 3) return;
   std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return std::toupper(c); });
   if (t != "WWW") return;
-  url_.SetText("http://www");
-  url_.SetSelection(10, 0);
+  address_.SetText("http://www");
+  address_.SetSelection(10, 0);
 }
 
-Status AddressBar::NavigateActive() { return views_[state_.ActiveIndex].Navigate(url_.Text()); }
+Status AddressBar::NavigateActive() { return views_[state_.activeIndex].Navigate(address_.Text()); }
 
-void AddressBar::Url_KeyDown(int keyCode) {
+void AddressBar::OnKeyDown(int keyCode) {
   if (keyCode != 13) return;
   StepRunner run;
   run.Step([&] { return NavigateActive(); });
   run.Report(log_, " Origen: (Url_KeyDown)");
 }
 
-void AddressBar::Url_Click() {
+void AddressBar::OnListPick() {
   StepRunner run;
   run.Step([&] { return NavigateActive(); });
-  run.Step([&] { return views_[state_.ActiveIndex].SetFocus(); });
+  run.Step([&] { return views_[state_.activeIndex].SetFocus(); });
   run.Report(log_, " Origen: (Url_Click)");
 }
 

@@ -16,12 +16,11 @@ class AddressBar {
 
   // A key press with character code `code` (the character itself as UTF-8 in `character`).
   // Returns true when the press was consumed (the completion wrote the text itself).
-  bool Url_KeyPress(int code, const std::string& character);
-  void Url_KeyUp();
-  void Url_KeyDown(int keyCode);
+  bool OnKeyPress(int code, const std::string& character);
+  void OnKeyUp();
+  void OnKeyDown(int keyCode);
   // The person picked an entry of the drop-down list.
-  void Url_Click();
-  void Command1_Click() { GoToAddress(); }
+  void OnListPick();
   void GoToAddress();
 
   // Control characters left to the combo box itself (Backspace, Escape, Enter, Ctrl+V, Ctrl+C,
@@ -30,7 +29,7 @@ class AddressBar {
 
  private:
   Status NavigateActive();
-  ComboBox& url_;
+  ComboBox& address_;
   WebViewSet& views_;
   BrowserState& state_;
   ErrorLog& log_;

@@ -39,7 +39,7 @@ PageEvents::PageEvents(PageEventControls controls, TabSet& tabs, WebViewSet& vie
 void PageEvents::BeforeNavigate2(int, const std::string&) {
   StepRunner run;
   run.Step([&] { loadStartTime_ = clock_.Now(); });
-  run.Step([&] { c_.TextoTiempo.SetText("--------"); });
+  run.Step([&] { c_.loadTime.SetText("--------"); });
   if (run.failed()) {
     const Failure& f = run.last();
     log_.LogError("Error: Modulo: webBrowser_BeforeNavigate2 :" + std::to_string(f.number) + " " + f.description +
@@ -57,18 +57,18 @@ void PageEvents::NavigateComplete(int index, const std::string& url) {
 
 void PageEvents::DocumentComplete(int index, const std::string&) {
   StepRunner run;  // failures here are skipped and never logged
-  tabs_.TabClickEnabled = 0;
+  tabs_.tabSelectionEnabled = 0;
   run.Step([&] {
     auto seconds = SecondsBetween(loadStartTime_, clock_.Now());
-    c_.TextoTiempo.SetText("Tiempo: " + std::to_string(seconds) + "''");
+    c_.loadTime.SetText("Tiempo: " + std::to_string(seconds) + "''");
   });
   std::string title;
   run.Step([&] { title = views_[index].LocationName(); });
   run.Step([&] { return tabs_.SetTabCaption(index + 1, TabCaption(title)); });
   run.Step([&] { tabs_.SetWindowCaptionFor(title); });
-  if (index == state_.ActiveIndex) run.Step([&] { return tabs_.SelectTab(index + 1); });
+  if (index == state_.activeIndex) run.Step([&] { return tabs_.SelectTab(index + 1); });
   run.Step([&] { views_[index].SetSilent(false); });
-  tabs_.TabClickEnabled = 1;
+  tabs_.tabSelectionEnabled = 1;
 }
 
 void PageEvents::TitleChange(int index, const std::string&) {
@@ -79,39 +79,39 @@ void PageEvents::TitleChange(int index, const std::string&) {
     const std::string u = view.LocationURL();
     const std::string trimmed = text::Trim(u);
     bool equal = false;
-    const int count = c_.Url.ListCount();
-    for (int i = 0; i < count && !equal; ++i) equal = text::Trim(c_.Url.List(i)) == trimmed;
-    if (text::Length(u) > 12) c_.Url.SetText(u);
-    if (!equal) c_.Url.AddItem(trimmed);
-    state_.NumTextosEstado = 0;
+    const int count = c_.address.ListCount();
+    for (int i = 0; i < count && !equal; ++i) equal = text::Trim(c_.address.List(i)) == trimmed;
+    if (text::Length(u) > 12) c_.address.SetText(u);
+    if (!equal) c_.address.AddItem(trimmed);
+    state_.statusTextCount = 0;
   });
 }
 
 void PageEvents::StatusTextChange(int, const std::string& text) {
   StepRunner run;
-  run.Step([&] { c_.TextoEventos.SetText(text); });
-  run.Step([&] { c_.TextoEventos.SetToolTip(text); });
+  run.Step([&] { c_.statusBox.SetText(text); });
+  run.Step([&] { c_.statusBox.SetToolTip(text); });
   run.Step([&] {
     if (text::Trim(text).empty()) return;
-    if (state_.NumTextosEstado == 5000) state_.NumTextosEstado = 0;
-    state_.TextosEstado.at(static_cast<std::size_t>(state_.NumTextosEstado)) = text;
-    ++state_.NumTextosEstado;
+    if (state_.statusTextCount == 5000) state_.statusTextCount = 0;
+    state_.statusTexts.at(static_cast<std::size_t>(state_.statusTextCount)) = text;
+    ++state_.statusTextCount;
   });
 }
 
 void PageEvents::StartAndStopProgress() {
-  c_.vbalProgressBar1.SetText("100 %");
-  c_.vbalProgressBar1.SetValue(100);
+  c_.progress.SetText("100 %");
+  c_.progress.SetValue(100);
 }
 
 void PageEvents::UpdateProgress(float Percentage) {
   if (Percentage > 1.0f) Percentage = 1.0f;
-  c_.vbalProgressBar1.SetVisible(true);
+  c_.progress.SetVisible(true);
   const float scaled = Percentage * 100.0f;
   if (!std::isfinite(scaled)) throw FailureError(MakeFailure(err::kOverflow, "Desbordamiento", "UpdateProgress"));
   const int value = static_cast<int>(RoundHalfEven(scaled));
-  c_.vbalProgressBar1.SetValue(value);
-  c_.vbalProgressBar1.SetText(std::to_string(value) + " %");
+  c_.progress.SetValue(value);
+  c_.progress.SetText(std::to_string(value) + " %");
 }
 
 void PageEvents::ProgressChange(int, std::int32_t progress, std::int32_t maximum) {

@@ -16,10 +16,10 @@
 namespace kst {
 
 struct PageEventControls {
-  TextBox& TextoTiempo;
-  TextBox& TextoEventos;
-  ProgressBar& vbalProgressBar1;
-  ComboBox& Url;
+  TextBox& loadTime;
+  TextBox& statusBox;
+  ProgressBar& progress;
+  ComboBox& address;
 };
 
 // The scale of a progress maximum: 10 to the power (digits - 1) for two digits or more, else 0.

@@ -46,18 +46,18 @@ std::string SearchAddress(const std::string& host, const EscapedQuery& query, bo
 SearchBox::SearchBox(WebViewSet& views, BrowserState& state, std::string host)
     : views_(views), state_(state), host_(std::move(host)) {}
 
-void SearchBox::google_text_Change(const std::string& text) {
+void SearchBox::OnTextChanged(const std::string& text) {
   StepRunner run;
   run.Step([&] { escaped_ = EscapeQuery(text); });
 }
 
-void SearchBox::google_text_KeyPress(int code, bool english) {
-  if (code == 13) Command10_Click(english);
+void SearchBox::OnKeyPress(int code, bool english) {
+  if (code == 13) OnSearchButton(english);
 }
 
-void SearchBox::Command10_Click(bool english) {
+void SearchBox::OnSearchButton(bool english) {
   StepRunner run;  // nothing is reported
-  run.Step([&] { return views_[state_.ActiveIndex].Navigate(SearchAddress(host_, escaped_, english)); });
+  run.Step([&] { return views_[state_.activeIndex].Navigate(SearchAddress(host_, escaped_, english)); });
 }
 
 }  // namespace kst

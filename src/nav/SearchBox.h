@@ -23,11 +23,11 @@ class SearchBox {
  public:
   SearchBox(WebViewSet& views, BrowserState& state, std::string host);
 
-  void google_text_Change(const std::string& text);  // escapes into googescaped
-  void google_text_KeyPress(int code, bool english);  // Enter searches; never consumed
-  void Command10_Click(bool english);
+  void OnTextChanged(const std::string& text);  // escapes into escapedQuery
+  void OnKeyPress(int code, bool english);  // Enter searches; never consumed
+  void OnSearchButton(bool english);
 
-  const std::string& googescaped() const { return escaped_.text; }
+  const std::string& escapedQuery() const { return escaped_.text; }
 
  private:
   WebViewSet& views_;

@@ -5,23 +5,23 @@
 namespace kst {
 
 NewWindowHandler::NewWindowHandler(TabSet& tabs, TabStrip& strip, WebViewSet& views, BrowserState& state,
-                                   TextBox& banner, Timer& timer1, Ui& ui)
-    : tabs_(tabs), strip_(strip), views_(views), state_(state), banner_(banner), timer1_(timer1), ui_(ui) {}
+                                   TextBox& banner, Timer& bannerTimer, Ui& ui)
+    : tabs_(tabs), strip_(strip), views_(views), state_(state), banner_(banner), bannerTimer_(bannerTimer), ui_(ui) {}
 
 void NewWindowHandler::Block(int index, bool& cancel) {
-  if (state_.PopupPolicy != 0) return;  // the popup opens in a window of its own
+  if (state_.popupPolicy != 0) return;  // the popup opens in a window of its own
   StepRunner run;
   cancel = true;
   run.Step([&] { ui_.DoEvents(); });
-  run.Step([&] { timer1_.SetEnabled(true); });
+  run.Step([&] { bannerTimer_.SetEnabled(true); });
   run.Step([&] { banner_.SetVisible(true); });
   run.Step([&] { views_[index].SetSilent(true); });
 }
 
-void NewWindowHandler::Timer1_Timer() {
+void NewWindowHandler::OnBannerTimer() {
   StepRunner run;
   run.Step([&] { banner_.SetVisible(false); });
-  run.Step([&] { timer1_.SetEnabled(false); });
+  run.Step([&] { bannerTimer_.SetEnabled(false); });
 }
 
 void NewWindowHandler::OpenInTab(int i, const std::string& href, bool silent) {
@@ -29,19 +29,19 @@ void NewWindowHandler::OpenInTab(int i, const std::string& href, bool silent) {
   // Other handlers run here; the tab count is read afterwards, so that a tab closed or opened
   // meanwhile cannot take the set past ten or send the page to an idle view.
   run.Step([&] { ui_.DoEvents(); });
-  if (strip_.Count() >= MaxWindows) {
+  if (strip_.Count() >= kMaxTabs) {
     // Ten tabs: the requesting tab itself shows the address.
     if (silent) run.Step([&] { views_[i].SetSilent(true); });
     run.Step([&] { return tabs_.SelectTab(i + 1); });
     run.Step([&] { return tabs_.SetTabCaption(i + 1, kLoadingCaption); });
     run.Step([&] { return views_[i].Navigate(href); });
     run.Step([&] { return tabs_.ShowView(i); });
-    state_.ActiveIndex = static_cast<std::int16_t>(i);
+    state_.activeIndex = static_cast<std::int16_t>(i);
     return;
   }
   run.Step([&] { tabs_.AppendTab(); });
   const int n = strip_.Count() - 1;
-  state_.NewViewIndex = static_cast<std::int16_t>(n);
+  state_.newViewIndex = static_cast<std::int16_t>(n);
   if (silent) run.Step([&] { views_[n].SetSilent(true); });
   run.Step([&] { return tabs_.SelectTab(n + 1); });
   run.Step([&] { return tabs_.SetTabCaption(n + 1, kLoadingCaption); });
@@ -54,14 +54,14 @@ void NewWindowHandler::OpenInTab(int i, const std::string& href, bool silent) {
     run.Step([&] { return views_[n].SetTop(views_[0].Top()); });
     run.Step([&] { return views_[n].SetLeft(views_[0].Left()); });
   }
-  state_.ActiveIndex = static_cast<std::int16_t>(n);
+  state_.activeIndex = static_cast<std::int16_t>(n);
   if (silent) run.Step([&] { views_[i].SetSilent(true); });
 }
 
-void NewWindowHandler::webBrowser_NewWindow2(int i, bool& cancel) {
+void NewWindowHandler::OnNewWindowRequest(int i, bool& cancel) {
   StepRunner run;  // every failing step is skipped; nothing is logged
   run.Step([&] { ui_.DoEvents(); });
-  tabs_.TabClickEnabled = 0;
+  tabs_.tabSelectionEnabled = 0;
 
   auto document = run.Get([&] { return views_[i].Document(); });
   if (!document) {
@@ -105,7 +105,7 @@ void NewWindowHandler::webBrowser_NewWindow2(int i, bool& cancel) {
       }
     }
   }
-  tabs_.TabClickEnabled = 1;
+  tabs_.tabSelectionEnabled = 1;
 }
 
 }  // namespace kst

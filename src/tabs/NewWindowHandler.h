@@ -16,11 +16,11 @@ inline constexpr int kBannerMilliseconds = 2000;
 class NewWindowHandler {
  public:
   NewWindowHandler(TabSet& tabs, TabStrip& strip, WebViewSet& views, BrowserState& state, TextBox& banner,
-                   Timer& timer1, Ui& ui);
+                   Timer& bannerTimer, Ui& ui);
 
-  void webBrowser_NewWindow2(int index, bool& cancel);
+  void OnNewWindowRequest(int index, bool& cancel);
   // Timer1's tick: the banner goes away.
-  void Timer1_Timer();
+  void OnBannerTimer();
 
  private:
   void Block(int index, bool& cancel);
@@ -31,7 +31,7 @@ class NewWindowHandler {
   WebViewSet& views_;
   BrowserState& state_;
   TextBox& banner_;
-  Timer& timer1_;
+  Timer& bannerTimer_;
   Ui& ui_;
 };
 

@@ -6,32 +6,32 @@ namespace kst {
 
 TabCommands::TabCommands(TabSet& tabs, TabStrip& strip, ComboBox& url, WebViewSet& views, BrowserState& state,
                          MessageBox& messages, Ui& ui, ErrorLog& log)
-    : tabs_(tabs), strip_(strip), url_(url), views_(views), state_(state), messages_(messages), ui_(ui), log_(log) {}
+    : tabs_(tabs), strip_(strip), address_(url), views_(views), state_(state), messages_(messages), ui_(ui), log_(log) {}
 
-void TabCommands::MnuBlanco_Click() { Open(Source::Blank, " Origen (MnuBlanco_Click): "); }
-void TabCommands::MnuActualNew_Click() { Open(Source::Current, " Origen (MnuActualNew_Click): "); }
-void TabCommands::MnuInicial_Click() { Open(Source::StartPage, " Origen (MnuInicial_Click): "); }
-void TabCommands::mnupegarpp_Click() { Open(Source::Clipboard, " Origen (mnupegarpp_Click): "); }
+void TabCommands::OpenBlankPage() { Open(Source::Blank, " Origen (MnuBlanco_Click): "); }
+void TabCommands::OpenCurrentPage() { Open(Source::Current, " Origen (MnuActualNew_Click): "); }
+void TabCommands::OpenStartPage() { Open(Source::StartPage, " Origen (MnuInicial_Click): "); }
+void TabCommands::OpenClipboardAddress() { Open(Source::Clipboard, " Origen (mnupegarpp_Click): "); }
 
 void TabCommands::Open(Source source, const char* origin) {
   StepRunner run;
-  if (strip_.Count() >= MaxWindows) {
+  if (strip_.Count() >= kMaxTabs) {
     run.Step([&] { messages_.Show(kTooManyTabs, MessageBox::Icon::None); });
     run.Report(log_, origin);
     return;
   }
   run.Step([&] { ui_.DoEvents(); });
   // Other handlers may have run just now: the strip may have filled up meanwhile.
-  if (strip_.Count() >= MaxWindows) {
+  if (strip_.Count() >= kMaxTabs) {
     run.Report(log_, origin);
     return;
   }
-  const int sourceIndex = state_.ActiveIndex;
+  const int sourceIndex = state_.activeIndex;
   run.Step([&] {
     tabs_.AppendTab();
-    state_.ActiveIndex = static_cast<std::int16_t>(strip_.Count() - 1);
+    state_.activeIndex = static_cast<std::int16_t>(strip_.Count() - 1);
   });
-  const int index = state_.ActiveIndex;
+  const int index = state_.activeIndex;
   run.Step([&] { return tabs_.SelectTab(strip_.Count()); });
   run.Step([&] { return tabs_.SetTabCaption(strip_.Count(), kLoadingCaption); });
   run.Step([&] {
@@ -50,7 +50,7 @@ void TabCommands::Open(Source source, const char* origin) {
   run.Report(log_, origin);
 }
 
-void TabCommands::BtnCerrarWeb_Click() {
+void TabCommands::CloseSelectedTab() {
   StepRunner run;
   const int n = strip_.Count();
   const int s = strip_.SelectedPosition();
@@ -71,22 +71,22 @@ void TabCommands::BtnCerrarWeb_Click() {
     run.Step([&] { return tabs_.SelectTab(n - 1); });
     // The selection handler makes the last view the active one, except while a new-window or
     // document-complete handler holds it off (a close can run inside them): do it here then.
-    if (state_.ActiveIndex != n - 2) run.Step([&] { tabs_.ActivateView(n - 2); });
+    if (state_.activeIndex != n - 2) run.Step([&] { tabs_.ActivateView(n - 2); });
   }
   run.Report(log_, " Origen (BtnCerrarWeb_Click): ");
 }
 
-void TabCommands::BotonesWeb_MouseDown(int button, int x, int y) {
+void TabCommands::OnStripMouseDown(int button, int x, int y) {
   StepRunner run;
   if (button == 3) {  // the right button
     for (int p = 1; p <= strip_.Count(); ++p) {
       auto [left, width] = strip_.TabExtent(p);
       if (width < 0 || x < left || x > left + width) continue;
       run.Step([&] { return tabs_.ShowView(p - 1); });
-      state_.ActiveIndex = static_cast<std::int16_t>(p - 1);
+      state_.activeIndex = static_cast<std::int16_t>(p - 1);
       run.Step([&] { return tabs_.SelectTab(p); });
-      run.Step([&] { url_.SetText(views_[state_.ActiveIndex].LocationURL()); });
-      run.Step([&] { tabs_.SetWindowCaptionFor(views_[state_.ActiveIndex].LocationName()); });
+      run.Step([&] { address_.SetText(views_[state_.activeIndex].LocationURL()); });
+      run.Step([&] { tabs_.SetWindowCaptionFor(views_[state_.activeIndex].LocationName()); });
       break;
     }
     run.Step([&] {

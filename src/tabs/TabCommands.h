@@ -19,21 +19,19 @@ class TabCommands {
   TabCommands(TabSet& tabs, TabStrip& strip, ComboBox& url, WebViewSet& views, BrowserState& state,
               MessageBox& messages, Ui& ui, ErrorLog& log);
 
-  void MnuBlanco_Click();     // a blank page; the focus stays where it was
-  void MnuActualNew_Click();  // the active tab's address again
-  void Mnuduplicar_Click() { MnuActualNew_Click(); }
-  void MnuInicial_Click();    // the start page
-  void mnupegarpp_Click();    // the address on the clipboard
+  void OpenBlankPage();     // a blank page; the focus stays where it was
+  void OpenCurrentPage();  // the active tab's address again
+  void DuplicateTab() { OpenCurrentPage(); }
+  void OpenStartPage();    // the start page
+  void OpenClipboardAddress();    // the address on the clipboard
 
   // Closes the selected tab (never the first, never the only one); the pages to its right move
   // one tab to the left with their history and state.
-  void BtnCerrarWeb_Click();
-  void MnuCerrarActual_Click() { BtnCerrarWeb_Click(); }
-  void MnuCerrar1_Click() { BtnCerrarWeb_Click(); }
+  void CloseSelectedTab();
 
   // A mouse button pressed on the strip at x (twips from its left edge): a right click selects
   // the tab under the mouse, then the "&Ventana" menu opens there.
-  void BotonesWeb_MouseDown(int button, int x, int y);
+  void OnStripMouseDown(int button, int x, int y);
   std::function<void(int x, int y)> showWindowMenu;
 
  private:
@@ -42,7 +40,7 @@ class TabCommands {
 
   TabSet& tabs_;
   TabStrip& strip_;
-  ComboBox& url_;
+  ComboBox& address_;
   WebViewSet& views_;
   BrowserState& state_;
   MessageBox& messages_;

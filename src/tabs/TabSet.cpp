@@ -19,7 +19,7 @@ std::string WindowCaption(const std::string& subject) {
 
 TabSet::TabSet(WebViewSet& views, TabStrip& strip, ComboBox& url, BrowserState& state, ErrorLog& log,
                CaptionSink setWindowCaption)
-    : views_(views), strip_(strip), url_(url), state_(state), log_(log),
+    : views_(views), strip_(strip), address_(url), state_(state), log_(log),
       setWindowCaption_(std::move(setWindowCaption)) {}
 
 Status TabSet::ShowView(int index) { return views_[index].ZOrder(0); }
@@ -59,22 +59,22 @@ void TabSet::ActivateView(int index) {
   StepRunner run;
   run.Step([&] { return views_[index].ZOrder(0); });
   run.Step([&] { return views_[index].SetFocus(); });
-  state_.ActiveIndex = static_cast<std::int16_t>(index);
+  state_.activeIndex = static_cast<std::int16_t>(index);
   run.Step([&] { SetWindowCaptionFor(views_[index].LocationName()); });
   if (run.failed()) throw FailureError(run.last());
 }
 
-void TabSet::BotonesWeb_Click() {
+void TabSet::OnTabSelected() {
   StepRunner run;
   const int s = strip_.SelectedPosition();
-  if (TabClickEnabled == 1 && s != state_.ActiveIndex + 1) {
+  if (tabSelectionEnabled == 1 && s != state_.activeIndex + 1) {
     if (s < 1 || s > views_.Count()) {
       run.Keep(MakeFailure(err::kInvalidCall, "El índice está fuera del intervalo", "BotonesWeb"));
     } else {
       run.Step([&] { ActivateView(s - 1); });
     }
   }
-  run.Step([&] { url_.SetText(views_[state_.ActiveIndex].LocationURL()); });
+  run.Step([&] { address_.SetText(views_[state_.activeIndex].LocationURL()); });
   run.Report(log_, " Origen (BotonesWeb_Click): ");
 }
 

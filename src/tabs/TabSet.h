@@ -28,7 +28,7 @@ class TabSet {
          CaptionSink setWindowCaption);
 
   // Guard flag: while 0, a selection on the strip only refreshes the address text.
-  int TabClickEnabled = 0;
+  int tabSelectionEnabled = 0;
 
   int Count() const { return strip_.Count(); }
   WebView& View(int index) { return views_[index]; }
@@ -50,12 +50,12 @@ class TabSet {
   void ActivateView(int index);
 
   // The strip's selection event (a click on a tab, or a selection made by the program).
-  void BotonesWeb_Click();
+  void OnTabSelected();
 
  private:
   WebViewSet& views_;
   TabStrip& strip_;
-  ComboBox& url_;
+  ComboBox& address_;
   BrowserState& state_;
   ErrorLog& log_;
   CaptionSink setWindowCaption_;

@@ -97,7 +97,7 @@ class FakeWebView : public WebView {
 
 class FakeViewSet : public WebViewSet {
  public:
-  explicit FakeViewSet(Journal* journal = nullptr, int count = MaxWindows) {
+  explicit FakeViewSet(Journal* journal = nullptr, int count = kMaxTabs) {
     for (int i = 0; i < count; ++i) {
       views_.emplace_back(std::make_unique<FakeWebView>(i, journal));
       views_.back()->onZOrder = [this](int index, int position) {
@@ -235,14 +235,14 @@ class FakeWindow : public MainWindowView {
   std::string Caption() const override { return caption; }
   void SetCaption(const std::string& c) override { caption = c; }
   void SetGoButtonPicture() override { goPicture = true; }
-  int PictureBWidth() const override { return pbWidth; }
-  int PictureBHeight() const override { return pbHeight; }
-  Status SetPictureBWidth(int t) override {
+  int PageAreaWidth() const override { return pbWidth; }
+  int PageAreaHeight() const override { return pbHeight; }
+  Status SetPageAreaWidth(int t) override {
     if (t < 0) return InvalidValue();
     pbWidth = t;
     return {};
   }
-  Status SetPictureBHeight(int t) override {
+  Status SetPageAreaHeight(int t) override {
     if (t < 0) return InvalidValue();
     pbHeight = t;
     return {};
@@ -314,10 +314,10 @@ class FakeUi : public Ui {
 };
 
 struct NoMenuImages : MenuImages {
-  void InstalarMenus() override {}
+  void InstallMenuImages() override {}
 };
 struct NoAddresses : AddressList {
-  void CargarDirecciones(ComboBox&) override {}
+  void FillAddressList(ComboBox&) override {}
 };
 
 }  // namespace kst::test

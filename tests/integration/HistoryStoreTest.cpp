@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "doubles/Doubles.h"
-#include "favorites/Historial.h"
+#include "favorites/HistoryReading.h"
 #include "favorites/HistoryAddresses.h"
 #include "platform/sqlite/SqliteHistoryStore.h"
 #include "unit/TempDir.h"
@@ -158,7 +158,7 @@ TEST_F(HistoryStoreTest, VisitsSurviveReopeningInFirstStoredOrder) {
             (std::vector<Row>{Visit("http://a.example/", 2, kT0 + 100), Visit("https://b.example/x.gif", 1, kT0),
                               Visit("http://c.example/", 1, kT0 + 100)}));
   test::FakeComboBox url;
-  HistoryAddresses(*store).CargarDirecciones(url);
+  HistoryAddresses(*store).FillAddressList(url);
   EXPECT_EQ(url.Items(), (std::vector<std::string>{"http://a.example/", "http://c.example/"}));
 
   RawDb raw(File());
@@ -208,7 +208,7 @@ TEST_F(HistoryStoreTest, ExpiredRecordsAreRemovedAtOpenAndOtherTypesKeepTheirPla
   EXPECT_EQ(Rows(*store),
             (std::vector<Row>{{"Cookie:ana@x.example/", kCookieCacheEntry | kNormalCacheEntry, 4, 0, kT0 + 365 * kDay},
                               Visit("http://reciente.example/", 1, kT0 + 10 * kDay)}));
-  auto history = LeerCacheUrl(*store);
+  auto history = ReadHistoryEntries(*store);
   ASSERT_EQ(history.size(), 1u);
   EXPECT_EQ(history[0].address, "Visited: ana@http://reciente.example/");
 }
@@ -377,7 +377,7 @@ TEST_F(HistoryStoreTest, WithoutAnyFileTheStoreListsNothingAndSaysSoOnce) {
   RunUiTasks();
   EXPECT_EQ(logged.size(), 1u);
   test::FakeComboBox url;
-  HistoryAddresses(*store).CargarDirecciones(url);
+  HistoryAddresses(*store).FillAddressList(url);
   EXPECT_EQ(url.ListCount(), 0);
   EXPECT_FALSE(store->ForEachRecord([](const CacheRecord&) {}).ok());
 }

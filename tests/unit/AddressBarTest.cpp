@@ -23,11 +23,11 @@ struct Bar {
   void Type(const std::string& chars) {
     for (char c : chars) {
       std::string s(1, c);
-      if (!bar.Url_KeyPress(static_cast<unsigned char>(c), s)) {
+      if (!bar.OnKeyPress(static_cast<unsigned char>(c), s)) {
         url.text.insert(text::Left(url.text, static_cast<std::size_t>(url.selStart)).size(), s);
         ++url.selStart;
       }
-      bar.Url_KeyUp();
+      bar.OnKeyUp();
     }
   }
   void Start(const std::string& text, int selStart, int selLength) {
@@ -68,7 +68,7 @@ TEST(AddressBar, Completion) {
     for (const auto& e : c.entries) b.url.AddItem(e);
     b.Start(c.text, c.selStart, c.selLength);
     if (c.name == std::string("non-ASCII prefix without case")) {
-      ASSERT_TRUE(b.bar.Url_KeyPress(0xF1, c.typed));
+      ASSERT_TRUE(b.bar.OnKeyPress(0xF1, c.typed));
     } else {
       b.Type(c.typed);
     }
@@ -83,7 +83,7 @@ TEST(AddressBar, ControlKeysAreLeftToTheComboBox) {
     Bar b;
     b.url.AddItem("alfa");
     b.Start("alfa", 1, 3);
-    EXPECT_FALSE(b.bar.Url_KeyPress(code, std::string(1, static_cast<char>(code)))) << code;
+    EXPECT_FALSE(b.bar.OnKeyPress(code, std::string(1, static_cast<char>(code)))) << code;
     EXPECT_EQ(b.url.text, "alfa");
   }
 }
@@ -93,25 +93,25 @@ TEST(AddressBar, HugePastedTextStillCompletesAndTypes) {
   b.url.AddItem("http://a.example/");
   const std::string pasted(1 << 20, 'q');
   b.Start(pasted, static_cast<int>(pasted.size()), 0);
-  ASSERT_TRUE(b.bar.Url_KeyPress('x', "x"));
+  ASSERT_TRUE(b.bar.OnKeyPress('x', "x"));
   EXPECT_EQ(b.url.text.size(), pasted.size() + 1);
   EXPECT_EQ(b.url.text.back(), 'x');
   EXPECT_EQ(b.url.selStart, static_cast<int>(pasted.size()) + 1);
   b.Start(pasted, 0, static_cast<int>(pasted.size()));  // all selected: the key replaces it
-  ASSERT_TRUE(b.bar.Url_KeyPress('h', "h"));
+  ASSERT_TRUE(b.bar.OnKeyPress('h', "h"));
   EXPECT_EQ(b.url.text, "http://a.example/");
 }
 
 TEST(AddressBar, NavigationGoesToTheActiveViewAsTyped) {
   Bar b;
-  b.state.ActiveIndex = 3;
+  b.state.activeIndex = 3;
   b.url.text = "Url";
-  b.bar.Url_KeyDown(65);
+  b.bar.OnKeyDown(65);
   EXPECT_EQ(b.views[3].url, "");
-  b.bar.Url_KeyDown(13);
+  b.bar.OnKeyDown(13);
   EXPECT_EQ(b.views[3].url, "Url");
   b.url.text = "  http://a.example/ ";
-  b.bar.Command1_Click();
+  b.bar.GoToAddress();
   EXPECT_EQ(b.views[3].url, "  http://a.example/ ");
 }
 
@@ -120,8 +120,8 @@ TEST(AddressBar, NavigationFailuresAreLoggedWithTheirOrigin) {
     std::function<void(AddressBar&)> act;
     std::string origin;
   };
-  for (const auto& c : std::vector<Case>{{[](AddressBar& a) { a.Url_KeyDown(13); }, " Origen: (Url_KeyDown)"},
-                                         {[](AddressBar& a) { a.Url_Click(); }, " Origen: (Url_Click)"},
+  for (const auto& c : std::vector<Case>{{[](AddressBar& a) { a.OnKeyDown(13); }, " Origen: (Url_KeyDown)"},
+                                         {[](AddressBar& a) { a.OnListPick(); }, " Origen: (Url_Click)"},
                                          {[](AddressBar& a) { a.GoToAddress(); }, " Origen (TB_BtnOk): "}}) {
     Bar b;
     b.views[0].failNavigate = true;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "doubles/Doubles.h"
-#include "favorites/Historial.h"
+#include "favorites/HistoryReading.h"
 #include "favorites/HistoryAddresses.h"
 
 namespace kst {
@@ -80,7 +80,7 @@ struct RecordingCombo : test::FakeComboBox {
   std::vector<std::string> added;
 };
 
-TEST(History, LeerCacheUrlKeepsOnlyVisitedPageRecordsInCacheOrder) {
+TEST(History, ReadHistoryEntriesKeepsOnlyVisitedPageRecordsInCacheOrder) {
   FakeUrlCache cache;
   cache.records = {
       {"Visited: ana@http://uno.example/", kVisitedPageEntry, 3, 100, 200},
@@ -90,7 +90,7 @@ TEST(History, LeerCacheUrlKeepsOnlyVisitedPageRecordsInCacheOrder) {
       {"Visited: ana@http://mas.example/", kVisitedPageEntry | 0x10, 1, 0, 0},
       {"Visited: ana@http://dos.example/i.gif", kVisitedPageEntry, 1, 300, 400},
   };
-  auto entries = LeerCacheUrl(cache);
+  auto entries = ReadHistoryEntries(cache);
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].address, "Visited: ana@http://uno.example/");
   EXPECT_EQ(entries[0].visits, 3);
@@ -101,18 +101,18 @@ TEST(History, LeerCacheUrlKeepsOnlyVisitedPageRecordsInCacheOrder) {
   EXPECT_EQ(entries[1].address, "Visited: ana@http://dos.example/i.gif");
 }
 
-TEST(History, LeerCacheUrlGivesWhatWasReadBeforeAFailure) {
+TEST(History, ReadHistoryEntriesGivesWhatWasReadBeforeAFailure) {
   FakeUrlCache cache;
   cache.records = {{"Visited: ana@http://uno.example/"}, {"Visited: ana@http://dos.example/"}};
   cache.failAfter = 1;
-  auto entries = LeerCacheUrl(cache);
+  auto entries = ReadHistoryEntries(cache);
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].address, "Visited: ana@http://uno.example/");
   cache.failAfter = 0;
-  EXPECT_TRUE(LeerCacheUrl(cache).empty());
+  EXPECT_TRUE(ReadHistoryEntries(cache).empty());
 }
 
-TEST(History, CargarDireccionesAddsVisitedAddressesInOrderWithDuplicates) {
+TEST(History, FillAddressListAddsVisitedAddressesInOrderWithDuplicates) {
   FakeUrlCache cache;
   cache.records = {
       {"Visited: ana@http://zeta.example/"},  // the first record is listed like any other
@@ -121,19 +121,19 @@ TEST(History, CargarDireccionesAddsVisitedAddressesInOrderWithDuplicates) {
       {"Visited: ana@https://alfa.example/"},
   };
   RecordingCombo url;
-  HistoryAddresses(cache).CargarDirecciones(url);
+  HistoryAddresses(cache).FillAddressList(url);
   EXPECT_EQ(url.added, (std::vector<std::string>{"http://zeta.example/", "http://sin.arroba/", "http://zeta.example/",
                                                  "https://alfa.example/"}));
   EXPECT_EQ(url.ListCount(), 4);
   EXPECT_EQ(url.Text(), "Url");
 }
 
-TEST(History, CargarDireccionesSkipsAnAddressTheListRefuses) {
+TEST(History, FillAddressListSkipsAnAddressTheListRefuses) {
   FakeUrlCache cache;
   cache.records = {{"Visited: a@http://malo.example/"}, {"Visited: a@http://bueno.example/"}};
   cache.failAfter = 2;  // and a cache that fails at its end does not reach the load either
   RecordingCombo url;
-  EXPECT_NO_THROW(HistoryAddresses(cache).CargarDirecciones(url));
+  EXPECT_NO_THROW(HistoryAddresses(cache).FillAddressList(url));
   EXPECT_EQ(url.added, std::vector<std::string>{"http://bueno.example/"});
 }
 

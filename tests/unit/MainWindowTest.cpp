@@ -29,10 +29,10 @@ TEST(MainWindow, ChoiceOfFirstAddress) {
 }
 
 TEST(MainWindow, LayoutArithmetic) {
-  EXPECT_EQ(Layout::PictureBWidth(12000), 11850);
-  EXPECT_EQ(Layout::PictureBHeight(9000), 8290);
+  EXPECT_EQ(Layout::PageAreaWidth(12000), 11850);
+  EXPECT_EQ(Layout::PageAreaHeight(9000), 8290);
   EXPECT_EQ(Layout::PageHeight(8290, 345, 330, 555), 8290 - 1280);
-  EXPECT_LT(Layout::PictureBHeight(500), 0);
+  EXPECT_LT(Layout::PageAreaHeight(500), 0);
 }
 
 // A main window wired to doubles, with its settings file in a temporary folder.
@@ -50,12 +50,12 @@ struct Harness {
   FakeClock clock;
   BrowserState state;
   ErrorLog log{dir / "Errores.Log", clock, [this] {
-                 return PageInfo{views[state.ActiveIndex].title, views[state.ActiveIndex].url};
+                 return PageInfo{views[state.activeIndex].title, views[state.activeIndex].url};
                }};
   MainWindow main{MainWindowParts{window, url, strip, views, messages, tools, images, addresses}, state, log,
                   SettingsFile(dir / "Opciones.Kst"), "errores@kestrun.example"};
   Harness() {
-    strip.onSelect = [this] { main.tabs().BotonesWeb_Click(); };
+    strip.onSelect = [this] { main.tabs().OnTabSelected(); };
   }
   void Settings(const std::string& page, const std::string& popups) {
     WriteAll(dir / "Opciones.Kst",
@@ -65,33 +65,33 @@ struct Harness {
 
 TEST(MainWindow, LoadWithoutSettingsOrCommandLine) {
   Harness h;
-  h.main.Form_Load("");
+  h.main.Load("");
   EXPECT_EQ(h.url.text, "about:blank");
   EXPECT_EQ(h.url.Items(), std::vector<std::string>{"about:blank"});
   EXPECT_EQ(h.views[0].url, "about:blank");
   EXPECT_TRUE(std::filesystem::exists(h.dir / "Opciones.Kst"));
   EXPECT_EQ(std::filesystem::file_size(h.dir / "Opciones.Kst"), 0u);
   EXPECT_FALSE(h.state.StartPage.has_value());
-  EXPECT_EQ(h.state.PopupPolicy, 0);
+  EXPECT_EQ(h.state.popupPolicy, 0);
   EXPECT_TRUE(h.messages.shown.empty());
   EXPECT_TRUE(h.window.goPicture);
-  EXPECT_EQ(h.main.tabs().TabClickEnabled, 0);
+  EXPECT_EQ(h.main.tabs().tabSelectionEnabled, 0);
 }
 
 TEST(MainWindow, LoadWithStartPageAndCommandLine) {
   Harness h;
   h.Settings("  http://inicio.example/  ", "1");
-  h.main.Form_Load("");
+  h.main.Load("");
   EXPECT_EQ(h.views[0].url, "http://inicio.example/");
   EXPECT_EQ(h.url.text, "http://inicio.example/");
   ASSERT_TRUE(h.state.StartPage.has_value());
   EXPECT_EQ(h.state.StartPage->size(), 1000u);
   EXPECT_EQ(h.state.StartPage->substr(0, 22), "http://inicio.example/");
-  EXPECT_EQ(h.state.PopupPolicy, 1);
+  EXPECT_EQ(h.state.popupPolicy, 1);
 
   Harness c;
   c.Settings("http://inicio.example/", "0");
-  c.main.Form_Load(" http://cmd.example/ ");
+  c.main.Load(" http://cmd.example/ ");
   EXPECT_EQ(c.views[0].url, " http://cmd.example/ ");
   EXPECT_EQ(c.url.text, " http://cmd.example/ ");
   EXPECT_EQ(c.url.Items(), std::vector<std::string>{"http://cmd.example/"});
@@ -102,7 +102,7 @@ TEST(MainWindow, BadPopupsValueEndsTheLoadWithTwoMessages) {
     SCOPED_TRACE(value);
     Harness h;
     h.Settings("http://inicio.example/", value);
-    h.main.Form_Load("http://cmd.example/");
+    h.main.Load("http://cmd.example/");
     ASSERT_EQ(h.messages.shown.size(), 2u);
     const std::string expected = std::string(value) == "abc" ? "No coinciden los tipos" : "Desbordamiento";
     EXPECT_EQ(h.messages.shown[0].text, "Se ha producido el error :" + expected + " al cargar Kestrun Browser.");
@@ -121,25 +121,25 @@ TEST(MainWindow, BadPopupsValueEndsTheLoadWithTwoMessages) {
 
 TEST(MainWindow, FirstActivationBlanksTheOtherNineOnce) {
   Harness h;
-  h.main.Form_Load("http://a.example/");
+  h.main.Load("http://a.example/");
   h.journal.lines.clear();
-  h.main.Form_Activate();
-  EXPECT_EQ(h.main.tabs().TabClickEnabled, 1);
+  h.main.OnActivated();
+  EXPECT_EQ(h.main.tabs().tabSelectionEnabled, 1);
   EXPECT_EQ(h.main.FirstActivation(), 0);
   std::vector<std::string> expected;
   for (int i = 1; i < 10; ++i) expected.push_back("view" + std::to_string(i) + " navigate about:blank");
   EXPECT_EQ(h.journal.lines, expected);
   h.journal.lines.clear();
-  h.main.Form_Activate();
+  h.main.OnActivated();
   EXPECT_TRUE(h.journal.lines.empty());
 }
 
 TEST(MainWindow, ResizeMovesOnlyTheActiveView) {
   Harness h;
-  h.main.Form_Load("");
-  h.main.Form_Activate();
-  h.state.ActiveIndex = 2;
-  h.main.Form_Resize(15000, 10000);
+  h.main.Load("");
+  h.main.OnActivated();
+  h.state.activeIndex = 2;
+  h.main.OnResized(15000, 10000);
   EXPECT_EQ(h.window.pbWidth, 14850);
   EXPECT_EQ(h.window.pbHeight, 9290);
   EXPECT_EQ(h.views[2].width, 14850);
@@ -148,14 +148,14 @@ TEST(MainWindow, ResizeMovesOnlyTheActiveView) {
   EXPECT_EQ(h.views[0].width, 2625);  // keeps its earlier size
 
   // A tiny window: the negative sizes fail step by step, nothing else breaks.
-  h.main.Form_Resize(100, 100);
+  h.main.OnResized(100, 100);
   EXPECT_EQ(h.window.pbWidth, 14850);
 }
 
 TEST(MainWindow, ExitClosesOpenToolsInOrderThenTheWindow) {
   Harness h;
   h.tools.open = {"VEventos", "Objetos", "CambioValor"};
-  h.main.UnloadAllWindows();
+  h.main.ExitProgram();
   EXPECT_EQ(h.tools.closedInOrder, (std::vector<std::string>{"Objetos", "CambioValor", "VEventos"}));
   EXPECT_TRUE(h.window.closed);
 }
@@ -178,16 +178,16 @@ TEST(TabSet, SelectionRule) {
   for (const auto& c : std::vector<Case>{{1, 3, 2, true}, {0, 3, 0, false}, {1, 1, 0, false}}) {
     SCOPED_TRACE(std::to_string(c.tabClickEnabled) + "/" + std::to_string(c.selected));
     Harness h;
-    h.main.Form_Load("http://a.example/");
-    h.main.Form_Activate();
+    h.main.Load("http://a.example/");
+    h.main.OnActivated();
     h.strip.captions = {"a", "b", "c"};
     ASSERT_TRUE(h.views[2].Navigate("http://c.example/").ok());
     h.views[2].title = "Página C";
-    h.main.tabs().TabClickEnabled = c.tabClickEnabled;
+    h.main.tabs().tabSelectionEnabled = c.tabClickEnabled;
     h.url.text = "typed";
     h.journal.lines.clear();
     ASSERT_TRUE(h.strip.Select(c.selected).ok());
-    EXPECT_EQ(h.state.ActiveIndex, c.activeAfter);
+    EXPECT_EQ(h.state.activeIndex, c.activeAfter);
     EXPECT_EQ(h.url.text, h.views[c.activeAfter].url);  // the address text is refreshed in every case
     if (c.switched) {
       EXPECT_EQ(h.views.FrontIndex(), 2);

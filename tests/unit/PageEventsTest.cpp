@@ -26,10 +26,10 @@ struct Events {
   PageEvents events{{tiempo, eventos, progress, url}, tabs, views, state, clock, log};
   int selections = 0;
   Events() {
-    tabs.TabClickEnabled = 1;
+    tabs.tabSelectionEnabled = 1;
     strip.onSelect = [this] {
       ++selections;
-      tabs.BotonesWeb_Click();
+      tabs.OnTabSelected();
     };
   }
 };
@@ -87,7 +87,7 @@ TEST(PageEvents, LoadTimeAndDocumentComplete) {
   EXPECT_EQ(e.strip.captions[0], std::string(28, 't') + "..");
   EXPECT_EQ(e.caption, "Kestrun Browser 3.1-" + std::string(31, 't'));
   EXPECT_EQ(e.selections, 1);
-  EXPECT_EQ(e.tabs.TabClickEnabled, 1);
+  EXPECT_EQ(e.tabs.tabSelectionEnabled, 1);
 }
 
 TEST(PageEvents, CompletionInAnotherTabChangesCaptionNotSelection) {
@@ -99,7 +99,7 @@ TEST(PageEvents, CompletionInAnotherTabChangesCaptionNotSelection) {
   EXPECT_EQ(e.caption, "Kestrun Browser 3.1-Segunda");
   EXPECT_EQ(e.strip.captions[1], "Segunda");
   EXPECT_EQ(e.selections, 0);
-  EXPECT_EQ(e.state.ActiveIndex, 0);
+  EXPECT_EQ(e.state.activeIndex, 0);
   EXPECT_FALSE(e.views[1].silent);
   EXPECT_TRUE(e.views[0].silent);
 }
@@ -107,20 +107,20 @@ TEST(PageEvents, CompletionInAnotherTabChangesCaptionNotSelection) {
 TEST(PageEvents, TitleChangeRules) {
   Events e;
   e.url.AddItem(" http://a.example/ ");
-  e.state.NumTextosEstado = 7;
+  e.state.statusTextCount = 7;
   // Empty title: nothing happens.
   e.views[0].url = "http://b.example/";
   e.views[0].title = "";
   e.events.TitleChange(0, "");
   EXPECT_EQ(e.url.ListCount(), 1);
-  EXPECT_EQ(e.state.NumTextosEstado, 7);
+  EXPECT_EQ(e.state.statusTextCount, 7);
   // Address already listed (apart from blanks): text follows, nothing added, log emptied.
   e.views[0].url = "http://a.example/";
   e.views[0].title = "A";
   e.events.TitleChange(0, "");
   EXPECT_EQ(e.url.ListCount(), 1);
   EXPECT_EQ(e.url.text, "http://a.example/");
-  EXPECT_EQ(e.state.NumTextosEstado, 0);
+  EXPECT_EQ(e.state.statusTextCount, 0);
   // A short address (12 characters or fewer) is listed but leaves the text alone.
   e.views[2].url = "about:blank";
   e.views[2].title = "about:blank";
@@ -134,14 +134,14 @@ TEST(PageEvents, StatusTextLogWrapsAndSkipsBlanks) {
   e.events.StatusTextChange(0, "   ");
   EXPECT_EQ(e.eventos.text, "   ");
   EXPECT_EQ(e.eventos.tip, "   ");
-  EXPECT_EQ(e.state.NumTextosEstado, 0);
+  EXPECT_EQ(e.state.statusTextCount, 0);
   for (int i = 0; i < 5000; ++i) e.events.StatusTextChange(1, "t" + std::to_string(i));
-  EXPECT_EQ(e.state.NumTextosEstado, 5000);
-  EXPECT_EQ(e.state.TextosEstado[4999], "t4999");
+  EXPECT_EQ(e.state.statusTextCount, 5000);
+  EXPECT_EQ(e.state.statusTexts[4999], "t4999");
   e.events.StatusTextChange(1, "otra");
-  EXPECT_EQ(e.state.NumTextosEstado, 1);
-  EXPECT_EQ(e.state.TextosEstado[0], "otra");
-  EXPECT_EQ(e.state.TextosEstado[5000], "");
+  EXPECT_EQ(e.state.statusTextCount, 1);
+  EXPECT_EQ(e.state.statusTexts[0], "otra");
+  EXPECT_EQ(e.state.statusTexts[5000], "");
 }
 
 TEST(SearchBox, EscapingAndAddresses) {
@@ -171,14 +171,14 @@ TEST(SearchBox, EscapingAndAddresses) {
 
   FakeViewSet views;
   BrowserState state;
-  state.ActiveIndex = 1;
+  state.activeIndex = 1;
   SearchBox box(views, state, "h");
-  box.google_text_Change("año");
-  box.google_text_KeyPress(65, false);
+  box.OnTextChanged("año");
+  box.OnKeyPress(65, false);
   EXPECT_EQ(views[1].url, "");
-  box.google_text_KeyPress(13, false);
+  box.OnKeyPress(13, false);
   EXPECT_EQ(views[1].url, "https://h/search?hl=es&ie=ISO-8859-1&q=a%F1o&lr=lang_es");
-  box.Command10_Click(true);  // switching the language needs no new escaping
+  box.OnSearchButton(true);  // switching the language needs no new escaping
   EXPECT_EQ(views[1].url, "https://h/search?hl=en&lr=&ie=ISO-8859-1&q=a%F1o");
 }
 

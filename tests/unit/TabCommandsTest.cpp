@@ -33,17 +33,17 @@ struct Tabs {
 
   Tabs() {
     banner.visible = false;  // hidden until a popup is refused
-    tabs.TabClickEnabled = 1;
-    strip.onSelect = [this] { tabs.BotonesWeb_Click(); };
+    tabs.tabSelectionEnabled = 1;
+    strip.onSelect = [this] { tabs.OnTabSelected(); };
     views[0].url = "http://p0/";
     views[0].title = "P0";
     views[0].page = nextPage++;
-    for (int i = 1; i < MaxWindows; ++i) views[i].url = views[i].title = "about:blank";  // after the first activation
+    for (int i = 1; i < kMaxTabs; ++i) views[i].url = views[i].title = "about:blank";  // after the first activation
   }
   // Opens tabs until there are n, each with its own page.
   void OpenUpTo(int n) {
     while (strip.Count() < n) {
-      commands.MnuBlanco_Click();
+      commands.OpenBlankPage();
       int i = strip.Count() - 1;
       views[i].url = "http://p" + std::to_string(i) + "/";
       views[i].title = "P" + std::to_string(i);
@@ -56,13 +56,13 @@ struct Tabs {
 
 TEST(TabCommands, EachCommandOpensATenthTabButNotAnEleventh) {
   using Cmd = void (TabCommands::*)();
-  for (Cmd cmd : {&TabCommands::MnuBlanco_Click, &TabCommands::MnuActualNew_Click, &TabCommands::MnuInicial_Click,
-                  &TabCommands::mnupegarpp_Click, &TabCommands::Mnuduplicar_Click}) {
+  for (Cmd cmd : {&TabCommands::OpenBlankPage, &TabCommands::OpenCurrentPage, &TabCommands::OpenStartPage,
+                  &TabCommands::OpenClipboardAddress, &TabCommands::DuplicateTab}) {
     Tabs t;
     t.OpenUpTo(9);
     (t.commands.*cmd)();
     EXPECT_EQ(t.strip.Count(), 10);
-    EXPECT_EQ(t.state.ActiveIndex, 9);
+    EXPECT_EQ(t.state.activeIndex, 9);
     EXPECT_EQ(t.strip.selected, 10);
     EXPECT_EQ(t.strip.captions[9], "Cargando....");
     EXPECT_EQ(t.views.FrontIndex(), 9);
@@ -80,11 +80,11 @@ TEST(TabCommands, AddressesFocusAndGeometry) {
     std::string expectedAddress;
     bool focus;
   };
-  for (const auto& c : std::vector<Case>{{&TabCommands::MnuBlanco_Click, "about:blank", false},
-                                         {&TabCommands::MnuActualNew_Click, "http://p1/", true},
-                                         {&TabCommands::Mnuduplicar_Click, "http://p1/", true},
-                                         {&TabCommands::MnuInicial_Click, "http://inicio/" + std::string(986, ' '), true},
-                                         {&TabCommands::mnupegarpp_Click, " http://clip/ ", true}}) {
+  for (const auto& c : std::vector<Case>{{&TabCommands::OpenBlankPage, "about:blank", false},
+                                         {&TabCommands::OpenCurrentPage, "http://p1/", true},
+                                         {&TabCommands::DuplicateTab, "http://p1/", true},
+                                         {&TabCommands::OpenStartPage, "http://inicio/" + std::string(986, ' '), true},
+                                         {&TabCommands::OpenClipboardAddress, " http://clip/ ", true}}) {
     Tabs t;
     t.OpenUpTo(2);
     t.Select(2);
@@ -105,7 +105,7 @@ TEST(TabCommands, AddressesFocusAndGeometry) {
 
 TEST(TabCommands, NoStartPageOpensAnEmptyAddress) {
   Tabs t;
-  t.commands.MnuInicial_Click();
+  t.commands.OpenStartPage();
   EXPECT_EQ(t.views[1].url, "");
 }
 
@@ -128,7 +128,7 @@ TEST(TabCommands, Closing) {
     Tabs t;
     t.OpenUpTo(c.tabs);
     t.Select(c.selected);
-    t.commands.BtnCerrarWeb_Click();
+    t.commands.CloseSelectedTab();
     std::vector<int> pages;
     for (int i = 0; i < t.strip.Count(); ++i) pages.push_back(t.views[i].page);
     EXPECT_EQ(pages, c.pagesAfter);
@@ -136,7 +136,7 @@ TEST(TabCommands, Closing) {
     EXPECT_EQ(t.strip.selected, c.selectedAfter);
     if (c.tabs != static_cast<int>(c.pagesAfter.size())) {
       const int n = c.tabs;
-      EXPECT_EQ(t.state.ActiveIndex, n - 2);
+      EXPECT_EQ(t.state.activeIndex, n - 2);
       EXPECT_EQ(t.views[n - 1].url, "about:blank");
       EXPECT_EQ(t.views.order().back(), n - 1);
       EXPECT_EQ(t.views.FrontIndex(), n - 2);
@@ -158,8 +158,8 @@ TEST(TabCommands, RightClickSelectsTheTabUnderTheMouseThenOpensTheMenu) {
     std::vector<int> menuAt;
     t.commands.showWindowMenu = [&](int x, int) { menuAt.push_back(x); };
     t.journal.lines.clear();
-    t.commands.BotonesWeb_MouseDown(3, c.x, 10);
-    EXPECT_EQ(t.state.ActiveIndex, c.activeAfter);
+    t.commands.OnStripMouseDown(3, c.x, 10);
+    EXPECT_EQ(t.state.activeIndex, c.activeAfter);
     EXPECT_EQ(t.strip.selected, c.activeAfter + 1);
     EXPECT_EQ(menuAt, std::vector<int>{c.x});
     for (const auto& line : t.journal.lines) EXPECT_EQ(line.find("focus"), std::string::npos);
@@ -171,9 +171,9 @@ TEST(TabCommands, RightClickSelectsTheTabUnderTheMouseThenOpensTheMenu) {
   left.OpenUpTo(3);
   int menus = 0;
   left.commands.showWindowMenu = [&](int, int) { ++menus; };
-  left.commands.BotonesWeb_MouseDown(1, 0, 10);
+  left.commands.OnStripMouseDown(1, 0, 10);
   EXPECT_EQ(menus, 0);
-  EXPECT_EQ(left.state.ActiveIndex, 2);
+  EXPECT_EQ(left.state.activeIndex, 2);
 }
 
 // The decision table of new-window requests, row by row, under both popup policies.
@@ -223,23 +223,23 @@ TEST(NewWindowHandler, DecisionTable) {
     Tabs t;
     t.OpenUpTo(2);
     t.Select(2);
-    t.state.PopupPolicy = static_cast<std::int16_t>(c.policy);
+    t.state.popupPolicy = static_cast<std::int16_t>(c.policy);
     if (c.facts) t.views[1].document = NewWindowDocument(*c.facts);
     bool cancel = false;
-    t.popups.webBrowser_NewWindow2(1, cancel);
+    t.popups.OnNewWindowRequest(1, cancel);
     EXPECT_EQ(cancel, c.cancel);
     EXPECT_EQ(t.strip.Count(), c.tab ? 3 : 2);
     EXPECT_EQ(t.banner.visible, c.banner);
     EXPECT_EQ(t.timer.enabled, c.banner);
-    EXPECT_EQ(t.tabs.TabClickEnabled, 1);
+    EXPECT_EQ(t.tabs.tabSelectionEnabled, 1);
     if (c.banner) {
       EXPECT_TRUE(t.views[1].silent);
     }
     if (c.tab) {
       std::string href = c.facts->eventType ? c.facts->eventSourceHref : c.facts->activeHref;
       EXPECT_EQ(t.views[2].url, href);
-      EXPECT_EQ(t.state.ActiveIndex, 2);
-      EXPECT_EQ(t.state.NewViewIndex, 2);
+      EXPECT_EQ(t.state.activeIndex, 2);
+      EXPECT_EQ(t.state.newViewIndex, 2);
       EXPECT_EQ(t.strip.captions[2], "Cargando....");
       EXPECT_EQ(t.strip.selected, 3);
       EXPECT_EQ(t.views.FrontIndex(), 2);
@@ -259,22 +259,22 @@ TEST(NewWindowHandler, AtTenTabsTheRequestingTabIsReused) {
   menu.eventSourceHref = "http://link/";
   t.views[3].document = NewWindowDocument(menu);
   bool cancel = false;
-  t.popups.webBrowser_NewWindow2(3, cancel);
+  t.popups.OnNewWindowRequest(3, cancel);
   EXPECT_TRUE(cancel);
   EXPECT_EQ(t.strip.Count(), 10);
   EXPECT_EQ(t.views[3].url, "http://link/");
   EXPECT_EQ(t.strip.captions[3], "Cargando....");
-  EXPECT_EQ(t.state.ActiveIndex, 3);
+  EXPECT_EQ(t.state.activeIndex, 3);
 }
 
 TEST(NewWindowHandler, BannerShownUntilTheTimerTicks) {
   Tabs t;
   bool cancel = false;
   t.views[0].document = NewWindowDocument(NewWindowFacts{});
-  t.popups.webBrowser_NewWindow2(0, cancel);
+  t.popups.OnNewWindowRequest(0, cancel);
   EXPECT_TRUE(t.banner.visible);
   EXPECT_TRUE(t.timer.enabled);
-  t.popups.Timer1_Timer();
+  t.popups.OnBannerTimer();
   EXPECT_FALSE(t.banner.visible);
   EXPECT_FALSE(t.timer.enabled);
 }

@@ -38,9 +38,9 @@ struct Model {
 
   explicit Model(unsigned seed) : rng(seed) {
     ui.clipboard = "http://clip/";
-    tabs.TabClickEnabled = 1;
-    strip.onSelect = [this] { tabs.BotonesWeb_Click(); };
-    for (int i = 0; i < MaxWindows; ++i) views[i].url = views[i].title = "about:blank";
+    tabs.tabSelectionEnabled = 1;
+    strip.onSelect = [this] { tabs.OnTabSelected(); };
+    for (int i = 0; i < kMaxTabs; ++i) views[i].url = views[i].title = "about:blank";
   }
   int Rand(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
 
@@ -56,9 +56,9 @@ struct Model {
       default: break;  // window.open during load: the body, no href
     }
     views[i].document = NewWindowDocument(f);
-    state.PopupPolicy = static_cast<std::int16_t>(Rand(2));
+    state.popupPolicy = static_cast<std::int16_t>(Rand(2));
     bool cancel = false;
-    popups.webBrowser_NewWindow2(i, cancel);
+    popups.OnNewWindowRequest(i, cancel);
   }
 
   // One operation; returns its name for the failure message.
@@ -66,32 +66,32 @@ struct Model {
     // Sometimes another handler runs while the next one lets events through.
     if (Rand(10) == 0) ui.duringEvents = [this] { Step(); };
     switch (Rand(11)) {
-      case 0: commands.MnuBlanco_Click(); return "blank";
-      case 1: commands.MnuActualNew_Click(); return "current";
-      case 2: commands.MnuInicial_Click(); return "start page";
-      case 3: commands.mnupegarpp_Click(); return "clipboard";
-      case 4: commands.Mnuduplicar_Click(); return "duplicate";
+      case 0: commands.OpenBlankPage(); return "blank";
+      case 1: commands.OpenCurrentPage(); return "current";
+      case 2: commands.OpenStartPage(); return "start page";
+      case 3: commands.OpenClipboardAddress(); return "clipboard";
+      case 4: commands.DuplicateTab(); return "duplicate";
       case 5: (void)strip.Select(1 + Rand(strip.Count())); return "click";
-      case 6: commands.BotonesWeb_MouseDown(Rand(4) == 0 ? 1 : 3, Rand(11500), 10); return "mouse down";
+      case 6: commands.OnStripMouseDown(Rand(4) == 0 ? 1 : 3, Rand(11500), 10); return "mouse down";
       case 7: {
         const int n = strip.Count();
         const int s = strip.SelectedPosition();
         std::vector<int> before;
         for (int i = 0; i < n; ++i) before.push_back(views[i].page);
-        commands.BtnCerrarWeb_Click();
+        commands.CloseSelectedTab();
         if (n >= 2 && s > 1) {
           before.erase(before.begin() + (s - 1));
           std::vector<int> after;
           for (int i = 0; i < strip.Count(); ++i) after.push_back(views[i].page);
           EXPECT_EQ(after, before) << "the pages right of the closed tab move left, in order";
           EXPECT_EQ(strip.SelectedPosition(), n - 1);
-          EXPECT_EQ(state.ActiveIndex, n - 2);
+          EXPECT_EQ(state.activeIndex, n - 2);
         }
         return "close";
       }
       case 8: RandomRequest(); return "new window";
       case 9: {
-        const int i = Rand(MaxWindows);
+        const int i = Rand(kMaxTabs);
         events.DocumentComplete(i, views[i].url);
         return "document complete";
       }
@@ -108,12 +108,12 @@ struct Model {
   void CheckInvariants(const std::string& op) {
     const int n = strip.Count();
     ASSERT_GE(n, 1) << op;
-    ASSERT_LE(n, MaxWindows) << op;
-    ASSERT_LT(state.ActiveIndex, n) << op;
-    ASSERT_EQ(views.FrontIndex(), state.ActiveIndex) << op << ": the front view is the active one";
-    for (int i = n; i < MaxWindows; ++i) ASSERT_EQ(views[i].url, "about:blank") << op << ": idle view " << i;
-    for (int i = n; i < MaxWindows; ++i) ASSERT_NE(views.FrontIndex(), i) << op;
-    ASSERT_EQ(tabs.TabClickEnabled, 1) << op;
+    ASSERT_LE(n, kMaxTabs) << op;
+    ASSERT_LT(state.activeIndex, n) << op;
+    ASSERT_EQ(views.FrontIndex(), state.activeIndex) << op << ": the front view is the active one";
+    for (int i = n; i < kMaxTabs; ++i) ASSERT_EQ(views[i].url, "about:blank") << op << ": idle view " << i;
+    for (int i = n; i < kMaxTabs; ++i) ASSERT_NE(views.FrontIndex(), i) << op;
+    ASSERT_EQ(tabs.tabSelectionEnabled, 1) << op;
   }
 };
 

@@ -70,7 +70,7 @@ MainWindowGtk::MainWindowGtk(const std::filesystem::path& appFolder, WebKitOptio
   log_ = std::make_unique<ErrorLog>(appFolder / "Errores.Log", clock_, [this] {
     PageInfo page;
     if (!views_) return page;
-    WebView& v = (*views_)[state_.ActiveIndex];
+    WebView& v = (*views_)[state_.activeIndex];
     page.title = v.LocationName();
     page.address = v.LocationURL();
     return page;
@@ -88,32 +88,32 @@ MainWindowGtk::MainWindowGtk(const std::filesystem::path& appFolder, WebKitOptio
 
   add(vbox_);
   vbox_.pack_start(menuBar_, Gtk::PACK_SHRINK);
-  vbox_.pack_start(pictureB_, Gtk::PACK_EXPAND_WIDGET);
-  pictureB_.add(controls_);
+  vbox_.pack_start(pageArea_, Gtk::PACK_EXPAND_WIDGET);
+  pageArea_.add(controls_);
   controls_.get_style_context()->add_class("kst-toolbar");
 
   BuildControls();
   BuildMenus();
 
-  views_ = CreateWebKitViewSet(pictureB_.gobj(), router_, MaxWindows, options);
+  views_ = CreateWebKitViewSet(pageArea_.gobj(), router_, kMaxTabs, options);
   logic_ = std::make_unique<MainWindow>(
-      MainWindowParts{*this, url_, strip_, *views_, messages_, *this, menuImages_, *historyAddresses_}, state_, *log_,
+      MainWindowParts{*this, address_, strip_, *views_, messages_, *this, menuImages_, *historyAddresses_}, state_, *log_,
       SettingsFile(appFolder / "Opciones.Kst"), build::kContactEmail);
-  strip_.onClick = [this] { logic_->tabs().BotonesWeb_Click(); };
+  strip_.onClick = [this] { logic_->tabs().OnTabSelected(); };
   WireNavigation();
   WireTabs();
 
-  pictureB_.signal_size_allocate().connect([this](Gtk::Allocation&) { OnPageAreaAllocated(); }, true);
+  pageArea_.signal_size_allocate().connect([this](Gtk::Allocation&) { OnPageAreaAllocated(); }, true);
   // The first time the window is shown counts as its first activation even where no window
   // manager hands out focus; later activations do nothing anyway.
   signal_map_event().connect(
       [this](GdkEventAny*) {
-        Glib::signal_idle().connect_once([this] { logic_->Form_Activate(); });
+        Glib::signal_idle().connect_once([this] { logic_->OnActivated(); });
         return false;
       },
       true);
   property_is_active().signal_changed().connect([this] {
-    if (property_is_active().get_value()) logic_->Form_Activate();
+    if (property_is_active().get_value()) logic_->OnActivated();
   });
 }
 
@@ -121,7 +121,7 @@ MainWindowGtk::~MainWindowGtk() {
   // The handlers go before the views: nothing a view says while it is torn down reaches them.
   router_.target = nullptr;
   router_.onDocumentComplete = nullptr;
-  Timer1_.SetEnabled(false);
+  bannerTimer_.SetEnabled(false);
 }
 
 template <class W>
@@ -150,64 +150,64 @@ Gtk::Button& MainWindowGtk::GraphicalButton(Gtk::Button& b, const char* caption,
 
 void MainWindowGtk::BuildControls() {
   // Toolbar row. Buttons whose commands belong to features not built yet stay insensitive.
-  GraphicalButton(Command3_, "&Atras", "go-previous", 0, 0, 795, 555).set_sensitive(false);
-  GraphicalButton(Command6_, "A&delante", "go-next", 780, 0, 795, 555).set_sensitive(false);
-  GraphicalButton(Command5_, "&Detener", "process-stop", 1590, 0, 795, 555).set_sensitive(false);
-  GraphicalButton(Command8_, "A&ctualizar", "view-refresh", 2370, 0, 916, 555).set_sensitive(false);
-  GraphicalButton(Command9_, "&Favoritos", "starred", 3300, 0, 916, 555).set_sensitive(false);
-  GraphicalButton(Command2_, "&Historial", "document-open-recent", 4200, 0, 795, 555).set_sensitive(false);
-  Place(google_text_, 5010, 30, 2625, 270);
-  GraphicalButton(Command10_, nullptr, "system-search", 7680, 0, 675, 315);
-  Option2_.set_label("Español");
-  Option1_.set_label("Ingles");
-  Option1_.join_group(Option2_);
-  Option2_.set_active(true);
-  Place(Option2_, 8370, 30, 855, 255);
-  Place(Option1_, 9240, 30, 735, 255);
-  TextoTiempo_.set_editable(false);
-  TextoTiempo_.set_alignment(0.5);
-  TextoTiempo_.set_text("Text1");
-  TextoTiempo_.get_style_context()->add_class("kst-grey");
-  Place(TextoTiempo_, 9990, 30, 1245, 270);
-  GraphicalButton(Command11_, "&Salir", "application-exit", 11250, 0, 585, 555);
-  Command11_.signal_clicked().connect([this] { logic_->UnloadAllWindows(); });
-  TextoEventos_.set_editable(false);
-  TextoEventos_.set_text("Kestrun - Browser");
-  TextoEventos_.get_style_context()->add_class("kst-grey");
-  Place(TextoEventos_, 5010, 300, 6225, 270);
-  popupbloqueado_.set_editable(false);
-  popupbloqueado_.set_alignment(0.5);
-  popupbloqueado_.set_text("¡ Publicidad bloqueada !");
-  popupbloqueado_.get_style_context()->add_class("kst-banner");
-  popupbloqueado_.set_no_show_all(true);
-  Place(popupbloqueado_, 5010, 300, 6225, 285);
+  GraphicalButton(backButton_, "&Atras", "go-previous", 0, 0, 795, 555).set_sensitive(false);
+  GraphicalButton(forwardButton_, "A&delante", "go-next", 780, 0, 795, 555).set_sensitive(false);
+  GraphicalButton(stopButton_, "&Detener", "process-stop", 1590, 0, 795, 555).set_sensitive(false);
+  GraphicalButton(refreshButton_, "A&ctualizar", "view-refresh", 2370, 0, 916, 555).set_sensitive(false);
+  GraphicalButton(favoritesButton_, "&Favoritos", "starred", 3300, 0, 916, 555).set_sensitive(false);
+  GraphicalButton(historyButton_, "&Historial", "document-open-recent", 4200, 0, 795, 555).set_sensitive(false);
+  Place(searchEntry_, 5010, 30, 2625, 270);
+  GraphicalButton(searchButton_, nullptr, "system-search", 7680, 0, 675, 315);
+  spanishOption_.set_label("Español");
+  englishOption_.set_label("Ingles");
+  englishOption_.join_group(spanishOption_);
+  spanishOption_.set_active(true);
+  Place(spanishOption_, 8370, 30, 855, 255);
+  Place(englishOption_, 9240, 30, 735, 255);
+  loadTimeEntry_.set_editable(false);
+  loadTimeEntry_.set_alignment(0.5);
+  loadTimeEntry_.set_text("Text1");
+  loadTimeEntry_.get_style_context()->add_class("kst-grey");
+  Place(loadTimeEntry_, 9990, 30, 1245, 270);
+  GraphicalButton(exitButton_, "&Salir", "application-exit", 11250, 0, 585, 555);
+  exitButton_.signal_clicked().connect([this] { logic_->ExitProgram(); });
+  statusEntry_.set_editable(false);
+  statusEntry_.set_text("Kestrun - Browser");
+  statusEntry_.get_style_context()->add_class("kst-grey");
+  Place(statusEntry_, 5010, 300, 6225, 270);
+  popupBannerEntry_.set_editable(false);
+  popupBannerEntry_.set_alignment(0.5);
+  popupBannerEntry_.set_text("¡ Publicidad bloqueada !");
+  popupBannerEntry_.get_style_context()->add_class("kst-banner");
+  popupBannerEntry_.set_no_show_all(true);
+  Place(popupBannerEntry_, 5010, 300, 6225, 285);
 
   // Address row.
-  Url_.get_entry()->set_text(kInitialUrlText);
-  Url_.get_entry()->set_width_chars(1);
-  Place(Url_, 0, 570, 9555, 330);
-  Command1_.set_tooltip_text("Aceptar");
-  Command1_.set_focus_on_click(false);
-  Place(Command1_, 9570, 570, 270, 330);
-  vbalProgressBar1_.set_text("0 %");
-  vbalProgressBar1_.set_fraction(0);
-  vbalProgressBar1_.set_valign(Gtk::ALIGN_FILL);
+  addressCombo_.get_entry()->set_text(kInitialUrlText);
+  addressCombo_.get_entry()->set_width_chars(1);
+  Place(addressCombo_, 0, 570, 9555, 330);
+  goButton_.set_tooltip_text("Aceptar");
+  goButton_.set_focus_on_click(false);
+  Place(goButton_, 9570, 570, 270, 330);
+  progressBar_.set_text("0 %");
+  progressBar_.set_fraction(0);
+  progressBar_.set_valign(Gtk::ALIGN_FILL);
   progressText_.set_text("0 %");
   progressText_.get_style_context()->add_class("kst-progress-text");
-  progressBox_.add(vbalProgressBar1_);
+  progressBox_.add(progressBar_);
   progressBox_.add_overlay(progressText_);
   progressBox_.set_overlay_pass_through(progressText_, true);
   Place(progressBox_, 9870, 570, 1575, 345);
-  BtnCerrarWeb_.set_tooltip_text("Cerrar Ventana");
-  BtnCerrarWeb_.set_image_from_icon_name("window-close", Gtk::ICON_SIZE_MENU);
-  BtnCerrarWeb_.set_sensitive(false);
-  Place(BtnCerrarWeb_, 11490, 570, 345, 360);
+  closeTabButton_.set_tooltip_text("Cerrar Ventana");
+  closeTabButton_.set_image_from_icon_name("window-close", Gtk::ICON_SIZE_MENU);
+  closeTabButton_.set_sensitive(false);
+  Place(closeTabButton_, 11490, 570, 345, 360);
 
   // Tab row: one tab, for web view 0.
-  BotonesWeb_.set_show_border(false);
-  BotonesWeb_.set_scrollable(true);
+  tabNotebook_.set_show_border(false);
+  tabNotebook_.set_scrollable(true);
   strip_.Add();
-  Place(BotonesWeb_, 0, 960, 4305, 345);
+  Place(tabNotebook_, 0, 960, 4305, 345);
 }
 
 // The character code a key press carries, as the address bar and search box count them: the
@@ -238,45 +238,45 @@ static int CharacterCode(const GdkEventKey* e, std::string& character) {
 }
 
 void MainWindowGtk::WireNavigation() {
-  addressBar_ = std::make_unique<AddressBar>(url_, *views_, state_, *log_);
-  pageEvents_ = std::make_unique<PageEvents>(PageEventControls{tiempo_, eventos_, progress_, url_}, logic_->tabs(),
+  addressBar_ = std::make_unique<AddressBar>(address_, *views_, state_, *log_);
+  pageEvents_ = std::make_unique<PageEvents>(PageEventControls{loadTime_, statusBox_, progress_, address_}, logic_->tabs(),
                                              *views_, state_, clock_, *log_);
   searchBox_ = std::make_unique<SearchBox>(*views_, state_, build::kSearchHost);
   router_.target = pageEvents_.get();
   pageEvents_->onNavigateComplete = [this](int, const std::string& url) { history_->RecordVisit(url); };
 
-  Gtk::Entry& urlEntry = *Url_.get_entry();
+  Gtk::Entry& urlEntry = *addressCombo_.get_entry();
   urlEntry.signal_key_press_event().connect(
       [this](GdkEventKey* e) {
-        if (e->keyval == GDK_KEY_Return || e->keyval == GDK_KEY_KP_Enter) addressBar_->Url_KeyDown(13);
+        if (e->keyval == GDK_KEY_Return || e->keyval == GDK_KEY_KP_Enter) addressBar_->OnKeyDown(13);
         std::string character;
         int code = CharacterCode(e, character);
         if (code < 0) return false;
-        return addressBar_->Url_KeyPress(code, character);
+        return addressBar_->OnKeyPress(code, character);
       },
       false);
   urlEntry.signal_key_release_event().connect(
       [this](GdkEventKey*) {
-        addressBar_->Url_KeyUp();
+        addressBar_->OnKeyUp();
         return false;
       },
       false);
-  url_.onClick = [this] { addressBar_->Url_Click(); };
-  Command1_.signal_clicked().connect([this] { addressBar_->Command1_Click(); });
+  address_.onClick = [this] { addressBar_->OnListPick(); };
+  goButton_.signal_clicked().connect([this] { addressBar_->GoToAddress(); });
 
-  google_text_.signal_changed().connect([this] { searchBox_->google_text_Change(google_text_.get_text()); });
-  google_text_.signal_key_press_event().connect(
+  searchEntry_.signal_changed().connect([this] { searchBox_->OnTextChanged(searchEntry_.get_text()); });
+  searchEntry_.signal_key_press_event().connect(
       [this](GdkEventKey* e) {
         std::string character;
-        searchBox_->google_text_KeyPress(CharacterCode(e, character), Option1_.get_active());
+        searchBox_->OnKeyPress(CharacterCode(e, character), englishOption_.get_active());
         return false;
       },
       false);
-  Command10_.signal_clicked().connect([this] { searchBox_->Command10_Click(Option1_.get_active()); });
+  searchButton_.signal_clicked().connect([this] { searchBox_->OnSearchButton(englishOption_.get_active()); });
 }
 
 void MainWindowGtk::SetGoButtonPicture() {
-  Command1_.set_image_from_icon_name("go-jump", Gtk::ICON_SIZE_MENU);
+  goButton_.set_image_from_icon_name("go-jump", Gtk::ICON_SIZE_MENU);
 }
 
 Gtk::MenuItem* MainWindowGtk::MakeMenuItem(const MenuEntry& e) {
@@ -335,31 +335,31 @@ void MainWindowGtk::BuildMenus() {
     item->set_sensitive(true);
     item->signal_activate().connect(std::move(action));
   };
-  wire("MnuSalir", [this] { logic_->UnloadAllWindows(); });
+  wire("MnuSalir", [this] { logic_->ExitProgram(); });
 }
 
 void MainWindowGtk::WireTabs() {
-  tabCommands_ = std::make_unique<TabCommands>(logic_->tabs(), strip_, url_, *views_, state_, messages_, ui_, *log_);
-  newWindows_ = std::make_unique<NewWindowHandler>(logic_->tabs(), strip_, *views_, state_, banner_, Timer1_, ui_);
-  pageEvents_->onNewWindow = [this](int index, bool& cancel) { newWindows_->webBrowser_NewWindow2(index, cancel); };
-  Timer1_.onTick = [this] { newWindows_->Timer1_Timer(); };
+  tabCommands_ = std::make_unique<TabCommands>(logic_->tabs(), strip_, address_, *views_, state_, messages_, ui_, *log_);
+  newWindows_ = std::make_unique<NewWindowHandler>(logic_->tabs(), strip_, *views_, state_, banner_, bannerTimer_, ui_);
+  pageEvents_->onNewWindow = [this](int index, bool& cancel) { newWindows_->OnNewWindowRequest(index, cancel); };
+  bannerTimer_.onTick = [this] { newWindows_->OnBannerTimer(); };
 
   const std::map<std::string, std::function<void()>> actions = {
-      {"MnuBlanco", [this] { tabCommands_->MnuBlanco_Click(); }},
-      {"MnuActualNew", [this] { tabCommands_->MnuActualNew_Click(); }},
-      {"mnupegarpp", [this] { tabCommands_->mnupegarpp_Click(); }},
-      {"MnuInicial", [this] { tabCommands_->MnuInicial_Click(); }},
-      {"MnuCerrarActual", [this] { tabCommands_->MnuCerrarActual_Click(); }},
-      {"Mnuduplicar", [this] { tabCommands_->Mnuduplicar_Click(); }},
-      {"MnuCerrar1", [this] { tabCommands_->MnuCerrar1_Click(); }},
+      {"MnuBlanco", [this] { tabCommands_->OpenBlankPage(); }},
+      {"MnuActualNew", [this] { tabCommands_->OpenCurrentPage(); }},
+      {"mnupegarpp", [this] { tabCommands_->OpenClipboardAddress(); }},
+      {"MnuInicial", [this] { tabCommands_->OpenStartPage(); }},
+      {"MnuCerrarActual", [this] { tabCommands_->CloseSelectedTab(); }},
+      {"Mnuduplicar", [this] { tabCommands_->DuplicateTab(); }},
+      {"MnuCerrar1", [this] { tabCommands_->CloseSelectedTab(); }},
   };
   for (const auto& [name, action] : actions) {
     Gtk::MenuItem* item = menuItems_.at(name);
     item->set_sensitive(true);
     item->signal_activate().connect(action);
   }
-  BtnCerrarWeb_.set_sensitive(true);
-  BtnCerrarWeb_.signal_clicked().connect([this] { tabCommands_->BtnCerrarWeb_Click(); });
+  closeTabButton_.set_sensitive(true);
+  closeTabButton_.signal_clicked().connect([this] { tabCommands_->CloseSelectedTab(); });
 
   // The same "&Ventana" items as the tab strip's context menu.
   bool inWindowMenu = false;
@@ -383,9 +383,9 @@ void MainWindowGtk::WireTabs() {
     windowPopup_.append(*item);
   }
   windowPopup_.show_all();
-  windowPopup_.attach_to_widget(BotonesWeb_);
+  windowPopup_.attach_to_widget(tabNotebook_);
   tabCommands_->showWindowMenu = [this](int, int) { windowPopup_.popup_at_pointer(nullptr); };
-  strip_.onMouseDown = [this](int button, int x, int y) { tabCommands_->BotonesWeb_MouseDown(button, x, y); };
+  strip_.onMouseDown = [this](int button, int x, int y) { tabCommands_->OnStripMouseDown(button, x, y); };
 }
 
 void MainWindowGtk::LoadAndShow(const std::string& commandLine) {
@@ -401,7 +401,7 @@ void MainWindowGtk::LoadAndShow(const std::string& commandLine) {
       std::fflush(stdout);
     };
   }
-  logic_->Form_Load(commandLine);
+  logic_->Load(commandLine);
   // Opens maximized. Where no window manager does that, the window already has the size of the
   // work area, so the first layout is the final one (a later resize would only reach the view of
   // the selected tab).
@@ -422,20 +422,20 @@ void MainWindowGtk::LoadAndShow(const std::string& commandLine) {
 
 void MainWindowGtk::SetCaption(const std::string& caption) { set_title(GtkTextBox::Sanitized(caption)); }
 
-Status MainWindowGtk::SetPictureBWidth(int twips) {
+Status MainWindowGtk::SetPageAreaWidth(int twips) {
   if (twips < 0) return MakeFailure(380, "Valor de propiedad no válido", "PictureB");
-  pictureBWidth_ = twips;
+  pageAreaWidth_ = twips;
   return {};
 }
 
-Status MainWindowGtk::SetPictureBHeight(int twips) {
+Status MainWindowGtk::SetPageAreaHeight(int twips) {
   if (twips < 0) return MakeFailure(380, "Valor de propiedad no válido", "PictureB");
-  pictureBHeight_ = twips;
+  pageAreaHeight_ = twips;
   return {};
 }
 
 void MainWindowGtk::OnPageAreaAllocated() {
-  Gtk::Allocation a = pictureB_.get_allocation();
+  Gtk::Allocation a = pageArea_.get_allocation();
   if (a.get_width() == lastAllocW_ && a.get_height() == lastAllocH_) return;
   lastAllocW_ = a.get_width();
   lastAllocH_ = a.get_height();
@@ -446,7 +446,7 @@ void MainWindowGtk::OnPageAreaAllocated() {
     resizePending_ = false;
     // The container fills the window below the menu bar; the rule's window size adds back the
     // 150 x 710 twips that frame, caption and menu bar took on the designed window.
-    logic_->Form_Resize(Tw(lastAllocW_) + 150, Tw(lastAllocH_) + 710);
+    logic_->OnResized(Tw(lastAllocW_) + 150, Tw(lastAllocH_) + 710);
   });
 }
 
@@ -459,7 +459,7 @@ void MainWindowGtk::Close() {
 
 bool MainWindowGtk::on_delete_event(GdkEventAny*) {
   // The title bar's close button ends the program the same way as the exit command.
-  if (!closing_) logic_->UnloadAllWindows();
+  if (!closing_) logic_->ExitProgram();
   return true;
 }
 

@@ -55,10 +55,10 @@ class MainWindowGtk final : public Gtk::Window, public MainWindowView, public To
   std::string Caption() const override { return get_title(); }
   void SetCaption(const std::string& caption) override;
   void SetGoButtonPicture() override;
-  int PictureBWidth() const override { return pictureBWidth_; }
-  int PictureBHeight() const override { return pictureBHeight_; }
-  Status SetPictureBWidth(int twips) override;
-  Status SetPictureBHeight(int twips) override;
+  int PageAreaWidth() const override { return pageAreaWidth_; }
+  int PageAreaHeight() const override { return pageAreaHeight_; }
+  Status SetPageAreaWidth(int twips) override;
+  Status SetPageAreaHeight(int twips) override;
   void Close() override;
 
   // ToolWindows: none of the developer tools exists yet.
@@ -100,32 +100,32 @@ class MainWindowGtk final : public Gtk::Window, public MainWindowView, public To
   Gtk::Box vbox_{Gtk::ORIENTATION_VERTICAL};
   Gtk::MenuBar menuBar_;
   Glib::RefPtr<Gtk::AccelGroup> accel_;
-  Gtk::Overlay pictureB_;
+  Gtk::Overlay pageArea_;
   Gtk::Layout controls_;
-  Gtk::Button Command3_, Command6_, Command5_, Command8_, Command9_, Command2_, Command10_, Command11_, Command1_,
-      BtnCerrarWeb_;
-  Gtk::Entry google_text_, TextoTiempo_, TextoEventos_, popupbloqueado_;
-  Gtk::RadioButton Option2_, Option1_;
-  Gtk::ComboBoxText Url_{true};
+  Gtk::Button backButton_, forwardButton_, stopButton_, refreshButton_, favoritesButton_, historyButton_, searchButton_, exitButton_, goButton_,
+      closeTabButton_;
+  Gtk::Entry searchEntry_, loadTimeEntry_, statusEntry_, popupBannerEntry_;
+  Gtk::RadioButton spanishOption_, englishOption_;
+  Gtk::ComboBoxText addressCombo_{true};
   Gtk::Overlay progressBox_;
-  Gtk::ProgressBar vbalProgressBar1_;
+  Gtk::ProgressBar progressBar_;
   Gtk::Label progressText_;
-  Gtk::Notebook BotonesWeb_;
+  Gtk::Notebook tabNotebook_;
   std::map<std::string, Gtk::MenuItem*> menuItems_;
 
   // Adapters and logic.
-  GtkComboBox url_{Url_};
-  GtkTextBox tiempo_{TextoTiempo_};
-  GtkTextBox eventos_{TextoEventos_};
-  GtkProgress progress_{vbalProgressBar1_, progressText_, 100};
-  GtkTextBox banner_{popupbloqueado_};
-  GtkTimer Timer1_{kBannerMilliseconds};
+  GtkComboBox address_{addressCombo_};
+  GtkTextBox loadTime_{loadTimeEntry_};
+  GtkTextBox statusBox_{statusEntry_};
+  GtkProgress progress_{progressBar_, progressText_, 100};
+  GtkTextBox banner_{popupBannerEntry_};
+  GtkTimer bannerTimer_{kBannerMilliseconds};
   GtkUi ui_;
   Gtk::Menu windowPopup_;  // the "&Ventana" menu again, as the tab strip's context menu
-  GtkTabStrip strip_{BotonesWeb_};
+  GtkTabStrip strip_{tabNotebook_};
   GtkMessageBox messages_{[this]() -> Gtk::Window* { return this; }};
   struct NoMenuImages : MenuImages {
-    void InstalarMenus() override {}
+    void InstallMenuImages() override {}
   } menuImages_;
   std::unique_ptr<WebKitViewSet> views_;
   std::unique_ptr<MainWindow> logic_;
@@ -135,8 +135,8 @@ class MainWindowGtk final : public Gtk::Window, public MainWindowView, public To
   std::unique_ptr<TabCommands> tabCommands_;
   std::unique_ptr<NewWindowHandler> newWindows_;
 
-  int pictureBWidth_ = 11895;
-  int pictureBHeight_ = 8475;
+  int pageAreaWidth_ = 11895;
+  int pageAreaHeight_ = 8475;
   int lastAllocW_ = -1, lastAllocH_ = -1;
   bool resizePending_ = false;
   bool closing_ = false;

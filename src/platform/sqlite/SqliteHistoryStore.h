@@ -13,7 +13,7 @@
 // logged once until writing works again.
 //
 // Wiring: open once at start-up, before the main window loads; hand a HistoryAddresses over it
-// to the load (CargarDirecciones); call RecordVisit on every main-frame commit of any view; call
+// to the load (FillAddressList); call RecordVisit on every main-frame commit of any view; call
 // Flush at exit (bounded) and destroy the store before the main loop is gone.
 #pragma once
 
@@ -24,7 +24,7 @@
 #include <memory>
 #include <string>
 
-#include "favorites/UrlCache.h"
+#include "platform/HistoryStore.h"
 
 namespace kst {
 
