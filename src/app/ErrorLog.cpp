@@ -33,8 +33,17 @@ std::string ErrorLog::GeneralDate(const LocalTime& t) {
 
 std::string ErrorLog::FormatEntry(const LocalTime& when, const std::string& text, const std::string& title,
                                   const std::string& address) {
-  return "\"" + GeneralDate(when) + "-" + OneLine(text) + " - Se estaba visitando la página : " + OneLine(title) +
-         " - Url: " + OneLine(address) + "\"";
+  // Appended piece by piece: GCC 12 at -O3 misreads the chain of temporaries as overlapping copies.
+  std::string entry = "\"";
+  entry += GeneralDate(when);
+  entry += '-';
+  entry += OneLine(text);
+  entry += " - Se estaba visitando la página : ";
+  entry += OneLine(title);
+  entry += " - Url: ";
+  entry += OneLine(address);
+  entry += '"';
+  return entry;
 }
 
 void ErrorLog::LogError(const std::string& text) noexcept {
