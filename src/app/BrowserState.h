@@ -6,14 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "tabs/TabModel.h"
+
 namespace kst {
 
-inline constexpr int kMaxTabs = 10;
 inline constexpr std::size_t kStartPageLength = 1000;
 inline constexpr std::size_t kStatusTextSlots = 5001;
 
 struct BrowserState {
-  std::int16_t activeIndex = 0;
+  // The tabs: their count, captions, selection and the active view.
+  TabModel tabs;
+  // The view whose address the person has been typing into the address bar since it last showed
+  // that view's address (-1: none); what the person typed is not overwritten by page events.
+  int addressTypedFor = -1;
   std::int16_t newViewIndex = 0;
   std::int16_t popupPolicy = 0;  // 0 blocks advertising popups, anything else lets them through
   // The start page, padded with spaces to 1000 characters; no value until one was read.

@@ -14,8 +14,13 @@ std::string ChooseFirstAddress(const std::string& commandLine, const std::string
 MainWindow::MainWindow(MainWindowParts parts, BrowserState& state, ErrorLog& log, SettingsFile settings,
                        std::string contactEmail)
     : p_(parts), state_(state), log_(log), settings_(std::move(settings)), contactEmail_(std::move(contactEmail)),
-      tabs_(parts.views, parts.tabStrip, parts.address, state, log,
-            [w = &parts.window](const std::string& c) { w->SetCaption(c); }) {}
+      tabs_(parts.views, parts.tabStrip, parts.address, state, log), captionFollower_(parts.window),
+      captionSubscription_(state.tabs.AddObserver(captionFollower_)) {}
+
+void MainWindow::RegisterCommands(CommandRegistry& registry) {
+  for (CommandId exit : {CommandId::Exit, CommandId::ExitButton})
+    registrations_.push_back(registry.Register(exit, [this] { ExitProgram(); }));
+}
 
 void MainWindow::Load(const std::string& commandLine) {
   // Each step may end the load; the failure is told to the person, not written to the log.
@@ -34,7 +39,7 @@ void MainWindow::Load(const std::string& commandLine) {
   run([&] { p_.menuImages.InstallMenuImages(); });
   run([&] {
     tabs_.tabSelectionEnabled = 0;
-    state_.activeIndex = 0;
+    (void)state_.tabs.SetActive(0);
     firstActivation_ = 1;
   });
   run([&] { p_.addresses.FillAddressList(p_.address); });
@@ -99,7 +104,7 @@ void MainWindow::OnResized(int windowWidth, int windowHeight) {
 
 void MainWindow::LayoutPageArea() {
   StepRunner run;
-  WebView& active = p_.views[state_.activeIndex];
+  WebView& active = p_.views[state_.tabs.ActiveIndex()];
   run.Step([&] { return active.SetWidth(p_.window.PageAreaWidth()); });
   run.Step([&] {
     return active.SetHeight(
@@ -109,10 +114,10 @@ void MainWindow::LayoutPageArea() {
 }
 
 void MainWindow::ExitProgram() {
-  for (const char* name : {"Objetos", "Codigo_Fuente", "CambioValor", "VEventos"}) {
+  for (ToolWindow tool : kToolWindowsClosingOrder) {
     StepRunner run;
     run.Step([&] {
-      if (p_.tools.IsOpen(name)) p_.tools.Close(name);
+      if (p_.tools.IsOpen(tool)) p_.tools.Close(tool);
     });
   }
   p_.window.Close();

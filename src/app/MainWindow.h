@@ -7,8 +7,13 @@
 #include <vector>
 
 #include "app/BrowserState.h"
+#include "app/CommandRegistry.h"
 #include "app/ErrorLog.h"
 #include "app/SettingsFile.h"
+#include "app/LoadSteps.h"
+#include "platform/Dialogs.h"
+#include "platform/MainWindowView.h"
+#include "platform/ToolWindows.h"
 #include "platform/WebView.h"
 #include "platform/Widgets.h"
 #include "tabs/TabSet.h"
@@ -22,42 +27,6 @@ inline constexpr const char* kInitialUrlText = "Url";
 inline constexpr int kToolbarHeight = 555;  // Command9
 inline constexpr int kUrlHeight = 330;
 inline constexpr int kTabStripHeight = 345;
-
-// The window itself, as its logic drives it.
-class MainWindowView {
- public:
-  virtual ~MainWindowView() = default;
-  virtual std::string Caption() const = 0;
-  virtual void SetCaption(const std::string& caption) = 0;
-  virtual void SetGoButtonPicture() = 0;
-  // The container of every visible control; sizes in twips; negative sizes fail.
-  virtual int PageAreaWidth() const = 0;
-  virtual int PageAreaHeight() const = 0;
-  virtual Status SetPageAreaWidth(int twips) = 0;
-  virtual Status SetPageAreaHeight(int twips) = 0;
-  // Closes the main window; the program ends when no window is left.
-  virtual void Close() = 0;
-};
-
-// The developer tool windows that the exit command closes first.
-class ToolWindows {
- public:
-  virtual ~ToolWindows() = default;
-  virtual bool IsOpen(const std::string& name) const = 0;
-  virtual void Close(const std::string& name) = 0;
-};
-
-// Steps of the load whose real work belongs to other parts of the program.
-class MenuImages {
- public:
-  virtual ~MenuImages() = default;
-  virtual void InstallMenuImages() = 0;
-};
-class AddressList {
- public:
-  virtual ~AddressList() = default;
-  virtual void FillAddressList(ComboBox& url) = 0;
-};
 
 // The arithmetic of the layout rule, in twips.
 struct Layout {
@@ -88,6 +57,9 @@ class MainWindow {
   MainWindow(MainWindowParts parts, BrowserState& state, ErrorLog& log, SettingsFile settings,
              std::string contactEmail);
 
+  // Registers the exit command and button.
+  void RegisterCommands(CommandRegistry& registry);
+
   // Load, steps 1 to 10; a failing step ends the load and is told in two message boxes.
   void Load(const std::string& commandLine);
   // Only the first activation does work: the other nine views become blank pages.
@@ -111,6 +83,14 @@ class MainWindow {
   SettingsFile settings_;
   std::string contactEmail_;
   TabSet tabs_;
+  // The window's caption follows the tab model's.
+  struct CaptionFollower final : TabModel::Observer {
+    explicit CaptionFollower(MainWindowView& w) : window(w) {}
+    void WindowCaptionChanged(const std::string& caption) override { window.SetCaption(caption); }
+    MainWindowView& window;
+  } captionFollower_;
+  Subscription captionSubscription_;
+  std::vector<Subscription> registrations_;
   int firstActivation_ = 1;
   std::string firstAddress_;
 };

@@ -1,7 +1,8 @@
 // The address bar's drop-down list filled from the history at load (FillAddressList).
 #pragma once
 
-#include "app/MainWindow.h"
+#include "app/LoadSteps.h"
+#include "platform/Widgets.h"
 #include "platform/HistoryStore.h"
 
 namespace kst {

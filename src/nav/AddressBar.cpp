@@ -10,10 +10,15 @@ namespace kst {
 AddressBar::AddressBar(ComboBox& url, WebViewSet& views, BrowserState& state, ErrorLog& log)
     : address_(url), views_(views), state_(state), log_(log) {}
 
+void AddressBar::RegisterCommands(CommandRegistry& registry) {
+  goRegistration_ = registry.Register(CommandId::Go, [this] { GoToAddress(); });
+}
+
 bool AddressBar::LeftToTheWidget(int code) { return code < 32 || code == 127; }
 
 bool AddressBar::OnKeyPress(int code, const std::string& character) {
   if (LeftToTheWidget(code)) return false;
+  state_.addressTypedFor = state_.tabs.ActiveIndex();
   StepRunner run;
   run.Step([&] {
     const std::string t = address_.Text();
@@ -45,7 +50,12 @@ void AddressBar::OnKeyUp() {
   address_.SetSelection(10, 0);
 }
 
-Status AddressBar::NavigateActive() { return views_[state_.activeIndex].Navigate(address_.Text()); }
+void AddressBar::OnEditedByPerson() { state_.addressTypedFor = state_.tabs.ActiveIndex(); }
+
+Status AddressBar::NavigateActive() {
+  state_.addressTypedFor = -1;  // the address is the page's again
+  return views_[state_.tabs.ActiveIndex()].Navigate(address_.Text());
+}
 
 void AddressBar::OnKeyDown(int keyCode) {
   if (keyCode != 13) return;
@@ -57,7 +67,7 @@ void AddressBar::OnKeyDown(int keyCode) {
 void AddressBar::OnListPick() {
   StepRunner run;
   run.Step([&] { return NavigateActive(); });
-  run.Step([&] { return views_[state_.activeIndex].SetFocus(); });
+  run.Step([&] { return views_[state_.tabs.ActiveIndex()].SetFocus(); });
   run.Report(log_, " Origen: (Url_Click)");
 }
 

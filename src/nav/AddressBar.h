@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/BrowserState.h"
+#include "app/CommandRegistry.h"
 #include "app/ErrorLog.h"
 #include "platform/WebView.h"
 #include "platform/Widgets.h"
@@ -14,11 +15,16 @@ class AddressBar {
  public:
   AddressBar(ComboBox& url, WebViewSet& views, BrowserState& state, ErrorLog& log);
 
+  // Registers the go button.
+  void RegisterCommands(CommandRegistry& registry);
+
   // A key press with character code `code` (the character itself as UTF-8 in `character`).
   // Returns true when the press was consumed (the completion wrote the text itself).
   bool OnKeyPress(int code, const std::string& character);
   void OnKeyUp();
   void OnKeyDown(int keyCode);
+  // The person changed the text (typing, deleting, pasting).
+  void OnEditedByPerson();
   // The person picked an entry of the drop-down list.
   void OnListPick();
   void GoToAddress();
@@ -29,6 +35,7 @@ class AddressBar {
 
  private:
   Status NavigateActive();
+  Subscription goRegistration_;
   ComboBox& address_;
   WebViewSet& views_;
   BrowserState& state_;

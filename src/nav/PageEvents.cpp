@@ -66,7 +66,7 @@ void PageEvents::DocumentComplete(int index, const std::string&) {
   run.Step([&] { title = views_[index].LocationName(); });
   run.Step([&] { return tabs_.SetTabCaption(index + 1, TabCaption(title)); });
   run.Step([&] { tabs_.SetWindowCaptionFor(title); });
-  if (index == state_.activeIndex) run.Step([&] { return tabs_.SelectTab(index + 1); });
+  if (index == state_.tabs.ActiveIndex()) run.Step([&] { return tabs_.SelectTab(index + 1); });
   run.Step([&] { views_[index].SetSilent(false); });
   tabs_.tabSelectionEnabled = 1;
 }
@@ -81,7 +81,7 @@ void PageEvents::TitleChange(int index, const std::string&) {
     bool equal = false;
     const int count = c_.address.ListCount();
     for (int i = 0; i < count && !equal; ++i) equal = text::Trim(c_.address.List(i)) == trimmed;
-    if (text::Length(u) > 12) c_.address.SetText(u);
+    if (text::Length(u) > 12 && state_.addressTypedFor != state_.tabs.ActiveIndex()) c_.address.SetText(u);
     if (!equal) c_.address.AddItem(trimmed);
     state_.statusTextCount = 0;
   });

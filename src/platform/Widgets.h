@@ -1,5 +1,6 @@
-// Widget-shaped interfaces through which the logic drives the windows. The GTK adapters live in
-// platform/gtk; tests use doubles.
+// Widget-shaped interfaces through which the logic drives the windows' controls. The GTK adapters
+// live in platform/gtk; tests use doubles. Dialogs, the clipboard and the event loop have headers of
+// their own beside this one.
 #pragma once
 
 #include <string>
@@ -63,41 +64,16 @@ class ProgressBar {
   virtual void SetVisible(bool visible) = 0;
 };
 
-// The tab strip. Positions are 1-based, as the tabs are numbered on screen.
+// The tab strip's place on screen. What it shows (tabs, captions, selection) it takes from the tab
+// model, which it observes; a click on a tab goes to the tab set. Positions are 1-based.
 class TabStrip {
  public:
   virtual ~TabStrip() = default;
-  virtual int Count() const = 0;
-  virtual void Add() = 0;  // appends a tab without caption
-  virtual Status Remove(int position) = 0;
-  virtual int SelectedPosition() const = 0;
-  // Selects a tab; the strip raises its selection event as for a click.
-  virtual Status Select(int position) = 0;
-  virtual Result<std::string> Caption(int position) const = 0;
-  virtual Status SetCaption(int position, const std::string& caption) = 0;
   virtual int Height() const = 0;  // twips
   virtual int Width() const = 0;
   virtual Status SetWidth(int twips) = 0;
   // Left edge and width of tab p in twips from the strip's left edge; width -1 when unknown.
   virtual std::pair<int, int> TabExtent(int position) const = 0;
-};
-
-class MessageBox {
- public:
-  enum class Icon { None, Critical, Exclamation, Information };
-  virtual ~MessageBox() = default;
-  // Modal; returns when the person has answered.
-  virtual void Show(const std::string& text, Icon icon, const std::string& title = "KestrunBrowser") = 0;
-};
-
-// The toolkit services the handlers use directly.
-class Ui {
- public:
-  virtual ~Ui() = default;
-  // One pass of the event loop over the events already pending.
-  virtual void DoEvents() = 0;
-  // The plain text on the clipboard, empty when it holds none.
-  virtual std::string ClipboardText() = 0;
 };
 
 // A timer that ticks every interval while enabled.

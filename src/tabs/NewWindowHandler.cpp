@@ -4,15 +4,15 @@
 
 namespace kst {
 
-NewWindowHandler::NewWindowHandler(TabSet& tabs, TabStrip& strip, WebViewSet& views, BrowserState& state,
-                                   TextBox& banner, Timer& bannerTimer, Ui& ui)
-    : tabs_(tabs), strip_(strip), views_(views), state_(state), banner_(banner), bannerTimer_(bannerTimer), ui_(ui) {}
+NewWindowHandler::NewWindowHandler(TabSet& tabs, WebViewSet& views, BrowserState& state, TextBox& banner,
+                                   Timer& bannerTimer, EventLoop& loop)
+    : tabs_(tabs), views_(views), state_(state), banner_(banner), bannerTimer_(bannerTimer), loop_(loop) {}
 
 void NewWindowHandler::Block(int index, bool& cancel) {
   if (state_.popupPolicy != 0) return;  // the popup opens in a window of its own
   StepRunner run;
   cancel = true;
-  run.Step([&] { ui_.DoEvents(); });
+  run.Step([&] { loop_.RunPending(); });
   run.Step([&] { bannerTimer_.SetEnabled(true); });
   run.Step([&] { banner_.SetVisible(true); });
   run.Step([&] { views_[index].SetSilent(true); });
@@ -28,19 +28,19 @@ void NewWindowHandler::OpenInTab(int i, const std::string& href, bool silent) {
   StepRunner run;  // nothing is logged by this handler
   // Other handlers run here; the tab count is read afterwards, so that a tab closed or opened
   // meanwhile cannot take the set past ten or send the page to an idle view.
-  run.Step([&] { ui_.DoEvents(); });
-  if (strip_.Count() >= kMaxTabs) {
+  run.Step([&] { loop_.RunPending(); });
+  if (state_.tabs.Count() >= kMaxTabs) {
     // Ten tabs: the requesting tab itself shows the address.
     if (silent) run.Step([&] { views_[i].SetSilent(true); });
     run.Step([&] { return tabs_.SelectTab(i + 1); });
     run.Step([&] { return tabs_.SetTabCaption(i + 1, kLoadingCaption); });
     run.Step([&] { return views_[i].Navigate(href); });
     run.Step([&] { return tabs_.ShowView(i); });
-    state_.activeIndex = static_cast<std::int16_t>(i);
+    run.Step([&] { return state_.tabs.SetActive(i); });
     return;
   }
-  run.Step([&] { tabs_.AppendTab(); });
-  const int n = strip_.Count() - 1;
+  run.Step([&] { return tabs_.AppendTab(); });
+  const int n = state_.tabs.Count() - 1;
   state_.newViewIndex = static_cast<std::int16_t>(n);
   if (silent) run.Step([&] { views_[n].SetSilent(true); });
   run.Step([&] { return tabs_.SelectTab(n + 1); });
@@ -54,13 +54,13 @@ void NewWindowHandler::OpenInTab(int i, const std::string& href, bool silent) {
     run.Step([&] { return views_[n].SetTop(views_[0].Top()); });
     run.Step([&] { return views_[n].SetLeft(views_[0].Left()); });
   }
-  state_.activeIndex = static_cast<std::int16_t>(n);
+  run.Step([&] { return state_.tabs.SetActive(n); });
   if (silent) run.Step([&] { views_[i].SetSilent(true); });
 }
 
 void NewWindowHandler::OnNewWindowRequest(int i, bool& cancel) {
   StepRunner run;  // every failing step is skipped; nothing is logged
-  run.Step([&] { ui_.DoEvents(); });
+  run.Step([&] { loop_.RunPending(); });
   tabs_.tabSelectionEnabled = 0;
 
   auto document = run.Get([&] { return views_[i].Document(); });

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/BrowserState.h"
+#include "platform/EventLoop.h"
 #include "platform/WebView.h"
 #include "platform/Widgets.h"
 #include "tabs/TabSet.h"
@@ -15,8 +16,8 @@ inline constexpr int kBannerMilliseconds = 2000;
 
 class NewWindowHandler {
  public:
-  NewWindowHandler(TabSet& tabs, TabStrip& strip, WebViewSet& views, BrowserState& state, TextBox& banner,
-                   Timer& bannerTimer, Ui& ui);
+  NewWindowHandler(TabSet& tabs, WebViewSet& views, BrowserState& state, TextBox& banner, Timer& bannerTimer,
+                   EventLoop& loop);
 
   void OnNewWindowRequest(int index, bool& cancel);
   // Timer1's tick: the banner goes away.
@@ -27,12 +28,11 @@ class NewWindowHandler {
   void OpenInTab(int index, const std::string& href, bool silent);
 
   TabSet& tabs_;
-  TabStrip& strip_;
   WebViewSet& views_;
   BrowserState& state_;
   TextBox& banner_;
   Timer& bannerTimer_;
-  Ui& ui_;
+  EventLoop& loop_;
 };
 
 }  // namespace kst

@@ -4,43 +4,66 @@
 
 namespace kst {
 
-TabCommands::TabCommands(TabSet& tabs, TabStrip& strip, ComboBox& url, WebViewSet& views, BrowserState& state,
-                         MessageBox& messages, Ui& ui, ErrorLog& log)
-    : tabs_(tabs), strip_(strip), address_(url), views_(views), state_(state), messages_(messages), ui_(ui), log_(log) {}
+namespace origin {
+inline constexpr const char* kBlank = " Origen (MnuBlanco_Click): ";
+inline constexpr const char* kCurrent = " Origen (MnuActualNew_Click): ";
+inline constexpr const char* kStartPage = " Origen (MnuInicial_Click): ";
+inline constexpr const char* kClipboard = " Origen (mnupegarpp_Click): ";
+inline constexpr const char* kClose = " Origen (BtnCerrarWeb_Click): ";
+inline constexpr const char* kStripMouseDown = " Origen (BotonesWeb_MouseDown): ";
+}  // namespace origin
 
-void TabCommands::OpenBlankPage() { Open(Source::Blank, " Origen (MnuBlanco_Click): "); }
-void TabCommands::OpenCurrentPage() { Open(Source::Current, " Origen (MnuActualNew_Click): "); }
-void TabCommands::OpenStartPage() { Open(Source::StartPage, " Origen (MnuInicial_Click): "); }
-void TabCommands::OpenClipboardAddress() { Open(Source::Clipboard, " Origen (mnupegarpp_Click): "); }
+TabCommands::TabCommands(TabSet& tabs, ComboBox& address, WebViewSet& views, BrowserState& state,
+                         MessageBox& messages, EventLoop& loop, Clipboard& clipboard, ErrorLog& log)
+    : tabs_(tabs), address_(address), views_(views), state_(state), messages_(messages), loop_(loop),
+      clipboard_(clipboard), log_(log) {}
+
+void TabCommands::RegisterCommands(CommandRegistry& registry) {
+  registrations_.push_back(registry.Register(CommandId::NewBlankPage, [this] { OpenBlankPage(); }));
+  registrations_.push_back(registry.Register(CommandId::NewCurrentPage, [this] { OpenCurrentPage(); }));
+  registrations_.push_back(registry.Register(CommandId::NewClipboardPage, [this] { OpenClipboardAddress(); }));
+  registrations_.push_back(registry.Register(CommandId::NewStartPage, [this] { OpenStartPage(); }));
+  registrations_.push_back(registry.Register(CommandId::DuplicateTab, [this] { DuplicateTab(); }));
+  for (CommandId close : {CommandId::CloseTab, CommandId::CloseTabFromWindowMenu, CommandId::CloseTabButton})
+    registrations_.push_back(registry.Register(close, [this] { CloseSelectedTab(); }));
+}
+
+void TabCommands::OpenBlankPage() { Open(Source::Blank, origin::kBlank); }
+void TabCommands::OpenCurrentPage() { Open(Source::Current, origin::kCurrent); }
+void TabCommands::OpenStartPage() { Open(Source::StartPage, origin::kStartPage); }
+void TabCommands::OpenClipboardAddress() { Open(Source::Clipboard, origin::kClipboard); }
 
 void TabCommands::Open(Source source, const char* origin) {
   StepRunner run;
-  if (strip_.Count() >= kMaxTabs) {
+  TabModel& model = state_.tabs;
+  if (model.Count() >= kMaxTabs) {
     run.Step([&] { messages_.Show(kTooManyTabs, MessageBox::Icon::None); });
     run.Report(log_, origin);
     return;
   }
-  run.Step([&] { ui_.DoEvents(); });
+  // Reading the clipboard waits for its owner and lets other handlers run: read it before
+  // anything of the tabs is read or changed.
+  std::string clipboardAddress;
+  if (source == Source::Clipboard) run.Step([&] { clipboardAddress = clipboard_.Text(); });
+  run.Step([&] { loop_.RunPending(); });
   // Other handlers may have run just now: the strip may have filled up meanwhile.
-  if (strip_.Count() >= kMaxTabs) {
+  if (model.Count() >= kMaxTabs) {
     run.Report(log_, origin);
     return;
   }
-  const int sourceIndex = state_.activeIndex;
-  run.Step([&] {
-    tabs_.AppendTab();
-    state_.activeIndex = static_cast<std::int16_t>(strip_.Count() - 1);
-  });
-  const int index = state_.activeIndex;
-  run.Step([&] { return tabs_.SelectTab(strip_.Count()); });
-  run.Step([&] { return tabs_.SetTabCaption(strip_.Count(), kLoadingCaption); });
+  const int sourceIndex = model.ActiveIndex();
+  run.Step([&] { return tabs_.AppendTab(); });
+  const int index = model.Count() - 1;
+  run.Step([&] { return model.SetActive(index); });
+  run.Step([&] { return tabs_.SelectTab(model.Count()); });
+  run.Step([&] { return tabs_.SetTabCaption(model.Count(), kLoadingCaption); });
   run.Step([&] {
     std::string address;
     switch (source) {
       case Source::Blank: address = "about:blank"; break;
       case Source::Current: address = views_[sourceIndex].LocationURL(); break;
       case Source::StartPage: address = state_.StartPage.value_or(""); break;
-      case Source::Clipboard: address = ui_.ClipboardText(); break;
+      case Source::Clipboard: address = clipboardAddress; break;
     }
     return views_[index].Navigate(address);
   });
@@ -52,48 +75,50 @@ void TabCommands::Open(Source source, const char* origin) {
 
 void TabCommands::CloseSelectedTab() {
   StepRunner run;
-  const int n = strip_.Count();
-  const int s = strip_.SelectedPosition();
+  TabModel& model = state_.tabs;
+  const int n = model.Count();
+  const int s = model.SelectedPosition();
   if (n >= 2 && s > 1 && s <= n) {
     // The pages right of the closed one move one place left; the closed page ends in the last
     // view, which is then retired.
     for (int p = s; p <= n - 1; ++p) {
       run.Step([&] {
-        auto caption = strip_.Caption(p + 1);
+        auto caption = model.Caption(p + 1);
         if (!caption) return Status(caption.failure());
-        return strip_.SetCaption(p, *caption);
+        return model.SetCaption(p, *caption);
       });
-      run.Step([&] { return views_.SwapPages(p - 1, p); });
+      run.Step([&] { return views_.SwapPages(TabModel::ViewOf(p), TabModel::ViewOf(p + 1)); });
     }
     run.Step([&] { return tabs_.RetireView(n - 1); });
-    run.Step([&] { return strip_.Remove(n); });
+    run.Step([&] { return model.Remove(n); });
     run.Step([&] { return tabs_.ShowView(n - 2); });
     run.Step([&] { return tabs_.SelectTab(n - 1); });
     // The selection handler makes the last view the active one, except while a new-window or
     // document-complete handler holds it off (a close can run inside them): do it here then.
-    if (state_.activeIndex != n - 2) run.Step([&] { tabs_.ActivateView(n - 2); });
+    if (model.ActiveIndex() != n - 2) run.Step([&] { return tabs_.ActivateView(n - 2); });
   }
-  run.Report(log_, " Origen (BtnCerrarWeb_Click): ");
+  run.Report(log_, origin::kClose);
 }
 
 void TabCommands::OnStripMouseDown(int button, int x, int y) {
   StepRunner run;
+  TabModel& model = state_.tabs;
   if (button == 3) {  // the right button
-    for (int p = 1; p <= strip_.Count(); ++p) {
-      auto [left, width] = strip_.TabExtent(p);
+    for (int p = 1; p <= model.Count(); ++p) {
+      auto [left, width] = tabs_.strip().TabExtent(p);
       if (width < 0 || x < left || x > left + width) continue;
-      run.Step([&] { return tabs_.ShowView(p - 1); });
-      state_.activeIndex = static_cast<std::int16_t>(p - 1);
+      run.Step([&] { return tabs_.ShowView(TabModel::ViewOf(p)); });
+      run.Step([&] { return model.SetActive(TabModel::ViewOf(p)); });
       run.Step([&] { return tabs_.SelectTab(p); });
-      run.Step([&] { address_.SetText(views_[state_.activeIndex].LocationURL()); });
-      run.Step([&] { tabs_.SetWindowCaptionFor(views_[state_.activeIndex].LocationName()); });
+      run.Step([&] { address_.SetText(views_[model.ActiveIndex()].LocationURL()); });
+      run.Step([&] { tabs_.SetWindowCaptionFor(views_[model.ActiveIndex()].LocationName()); });
       break;
     }
     run.Step([&] {
       if (showWindowMenu) showWindowMenu(x, y);
     });
   }
-  run.Report(log_, " Origen (BotonesWeb_MouseDown): ");
+  run.Report(log_, origin::kStripMouseDown);
 }
 
 }  // namespace kst

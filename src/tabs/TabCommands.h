@@ -3,9 +3,14 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/BrowserState.h"
+#include "app/CommandRegistry.h"
 #include "app/ErrorLog.h"
+#include "platform/Clipboard.h"
+#include "platform/Dialogs.h"
+#include "platform/EventLoop.h"
 #include "platform/WebView.h"
 #include "platform/Widgets.h"
 #include "tabs/TabSet.h"
@@ -16,14 +21,17 @@ inline constexpr const char* kTooManyTabs = "Lo máximo permitido son 10 ventana
 
 class TabCommands {
  public:
-  TabCommands(TabSet& tabs, TabStrip& strip, ComboBox& url, WebViewSet& views, BrowserState& state,
-              MessageBox& messages, Ui& ui, ErrorLog& log);
+  TabCommands(TabSet& tabs, ComboBox& address, WebViewSet& views, BrowserState& state, MessageBox& messages,
+              EventLoop& loop, Clipboard& clipboard, ErrorLog& log);
 
-  void OpenBlankPage();     // a blank page; the focus stays where it was
-  void OpenCurrentPage();  // the active tab's address again
+  // Registers the tab commands of the menus and the close button.
+  void RegisterCommands(CommandRegistry& registry);
+
+  void OpenBlankPage();      // a blank page; the focus stays where it was
+  void OpenCurrentPage();    // the active tab's address again
   void DuplicateTab() { OpenCurrentPage(); }
-  void OpenStartPage();    // the start page
-  void OpenClipboardAddress();    // the address on the clipboard
+  void OpenStartPage();      // the start page
+  void OpenClipboardAddress();  // the address on the clipboard
 
   // Closes the selected tab (never the first, never the only one); the pages to its right move
   // one tab to the left with their history and state.
@@ -39,13 +47,14 @@ class TabCommands {
   void Open(Source source, const char* origin);
 
   TabSet& tabs_;
-  TabStrip& strip_;
   ComboBox& address_;
   WebViewSet& views_;
   BrowserState& state_;
   MessageBox& messages_;
-  Ui& ui_;
+  EventLoop& loop_;
+  Clipboard& clipboard_;
   ErrorLog& log_;
+  std::vector<Subscription> registrations_;
 };
 
 }  // namespace kst

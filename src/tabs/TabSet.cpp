@@ -17,30 +17,30 @@ std::string WindowCaption(const std::string& subject) {
          "-" + subject;
 }
 
-TabSet::TabSet(WebViewSet& views, TabStrip& strip, ComboBox& url, BrowserState& state, ErrorLog& log,
-               CaptionSink setWindowCaption)
-    : views_(views), strip_(strip), address_(url), state_(state), log_(log),
-      setWindowCaption_(std::move(setWindowCaption)) {}
+TabSet::TabSet(WebViewSet& views, TabStrip& strip, ComboBox& address, BrowserState& state, ErrorLog& log)
+    : views_(views), strip_(strip), address_(address), state_(state), log_(log) {}
 
 Status TabSet::ShowView(int index) { return views_[index].ZOrder(0); }
 
 Status TabSet::RetireView(int index) {
   Status back = views_[index].ZOrder(1);
-  Status blank = views_[index].Navigate("about:blank");
+  Status blank = views_[index].Discard();
   return back.ok() ? blank : back;
 }
 
-Status TabSet::SelectTab(int position) { return strip_.Select(position); }
+Status TabSet::SelectTab(int position) {
+  if (Status s = state_.tabs.Select(position); !s.ok()) return s;
+  OnTabSelected();
+  return {};
+}
 
-void TabSet::AppendTab() { strip_.Add(); }
+Status TabSet::AppendTab() { return state_.tabs.Append(); }
 
 Status TabSet::SetTabCaption(int position, const std::string& caption) {
-  return strip_.SetCaption(position, caption);
+  return state_.tabs.SetCaption(position, caption);
 }
 
-void TabSet::SetWindowCaptionFor(const std::string& subject) {
-  if (setWindowCaption_) setWindowCaption_(WindowCaption(subject));
-}
+void TabSet::SetWindowCaptionFor(const std::string& subject) { state_.tabs.SetWindowCaption(WindowCaption(subject)); }
 
 Status TabSet::CopyGeometry(int from, int to) {
   if (to == 0) return {};
@@ -55,27 +55,39 @@ Status TabSet::CopyGeometry(int from, int to) {
   return {};
 }
 
-void TabSet::ActivateView(int index) {
+Status TabSet::ActivateView(int index) {
   StepRunner run;
   run.Step([&] { return views_[index].ZOrder(0); });
   run.Step([&] { return views_[index].SetFocus(); });
-  state_.activeIndex = static_cast<std::int16_t>(index);
+  run.Step([&] { return state_.tabs.SetActive(index); });
   run.Step([&] { SetWindowCaptionFor(views_[index].LocationName()); });
-  if (run.failed()) throw FailureError(run.last());
+  if (run.failed()) return run.last();
+  return {};
+}
+
+void TabSet::OnTabClicked(int position) {
+  state_.addressTypedFor = -1;  // a click of the person's shows the tab's address
+  if (!state_.tabs.Select(position).ok()) return;
+  OnTabSelected();
 }
 
 void TabSet::OnTabSelected() {
   StepRunner run;
-  const int s = strip_.SelectedPosition();
-  if (tabSelectionEnabled == 1 && s != state_.activeIndex + 1) {
+  const int s = state_.tabs.SelectedPosition();
+  if (tabSelectionEnabled == 1 && s != state_.tabs.ActiveIndex() + 1) {
     if (s < 1 || s > views_.Count()) {
       run.Keep(MakeFailure(err::kInvalidCall, "El índice está fuera del intervalo", "BotonesWeb"));
     } else {
-      run.Step([&] { ActivateView(s - 1); });
+      run.Step([&] { return ActivateView(TabModel::ViewOf(s)); });
     }
   }
-  run.Step([&] { address_.SetText(views_[state_.activeIndex].LocationURL()); });
-  run.Report(log_, " Origen (BotonesWeb_Click): ");
+  // What the person is typing for this tab stays; a page of it completing does not replace it.
+  const int active = state_.tabs.ActiveIndex();
+  if (state_.addressTypedFor != active) {
+    state_.addressTypedFor = -1;
+    run.Step([&] { address_.SetText(views_[active].LocationURL()); });
+  }
+  run.Report(log_, kOriginTabSelected);
 }
 
 }  // namespace kst

@@ -13,6 +13,10 @@
 #include "app/MainWindow.h"
 #include "app/Text.h"
 #include "nav/AddressListModel.h"
+#include "platform/Clipboard.h"
+#include "platform/Dialogs.h"
+#include "platform/EventLoop.h"
+#include "platform/ToolWindows.h"
 #include "platform/WebView.h"
 #include "platform/Widgets.h"
 
@@ -26,6 +30,23 @@ struct Journal {
   void Add(std::string s) { lines.push_back(std::move(s)); }
 };
 
+// Letting events run runs whatever another handler was set to do meanwhile (once). Every double
+// that stands for a nested event loop of the real program (message box, clipboard, document read)
+// runs a pass here too.
+class FakeEventLoop : public EventLoop {
+ public:
+  void RunPending() override {
+    ++passes;
+    if (duringEvents) {
+      auto f = std::move(duringEvents);
+      duringEvents = nullptr;
+      f();
+    }
+  }
+  int passes = 0;
+  std::function<void()> duringEvents;
+};
+
 class FakeWebView : public WebView {
  public:
   FakeWebView(int index, Journal* journal) : index_(index), journal_(journal) {}
@@ -37,6 +58,12 @@ class FakeWebView : public WebView {
     Log("navigate " + address);
     return {};
   }
+  Status Discard() override {
+    url = title = "about:blank";
+    page = 0;
+    Log("discard");
+    return {};
+  }
   Status GoBack() override { return {}; }
   Status GoForward() override { return {}; }
   Status Stop() override { return {}; }
@@ -44,6 +71,7 @@ class FakeWebView : public WebView {
   Status ExecWB(std::int32_t, std::int32_t) override { return {}; }
   Result<std::int32_t> QueryStatusWB(std::int32_t) override { return 0; }
   Result<HtmlDocument> Document() override {
+    if (loop) loop->RunPending();  // a read waits on the event loop for the page's answer
     if (document) return *document;
     return MakeFailure(err::kNoObject, "no document", "Double");
   }
@@ -81,6 +109,7 @@ class FakeWebView : public WebView {
   bool silent = false, failNavigate = false;
   int left = 0, top = 1230, width = 2625, height = 2205;
   std::function<void(int, int)> onZOrder;
+  FakeEventLoop* loop = nullptr;
 
  private:
   Status Set(int& field, int v, const char* what) {
@@ -165,32 +194,30 @@ class FakeComboBox : public ComboBox {
   AddressListModel list;
 };
 
-class FakeTabStrip : public TabStrip {
+// The strip as the window shows it: it mirrors the tab model it is attached to, and a click on a
+// tab goes to `onClick`.
+class FakeTabStrip : public TabStrip, public TabModel::Observer {
  public:
-  int Count() const override { return static_cast<int>(captions.size()); }
-  void Add() override { captions.emplace_back(); }
-  Status Remove(int position) override {
+  void Attach(TabModel& model) {
+    captions.clear();
+    for (int p = 1; p <= model.Count(); ++p) captions.push_back(model.Caption(p).value_or(""));
+    selected = model.SelectedPosition();
+    subscription_ = model.AddObserver(*this);
+  }
+  void TabAppended(int) override { captions.emplace_back(); }
+  void TabRemoved(int position) override { captions.erase(captions.begin() + position - 1); }
+  void CaptionChanged(int position, const std::string& c) override { captions[static_cast<std::size_t>(position - 1)] = c; }
+  void SelectionChanged(int position) override { selected = position; }
+
+  int Count() const { return static_cast<int>(captions.size()); }
+  int SelectedPosition() const { return selected; }
+  // A click of the person's on a tab.
+  Status Click(int position) {
     if (position < 1 || position > Count()) return InvalidValue();
-    captions.erase(captions.begin() + position - 1);
-    if (selected > Count()) selected = Count();
+    if (onClick) onClick(position);
     return {};
   }
-  int SelectedPosition() const override { return selected; }
-  Status Select(int position) override {
-    if (position < 1 || position > Count()) return InvalidValue();
-    selected = position;
-    if (onSelect) onSelect();
-    return {};
-  }
-  Result<std::string> Caption(int position) const override {
-    if (position < 1 || position > Count()) return InvalidValue();
-    return captions[position - 1];
-  }
-  Status SetCaption(int position, const std::string& c) override {
-    if (position < 1 || position > Count()) return InvalidValue();
-    captions[position - 1] = c;
-    return {};
-  }
+
   int Height() const override { return 345; }
   int Width() const override { return width; }
   // Tabs are 1000 twips wide with 100 twips between them.
@@ -206,20 +233,47 @@ class FakeTabStrip : public TabStrip {
   std::vector<std::string> captions{""};
   int selected = 1;
   int width = 4305;
-  std::function<void()> onSelect;
+  std::function<void(int)> onClick;
+
+ private:
+  Subscription subscription_;
+};
+
+class FakeClipboard : public Clipboard {
+ public:
+  explicit FakeClipboard(FakeEventLoop* loop = nullptr) : loop_(loop) {}
+  std::string Text() override {
+    if (loop_) loop_->RunPending();  // waiting for the clipboard's owner
+    return text;
+  }
+  void SetText(const std::string& t) override { text = t; }
+  std::string text;
+
+ private:
+  FakeEventLoop* loop_;
 };
 
 class FakeMessageBox : public MessageBox {
  public:
+  explicit FakeMessageBox(FakeEventLoop* loop = nullptr) : loop_(loop) {}
   void Show(const std::string& text, Icon icon, const std::string& title) override {
     shown.push_back({text, icon, title});
+    if (loop_) loop_->RunPending();  // a modal box runs the event loop until it is answered
   }
+  bool AskYesNo(const std::string& text, Icon icon, const std::string& title) override {
+    Show(text, icon, title);
+    return answerYes;
+  }
+  bool answerYes = false;
   struct Shown {
     std::string text;
     Icon icon;
     std::string title;
   };
   std::vector<Shown> shown;
+
+ private:
+  FakeEventLoop* loop_;
 };
 
 class FakeClock : public Clock {
@@ -255,13 +309,13 @@ class FakeWindow : public MainWindowView {
 
 class FakeTools : public ToolWindows {
  public:
-  bool IsOpen(const std::string& name) const override { return open.count(name) > 0; }
-  void Close(const std::string& name) override {
-    open.erase(name);
-    closedInOrder.push_back(name);
+  bool IsOpen(ToolWindow w) const override { return open.count(w) > 0; }
+  void Close(ToolWindow w) override {
+    open.erase(w);
+    closedInOrder.push_back(w);
   }
-  std::set<std::string> open;
-  std::vector<std::string> closedInOrder;
+  std::set<ToolWindow> open;
+  std::vector<ToolWindow> closedInOrder;
 };
 
 class FakeTextBox : public TextBox {
@@ -294,23 +348,6 @@ class FakeTimer : public Timer {
   void SetEnabled(bool e) override { enabled = e; }
   bool Enabled() const override { return enabled; }
   bool enabled = false;
-};
-
-// Letting events run runs whatever another handler was set to do meanwhile (once).
-class FakeUi : public Ui {
- public:
-  void DoEvents() override {
-    ++passes;
-    if (duringEvents) {
-      auto f = std::move(duringEvents);
-      duringEvents = nullptr;
-      f();
-    }
-  }
-  std::string ClipboardText() override { return clipboard; }
-  int passes = 0;
-  std::string clipboard;
-  std::function<void()> duringEvents;
 };
 
 struct NoMenuImages : MenuImages {

@@ -17,8 +17,9 @@ def test_command_line_address_opens_in_tab_one_and_ctrl_s_exits():
         kst.wait_until(lambda: kst.address_text(frame) == server.url("/hola.html"), what="address bar text")
         tabs = kst.find_all(frame, lambda n: kst.role(n) == "page tab")
         assert len(tabs) == 1, f"expected one tab, found {len(tabs)}"
-        menus = [n.name for n in kst.find_all(frame, lambda n: kst.role(n) == "menu" and n.parent is not None
-                                              and kst.role(n.parent) == "menu bar")]
+        # "&?" runs the about box itself: a menu-bar item without a menu.
+        menus = [n.name for n in kst.find_all(frame, lambda n: kst.role(n) in ("menu", "menu item")
+                                              and n.parent is not None and kst.role(n.parent) == "menu bar")]
         assert menus == ["Archivo", "Editar", "Favoritos", "Herramientas Avanzadas", "Ventana", "?"], menus
         labels = {n.name for n in kst.find_all(frame, lambda n: kst.role(n) in ("push button", "radio button"))}
         for expected in ("Atras", "Adelante", "Detener", "Actualizar", "Favoritos", "Historial", "Salir",

@@ -104,7 +104,7 @@ TEST(AddressBar, HugePastedTextStillCompletesAndTypes) {
 
 TEST(AddressBar, NavigationGoesToTheActiveViewAsTyped) {
   Bar b;
-  b.state.activeIndex = 3;
+  (void)b.state.tabs.SetActive(3);
   b.url.text = "Url";
   b.bar.OnKeyDown(65);
   EXPECT_EQ(b.views[3].url, "");

@@ -50,12 +50,13 @@ struct Harness {
   FakeClock clock;
   BrowserState state;
   ErrorLog log{dir / "Errores.Log", clock, [this] {
-                 return PageInfo{views[state.activeIndex].title, views[state.activeIndex].url};
+                 return PageInfo{views[state.tabs.ActiveIndex()].title, views[state.tabs.ActiveIndex()].url};
                }};
   MainWindow main{MainWindowParts{window, url, strip, views, messages, tools, images, addresses}, state, log,
                   SettingsFile(dir / "Opciones.Kst"), "errores@kestrun.example"};
   Harness() {
-    strip.onSelect = [this] { main.tabs().OnTabSelected(); };
+    strip.Attach(state.tabs);
+    strip.onClick = [this](int p) { main.tabs().OnTabClicked(p); };
   }
   void Settings(const std::string& page, const std::string& popups) {
     WriteAll(dir / "Opciones.Kst",
@@ -138,7 +139,7 @@ TEST(MainWindow, ResizeMovesOnlyTheActiveView) {
   Harness h;
   h.main.Load("");
   h.main.OnActivated();
-  h.state.activeIndex = 2;
+  (void)h.state.tabs.SetActive(2);
   h.main.OnResized(15000, 10000);
   EXPECT_EQ(h.window.pbWidth, 14850);
   EXPECT_EQ(h.window.pbHeight, 9290);
@@ -154,9 +155,9 @@ TEST(MainWindow, ResizeMovesOnlyTheActiveView) {
 
 TEST(MainWindow, ExitClosesOpenToolsInOrderThenTheWindow) {
   Harness h;
-  h.tools.open = {"VEventos", "Objetos", "CambioValor"};
+  h.tools.open = {ToolWindow::EventsViewer, ToolWindow::ObjectTree, ToolWindow::AttributeEditor};
   h.main.ExitProgram();
-  EXPECT_EQ(h.tools.closedInOrder, (std::vector<std::string>{"Objetos", "CambioValor", "VEventos"}));
+  EXPECT_EQ(h.tools.closedInOrder, (std::vector<ToolWindow>{ToolWindow::ObjectTree, ToolWindow::AttributeEditor, ToolWindow::EventsViewer}));
   EXPECT_TRUE(h.window.closed);
 }
 
@@ -180,14 +181,14 @@ TEST(TabSet, SelectionRule) {
     Harness h;
     h.main.Load("http://a.example/");
     h.main.OnActivated();
-    h.strip.captions = {"a", "b", "c"};
+    for (int p = 2; p <= 3; ++p) ASSERT_TRUE(h.state.tabs.Append().ok());
     ASSERT_TRUE(h.views[2].Navigate("http://c.example/").ok());
     h.views[2].title = "Página C";
     h.main.tabs().tabSelectionEnabled = c.tabClickEnabled;
     h.url.text = "typed";
     h.journal.lines.clear();
-    ASSERT_TRUE(h.strip.Select(c.selected).ok());
-    EXPECT_EQ(h.state.activeIndex, c.activeAfter);
+    ASSERT_TRUE(h.strip.Click(c.selected).ok());
+    EXPECT_EQ(h.state.tabs.ActiveIndex(), c.activeAfter);
     EXPECT_EQ(h.url.text, h.views[c.activeAfter].url);  // the address text is refreshed in every case
     if (c.switched) {
       EXPECT_EQ(h.views.FrontIndex(), 2);
@@ -214,7 +215,7 @@ TEST(TabSet, RetireAndCopyGeometry) {
   ASSERT_TRUE(h.main.tabs().CopyGeometry(4, 0).ok());  // view 0 never copies
   EXPECT_TRUE(h.journal.lines.empty());
   ASSERT_TRUE(h.main.tabs().RetireView(4).ok());
-  EXPECT_EQ(h.journal.lines, (std::vector<std::string>{"view4 back", "view4 navigate about:blank"}));
+  EXPECT_EQ(h.journal.lines, (std::vector<std::string>{"view4 back", "view4 discard"}));
 }
 
 }  // namespace

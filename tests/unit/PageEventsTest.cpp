@@ -20,18 +20,14 @@ struct Events {
   BrowserState state;
   FakeTextBox tiempo, eventos;
   FakeProgress progress;
-  std::string caption;
   ErrorLog log{dir / "Errores.Log", clock, [] { return PageInfo{}; }};
-  TabSet tabs{views, strip, url, state, log, [this](const std::string& c) { caption = c; }};
+  TabSet tabs{views, strip, url, state, log};
   PageEvents events{{tiempo, eventos, progress, url}, tabs, views, state, clock, log};
-  int selections = 0;
   Events() {
     tabs.tabSelectionEnabled = 1;
-    strip.onSelect = [this] {
-      ++selections;
-      tabs.OnTabSelected();
-    };
+    strip.Attach(state.tabs);
   }
+  const std::string& caption() const { return state.tabs.WindowCaption(); }
 };
 
 TEST(PageEvents, ProgressTable) {
@@ -82,24 +78,27 @@ TEST(PageEvents, LoadTimeAndDocumentComplete) {
   EXPECT_EQ(e.tiempo.text, "--------");
   e.clock.now.second += 3;
   e.views[0].title = std::string(31, 't');
+  e.views[0].url = "http://a/";
+  e.url.text = "typed";
   e.events.DocumentComplete(0, "http://a/");
   EXPECT_EQ(e.tiempo.text, "Tiempo: 3''");
   EXPECT_EQ(e.strip.captions[0], std::string(28, 't') + "..");
-  EXPECT_EQ(e.caption, "Kestrun Browser 3.1-" + std::string(31, 't'));
-  EXPECT_EQ(e.selections, 1);
+  EXPECT_EQ(e.caption(), "Kestrun Browser 3.1-" + std::string(31, 't'));
+  EXPECT_EQ(e.url.text, "http://a/") << "the selection handler ran and refreshed the address";
   EXPECT_EQ(e.tabs.tabSelectionEnabled, 1);
 }
 
 TEST(PageEvents, CompletionInAnotherTabChangesCaptionNotSelection) {
   Events e;
-  e.strip.captions = {"uno", "dos"};
+  ASSERT_TRUE(e.state.tabs.Append().ok());
+  e.url.text = "typed";
   e.views[0].silent = e.views[1].silent = true;
   e.views[1].title = "Segunda";
   e.events.DocumentComplete(1, "");
-  EXPECT_EQ(e.caption, "Kestrun Browser 3.1-Segunda");
+  EXPECT_EQ(e.caption(), "Kestrun Browser 3.1-Segunda");
   EXPECT_EQ(e.strip.captions[1], "Segunda");
-  EXPECT_EQ(e.selections, 0);
-  EXPECT_EQ(e.state.activeIndex, 0);
+  EXPECT_EQ(e.url.text, "typed") << "no selection ran";
+  EXPECT_EQ(e.state.tabs.ActiveIndex(), 0);
   EXPECT_FALSE(e.views[1].silent);
   EXPECT_TRUE(e.views[0].silent);
 }
@@ -171,7 +170,7 @@ TEST(SearchBox, EscapingAndAddresses) {
 
   FakeViewSet views;
   BrowserState state;
-  state.activeIndex = 1;
+  (void)state.tabs.SetActive(1);
   SearchBox box(views, state, "h");
   box.OnTextChanged("año");
   box.OnKeyPress(65, false);

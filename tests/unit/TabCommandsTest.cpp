@@ -19,22 +19,23 @@ struct Tabs {
   FakeComboBox url;
   FakeTabStrip strip;
   FakeViewSet views{&journal};
-  FakeMessageBox messages;
-  FakeUi ui;
+  FakeEventLoop loop;
+  FakeMessageBox messages{&loop};
+  FakeClipboard clipboard{&loop};
   FakeTimer timer;
   FakeTextBox banner;
   BrowserState state;
-  std::string caption;
   ErrorLog log{dir / "Errores.Log", clock, [] { return PageInfo{}; }};
-  TabSet tabs{views, strip, url, state, log, [this](const std::string& c) { caption = c; }};
-  TabCommands commands{tabs, strip, url, views, state, messages, ui, log};
-  NewWindowHandler popups{tabs, strip, views, state, banner, timer, ui};
+  TabSet tabs{views, strip, url, state, log};
+  TabCommands commands{tabs, url, views, state, messages, loop, clipboard, log};
+  NewWindowHandler popups{tabs, views, state, banner, timer, loop};
   int nextPage = 1;
 
   Tabs() {
     banner.visible = false;  // hidden until a popup is refused
     tabs.tabSelectionEnabled = 1;
-    strip.onSelect = [this] { tabs.OnTabSelected(); };
+    strip.Attach(state.tabs);
+    strip.onClick = [this](int p) { tabs.OnTabClicked(p); };
     views[0].url = "http://p0/";
     views[0].title = "P0";
     views[0].page = nextPage++;
@@ -48,10 +49,10 @@ struct Tabs {
       views[i].url = "http://p" + std::to_string(i) + "/";
       views[i].title = "P" + std::to_string(i);
       views[i].page = nextPage++;
-      strip.captions[static_cast<std::size_t>(i)] = views[i].title;
+      (void)tabs.SetTabCaption(i + 1, views[i].title);
     }
   }
-  void Select(int position) { ASSERT_TRUE(strip.Select(position).ok()); }
+  void Select(int position) { ASSERT_TRUE(strip.Click(position).ok()); }
 };
 
 TEST(TabCommands, EachCommandOpensATenthTabButNotAnEleventh) {
@@ -62,7 +63,7 @@ TEST(TabCommands, EachCommandOpensATenthTabButNotAnEleventh) {
     t.OpenUpTo(9);
     (t.commands.*cmd)();
     EXPECT_EQ(t.strip.Count(), 10);
-    EXPECT_EQ(t.state.activeIndex, 9);
+    EXPECT_EQ(t.state.tabs.ActiveIndex(), 9);
     EXPECT_EQ(t.strip.selected, 10);
     EXPECT_EQ(t.strip.captions[9], "Cargando....");
     EXPECT_EQ(t.views.FrontIndex(), 9);
@@ -89,7 +90,7 @@ TEST(TabCommands, AddressesFocusAndGeometry) {
     t.OpenUpTo(2);
     t.Select(2);
     t.state.SetStartPage("http://inicio/");
-    t.ui.clipboard = " http://clip/ ";
+    t.clipboard.text = " http://clip/ ";
     t.views[0].left = 3000;
     t.views[0].width = 9000;
     t.journal.lines.clear();
@@ -136,7 +137,7 @@ TEST(TabCommands, Closing) {
     EXPECT_EQ(t.strip.selected, c.selectedAfter);
     if (c.tabs != static_cast<int>(c.pagesAfter.size())) {
       const int n = c.tabs;
-      EXPECT_EQ(t.state.activeIndex, n - 2);
+      EXPECT_EQ(t.state.tabs.ActiveIndex(), n - 2);
       EXPECT_EQ(t.views[n - 1].url, "about:blank");
       EXPECT_EQ(t.views.order().back(), n - 1);
       EXPECT_EQ(t.views.FrontIndex(), n - 2);
@@ -159,12 +160,12 @@ TEST(TabCommands, RightClickSelectsTheTabUnderTheMouseThenOpensTheMenu) {
     t.commands.showWindowMenu = [&](int x, int) { menuAt.push_back(x); };
     t.journal.lines.clear();
     t.commands.OnStripMouseDown(3, c.x, 10);
-    EXPECT_EQ(t.state.activeIndex, c.activeAfter);
+    EXPECT_EQ(t.state.tabs.ActiveIndex(), c.activeAfter);
     EXPECT_EQ(t.strip.selected, c.activeAfter + 1);
     EXPECT_EQ(menuAt, std::vector<int>{c.x});
     for (const auto& line : t.journal.lines) EXPECT_EQ(line.find("focus"), std::string::npos);
     if (c.activeAfter != 2) {
-      EXPECT_EQ(t.caption, "Kestrun Browser 3.1-P" + std::to_string(c.activeAfter));
+      EXPECT_EQ(t.state.tabs.WindowCaption(), "Kestrun Browser 3.1-P" + std::to_string(c.activeAfter));
     }
   }
   Tabs left;
@@ -173,7 +174,7 @@ TEST(TabCommands, RightClickSelectsTheTabUnderTheMouseThenOpensTheMenu) {
   left.commands.showWindowMenu = [&](int, int) { ++menus; };
   left.commands.OnStripMouseDown(1, 0, 10);
   EXPECT_EQ(menus, 0);
-  EXPECT_EQ(left.state.activeIndex, 2);
+  EXPECT_EQ(left.state.tabs.ActiveIndex(), 2);
 }
 
 // The decision table of new-window requests, row by row, under both popup policies.
@@ -238,12 +239,12 @@ TEST(NewWindowHandler, DecisionTable) {
     if (c.tab) {
       std::string href = c.facts->eventType ? c.facts->eventSourceHref : c.facts->activeHref;
       EXPECT_EQ(t.views[2].url, href);
-      EXPECT_EQ(t.state.activeIndex, 2);
+      EXPECT_EQ(t.state.tabs.ActiveIndex(), 2);
       EXPECT_EQ(t.state.newViewIndex, 2);
       EXPECT_EQ(t.strip.captions[2], "Cargando....");
       EXPECT_EQ(t.strip.selected, 3);
       EXPECT_EQ(t.views.FrontIndex(), 2);
-      EXPECT_EQ(t.caption, "Kestrun Browser 3.1-" + href);
+      EXPECT_EQ(t.state.tabs.WindowCaption(), "Kestrun Browser 3.1-" + href);
       EXPECT_EQ(t.views[2].silent, c.silent);
       EXPECT_EQ(t.views[1].silent, c.silent);
     }
@@ -264,7 +265,7 @@ TEST(NewWindowHandler, AtTenTabsTheRequestingTabIsReused) {
   EXPECT_EQ(t.strip.Count(), 10);
   EXPECT_EQ(t.views[3].url, "http://link/");
   EXPECT_EQ(t.strip.captions[3], "Cargando....");
-  EXPECT_EQ(t.state.activeIndex, 3);
+  EXPECT_EQ(t.state.tabs.ActiveIndex(), 3);
 }
 
 TEST(NewWindowHandler, BannerShownUntilTheTimerTicks) {

@@ -22,24 +22,29 @@ struct Model {
   FakeComboBox url;
   FakeTabStrip strip;
   FakeViewSet views;
-  FakeMessageBox messages;
-  FakeUi ui;
+  FakeEventLoop loop;
+  FakeMessageBox messages{&loop};
+  FakeClipboard clipboard{&loop};
   FakeTimer timer;
   FakeTextBox banner, tiempo, eventos;
   FakeProgress progress;
   BrowserState state;
   ErrorLog log{dir / "Errores.Log", clock, [] { return PageInfo{}; }};
-  TabSet tabs{views, strip, url, state, log, [](const std::string&) {}};
-  TabCommands commands{tabs, strip, url, views, state, messages, ui, log};
-  NewWindowHandler popups{tabs, strip, views, state, banner, timer, ui};
+  TabSet tabs{views, strip, url, state, log};
+  TabCommands commands{tabs, url, views, state, messages, loop, clipboard, log};
+  NewWindowHandler popups{tabs, views, state, banner, timer, loop};
   PageEvents events{{tiempo, eventos, progress, url}, tabs, views, state, clock, log};
   std::mt19937 rng;
   int pageCounter = 1;
 
   explicit Model(unsigned seed) : rng(seed) {
-    ui.clipboard = "http://clip/";
+    clipboard.text = "http://clip/";
+    // Every nested event loop of the real program (message box, clipboard, document read, the
+    // events pass) may run another handler here.
+    for (int i = 0; i < kMaxTabs; ++i) views[i].loop = &loop;
     tabs.tabSelectionEnabled = 1;
-    strip.onSelect = [this] { tabs.OnTabSelected(); };
+    strip.Attach(state.tabs);
+    strip.onClick = [this](int p) { tabs.OnTabClicked(p); };
     for (int i = 0; i < kMaxTabs; ++i) views[i].url = views[i].title = "about:blank";
   }
   int Rand(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
@@ -64,14 +69,14 @@ struct Model {
   // One operation; returns its name for the failure message.
   std::string Step() {
     // Sometimes another handler runs while the next one lets events through.
-    if (Rand(10) == 0) ui.duringEvents = [this] { Step(); };
+    if (Rand(10) == 0) loop.duringEvents = [this] { Step(); };
     switch (Rand(11)) {
       case 0: commands.OpenBlankPage(); return "blank";
       case 1: commands.OpenCurrentPage(); return "current";
       case 2: commands.OpenStartPage(); return "start page";
       case 3: commands.OpenClipboardAddress(); return "clipboard";
       case 4: commands.DuplicateTab(); return "duplicate";
-      case 5: (void)strip.Select(1 + Rand(strip.Count())); return "click";
+      case 5: (void)strip.Click(1 + Rand(strip.Count())); return "click";
       case 6: commands.OnStripMouseDown(Rand(4) == 0 ? 1 : 3, Rand(11500), 10); return "mouse down";
       case 7: {
         const int n = strip.Count();
@@ -85,7 +90,7 @@ struct Model {
           for (int i = 0; i < strip.Count(); ++i) after.push_back(views[i].page);
           EXPECT_EQ(after, before) << "the pages right of the closed tab move left, in order";
           EXPECT_EQ(strip.SelectedPosition(), n - 1);
-          EXPECT_EQ(state.activeIndex, n - 2);
+          EXPECT_EQ(state.tabs.ActiveIndex(), n - 2);
         }
         return "close";
       }
@@ -109,11 +114,13 @@ struct Model {
     const int n = strip.Count();
     ASSERT_GE(n, 1) << op;
     ASSERT_LE(n, kMaxTabs) << op;
-    ASSERT_LT(state.activeIndex, n) << op;
-    ASSERT_EQ(views.FrontIndex(), state.activeIndex) << op << ": the front view is the active one";
+    ASSERT_LT(state.tabs.ActiveIndex(), n) << op;
+    ASSERT_EQ(views.FrontIndex(), state.tabs.ActiveIndex()) << op << ": the front view is the active one";
     for (int i = n; i < kMaxTabs; ++i) ASSERT_EQ(views[i].url, "about:blank") << op << ": idle view " << i;
     for (int i = n; i < kMaxTabs; ++i) ASSERT_NE(views.FrontIndex(), i) << op;
     ASSERT_EQ(tabs.tabSelectionEnabled, 1) << op;
+    ASSERT_EQ(strip.Count(), state.tabs.Count()) << op << ": the strip shows the model's tabs";
+    ASSERT_EQ(strip.SelectedPosition(), state.tabs.SelectedPosition()) << op;
   }
 };
 

@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/gtk/Twips.h"
 
 namespace kst {
 
 namespace {
-Failure BadIndex(const char* source) {
-  return MakeFailure(err::kInvalidCall, "El índice está fuera del intervalo", source);
-}
 Failure BadValue(const char* source) { return MakeFailure(380, "Valor de propiedad no válido", source); }
 }  // namespace
 
@@ -105,34 +103,62 @@ void GtkProgress::SetValue(int value) {
 
 GtkTabStrip::GtkTabStrip(Gtk::Notebook& notebook) : notebook_(notebook) {
   // Runs after the notebook has changed its current page, so the handler reads the new position.
-  notebook_.signal_switch_page().connect(
-      [this](Gtk::Widget*, guint) {
-        if (quiet_ == 0) RaiseClick();
+  connections_.push_back(notebook_.signal_switch_page().connect(
+      [this](Gtk::Widget*, guint page) {
+        if (quiet_ != 0) return;
+        switchedDuringPress_ = true;
+        RaiseClick(static_cast<int>(page) + 1);
       },
-      true);
+      true));
   notebook_.add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK);
-  notebook_.signal_button_press_event().connect(
+  connections_.push_back(notebook_.signal_button_press_event().connect(
       [this](GdkEventButton* e) {
-        if (onMouseDown && e->type == GDK_BUTTON_PRESS) {
+        if (e->type != GDK_BUTTON_PRESS) return false;
+        switchedDuringPress_ = false;
+        if (onMouseDown) {
           auto [x, y] = StripPoint(e->x_root, e->y_root);
           onMouseDown(static_cast<int>(e->button), Tw(x), Tw(y));
         }
         return false;
       },
-      false);
-  // A click on the tab that is already selected is a selection too (the page does not switch).
-  notebook_.signal_button_release_event().connect(
+      false));
+  // A click on the tab that is already selected is a selection too (the page does not switch);
+  // a click that switched the page was raised by the switch already.
+  connections_.push_back(notebook_.signal_button_release_event().connect(
       [this](GdkEventButton* e) {
         if (e->button != 1) return false;
+        if (std::exchange(switchedDuringPress_, false)) return false;
         int current = notebook_.get_current_page();
         if (current < 0) return false;
         auto [left, width] = TabExtent(current + 1);
         auto [px, py] = StripPoint(e->x_root, e->y_root);
         int x = Tw(px);
-        if (x >= left && x <= left + width && py <= Px(designedHeight_) + 8) RaiseClick();
+        if (x >= left && x <= left + width && py <= Px(designedHeight_) + 8) RaiseClick(current + 1);
         return false;
       },
-      false);
+      false));
+}
+
+GtkTabStrip::~GtkTabStrip() { Detach(); }
+
+void GtkTabStrip::Detach() {
+  for (auto& c : connections_) c.disconnect();
+  connections_.clear();
+  modelSubscription_.Reset();
+  onClick = nullptr;
+  onMouseDown = nullptr;
+}
+
+void GtkTabStrip::Attach(TabModel& model) {
+  ++quiet_;
+  while (notebook_.get_n_pages() > 0) notebook_.remove_page(-1);
+  for (int p = 1; p <= model.Count(); ++p) {
+    TabAppended(p);
+    CaptionChanged(p, model.Caption(p).value_or(""));
+  }
+  notebook_.set_current_page(model.SelectedPosition() - 1);
+  --quiet_;
+  modelSubscription_ = model.AddObserver(*this);
 }
 
 std::pair<int, int> GtkTabStrip::StripPoint(double xRoot, double yRoot) const {
@@ -145,11 +171,11 @@ std::pair<int, int> GtkTabStrip::StripPoint(double xRoot, double yRoot) const {
   return {static_cast<int>(xRoot) - ox - a.get_x(), static_cast<int>(yRoot) - oy - a.get_y()};
 }
 
-void GtkTabStrip::RaiseClick() {
-  if (onClick) onClick();
+void GtkTabStrip::RaiseClick(int position) {
+  if (onClick) onClick(position);
 }
 
-void GtkTabStrip::Add() {
+void GtkTabStrip::TabAppended(int) {
   auto* page = Gtk::make_managed<Gtk::Box>();
   auto* label = Gtk::make_managed<Gtk::Label>("");
   ++quiet_;
@@ -158,35 +184,21 @@ void GtkTabStrip::Add() {
   --quiet_;
 }
 
-Status GtkTabStrip::Remove(int position) {
-  if (position < 1 || position > Count()) return BadIndex("BotonesWeb");
+void GtkTabStrip::TabRemoved(int position) {
   ++quiet_;
   notebook_.remove_page(position - 1);
   --quiet_;
-  return {};
 }
 
-Status GtkTabStrip::Select(int position) {
-  if (position < 1 || position > Count()) return BadIndex("BotonesWeb");
-  if (notebook_.get_current_page() == position - 1) {
-    RaiseClick();  // the notebook says nothing when the page does not change
-  } else {
-    notebook_.set_current_page(position - 1);
-  }
-  return {};
+void GtkTabStrip::SelectionChanged(int position) {
+  ++quiet_;
+  notebook_.set_current_page(position - 1);
+  --quiet_;
 }
 
-Result<std::string> GtkTabStrip::Caption(int position) const {
-  if (position < 1 || position > Count()) return BadIndex("BotonesWeb");
-  auto* page = const_cast<Gtk::Notebook&>(notebook_).get_nth_page(position - 1);
-  return std::string(const_cast<Gtk::Notebook&>(notebook_).get_tab_label_text(*page));
-}
-
-Status GtkTabStrip::SetCaption(int position, const std::string& caption) {
-  if (position < 1 || position > Count()) return BadIndex("BotonesWeb");
+void GtkTabStrip::CaptionChanged(int position, const std::string& caption) {
   auto* page = notebook_.get_nth_page(position - 1);
-  notebook_.set_tab_label_text(*page, GtkTextBox::Sanitized(caption));
-  return {};
+  if (page) notebook_.set_tab_label_text(*page, GtkTextBox::Sanitized(caption));
 }
 
 int GtkTabStrip::Height() const { return designedHeight_; }
@@ -217,7 +229,7 @@ std::pair<int, int> GtkTabStrip::TabExtent(int position) const {
   return {Tw(std::max(0, x - pad)), Tw(a.get_width() + 2 * pad)};
 }
 
-void GtkMessageBox::Show(const std::string& text, Icon icon, const std::string& title) {
+int GtkMessageBox::Run(const std::string& text, Icon icon, const std::string& title, Gtk::ButtonsType buttons) {
   Gtk::MessageType type = Gtk::MESSAGE_OTHER;
   switch (icon) {
     case Icon::Critical: type = Gtk::MESSAGE_ERROR; break;
@@ -228,13 +240,48 @@ void GtkMessageBox::Show(const std::string& text, Icon icon, const std::string& 
   Gtk::Window* parent = parent_ ? parent_() : nullptr;
   std::unique_ptr<Gtk::MessageDialog> dialog =
       parent && parent->get_visible()
-          ? std::make_unique<Gtk::MessageDialog>(*parent, GtkTextBox::Sanitized(text), false, type, Gtk::BUTTONS_OK, true)
-          : std::make_unique<Gtk::MessageDialog>(GtkTextBox::Sanitized(text), false, type, Gtk::BUTTONS_OK, true);
-  dialog->set_title(title);
-  dialog->run();
+          ? std::make_unique<Gtk::MessageDialog>(*parent, GtkTextBox::Sanitized(text), false, type, buttons, true)
+          : std::make_unique<Gtk::MessageDialog>(GtkTextBox::Sanitized(text), false, type, buttons, true);
+  dialog->set_title(GtkTextBox::Sanitized(title));
+  return dialog->run();
 }
 
-void GtkUi::DoEvents() {
+void GtkMessageBox::Show(const std::string& text, Icon icon, const std::string& title) {
+  Run(text, icon, title, Gtk::BUTTONS_OK);
+}
+
+bool GtkMessageBox::AskYesNo(const std::string& text, Icon icon, const std::string& title) {
+  return Run(text, icon, title, Gtk::BUTTONS_YES_NO) == Gtk::RESPONSE_YES;
+}
+
+std::optional<std::string> GtkInputBox::Ask(const std::string& prompt, const std::string& title,
+                                            const std::string& initialText) {
+  Gtk::Dialog dialog(GtkTextBox::Sanitized(title), true);
+  Gtk::Window* parent = parent_ ? parent_() : nullptr;
+  if (parent && parent->get_visible()) dialog.set_transient_for(*parent);
+  dialog.set_resizable(false);
+  Gtk::Label label(GtkTextBox::Sanitized(prompt));
+  label.set_xalign(0);
+  label.set_line_wrap(true);
+  label.set_max_width_chars(60);
+  Gtk::Entry entry;
+  entry.set_text(GtkTextBox::Sanitized(initialText));
+  entry.set_activates_default(true);
+  auto* area = dialog.get_content_area();
+  area->set_spacing(8);
+  area->set_border_width(10);
+  area->pack_start(label, Gtk::PACK_SHRINK);
+  area->pack_start(entry, Gtk::PACK_SHRINK);
+  dialog.add_button("Aceptar", Gtk::RESPONSE_OK);
+  dialog.add_button("Cancelar", Gtk::RESPONSE_CANCEL);
+  dialog.set_default_response(Gtk::RESPONSE_OK);
+  dialog.show_all();
+  entry.grab_focus();
+  if (dialog.run() != Gtk::RESPONSE_OK) return std::nullopt;
+  return std::string(entry.get_text());
+}
+
+void GtkEventLoop::RunPending() {
   // One pass over what is pending now; a busy page cannot keep us here forever.
   for (int i = 0; i < 1000 && g_main_context_pending(nullptr); ++i) g_main_context_iteration(nullptr, FALSE);
 }
@@ -243,10 +290,14 @@ void GtkUi::DoEvents() {
 
 namespace kst {
 
-std::string GtkUi::ClipboardText() {
+std::string GtkClipboard::Text() {
   auto clipboard = Gtk::Clipboard::get();
   if (!clipboard->wait_is_text_available()) return {};
   return clipboard->wait_for_text();
+}
+
+void GtkClipboard::SetText(const std::string& text) {
+  Gtk::Clipboard::get()->set_text(GtkTextBox::Sanitized(text));
 }
 
 }  // namespace kst

@@ -6,7 +6,11 @@
 #include <functional>
 
 #include "nav/AddressListModel.h"
+#include "platform/Clipboard.h"
+#include "platform/Dialogs.h"
+#include "platform/EventLoop.h"
 #include "platform/Widgets.h"
+#include "tabs/TabModel.h"
 
 namespace kst {
 
@@ -47,6 +51,8 @@ class GtkComboBox final : public ComboBox {
   int SelectString(const std::string& prefix) override;
 
   std::function<void()> onClick;
+  // Whether the text is being changed by the program (SetText, completion) rather than the person.
+  bool ProgramIsWriting() const { return quiet_ > 0; }
 
  private:
   Gtk::Entry& entry() const { return *const_cast<Gtk::ComboBoxText&>(combo_).get_entry(); }
@@ -80,48 +86,77 @@ class GtkProgress final : public ProgressBar {
 };
 
 // The tab strip on a notebook whose pages are empty: the pages themselves are the web views,
-// which live outside it. A selection, by the mouse or by the program, raises `onClick`.
-class GtkTabStrip final : public TabStrip {
+// which live outside it. It shows what the tab model says; a click of the person's on a tab raises
+// `onClick` with the tab's position, once.
+class GtkTabStrip final : public TabStrip, public TabModel::Observer {
  public:
   explicit GtkTabStrip(Gtk::Notebook& notebook);
-  int Count() const override { return notebook_.get_n_pages(); }
-  void Add() override;
-  Status Remove(int position) override;
-  int SelectedPosition() const override { return notebook_.get_current_page() + 1; }
-  Status Select(int position) override;
-  Result<std::string> Caption(int position) const override;
-  Status SetCaption(int position, const std::string& caption) override;
+  ~GtkTabStrip() override;
+  GtkTabStrip(const GtkTabStrip&) = delete;
+  GtkTabStrip& operator=(const GtkTabStrip&) = delete;
+
+  // Shows the model's tabs and follows it from now on.
+  void Attach(TabModel& model);
+  // Stops raising anything (the window is being torn down).
+  void Detach();
+
   int Height() const override;
   int Width() const override;
   Status SetWidth(int twips) override;
-
-  std::function<void()> onClick;
-  // Mouse button pressed on the strip: button, x and y in twips from the strip's top left.
-  std::function<void(int button, int x, int y)> onMouseDown;
   // Left edge and width of tab p in twips, from the strip's left edge.
   std::pair<int, int> TabExtent(int position) const override;
 
+  // TabModel::Observer
+  void TabAppended(int position) override;
+  void TabRemoved(int position) override;
+  void CaptionChanged(int position, const std::string& caption) override;
+  void SelectionChanged(int position) override;
+
+  std::function<void(int position)> onClick;
+  // Mouse button pressed on the strip: button, x and y in twips from the strip's top left.
+  std::function<void(int button, int x, int y)> onMouseDown;
+
  private:
-  void RaiseClick();
+  void RaiseClick(int position);
   std::pair<int, int> StripPoint(double xRoot, double yRoot) const;  // pixels from the strip's corner
   Gtk::Notebook& notebook_;
   int designedHeight_ = 345;
-  int quiet_ = 0;  // while > 0, page switches made by removal raise nothing
+  int quiet_ = 0;  // while > 0, page switches made by the program raise nothing
+  bool switchedDuringPress_ = false;
+  std::vector<sigc::connection> connections_;
+  Subscription modelSubscription_;
 };
 
 class GtkMessageBox final : public MessageBox {
  public:
   explicit GtkMessageBox(std::function<Gtk::Window*()> parent) : parent_(std::move(parent)) {}
   void Show(const std::string& text, Icon icon, const std::string& title) override;
+  bool AskYesNo(const std::string& text, Icon icon, const std::string& title) override;
+
+ private:
+  int Run(const std::string& text, Icon icon, const std::string& title, Gtk::ButtonsType buttons);
+  std::function<Gtk::Window*()> parent_;
+};
+
+class GtkInputBox final : public InputBox {
+ public:
+  explicit GtkInputBox(std::function<Gtk::Window*()> parent) : parent_(std::move(parent)) {}
+  std::optional<std::string> Ask(const std::string& prompt, const std::string& title,
+                                 const std::string& initialText) override;
 
  private:
   std::function<Gtk::Window*()> parent_;
 };
 
-class GtkUi final : public Ui {
+class GtkEventLoop final : public EventLoop {
  public:
-  void DoEvents() override;
-  std::string ClipboardText() override;
+  void RunPending() override;
+};
+
+class GtkClipboard final : public Clipboard {
+ public:
+  std::string Text() override;
+  void SetText(const std::string& text) override;
 };
 
 }  // namespace kst

@@ -8,6 +8,7 @@
 #include "app/AppFolder.h"
 #include "app/BuildConfig.h"
 #include "app/MenuTable.h"
+#include "app/Text.h"
 #include "platform/gtk/Twips.h"
 
 namespace kst {
@@ -62,7 +63,7 @@ const char* kCss = R"css(
 
 }  // namespace
 
-MainWindowGtk::MainWindowGtk(const std::filesystem::path& appFolder, WebKitOptions options) {
+MainWindowGtk::MainWindowGtk(const std::filesystem::path& appFolder, WebKitOptions options) : appFolder_(appFolder) {
   set_title(kInitialWindowCaption);
   set_icon_name("web-browser");
   set_default_size(Px(11940), Px(8505));
@@ -70,7 +71,7 @@ MainWindowGtk::MainWindowGtk(const std::filesystem::path& appFolder, WebKitOptio
   log_ = std::make_unique<ErrorLog>(appFolder / "Errores.Log", clock_, [this] {
     PageInfo page;
     if (!views_) return page;
-    WebView& v = (*views_)[state_.activeIndex];
+    WebView& v = (*views_)[state_.tabs.ActiveIndex()];
     page.title = v.LocationName();
     page.address = v.LocationURL();
     return page;
@@ -94,34 +95,66 @@ MainWindowGtk::MainWindowGtk(const std::filesystem::path& appFolder, WebKitOptio
 
   BuildControls();
   BuildMenus();
+  BuildWindowPopup();
 
   views_ = CreateWebKitViewSet(pageArea_.gobj(), router_, kMaxTabs, options);
-  logic_ = std::make_unique<MainWindow>(
-      MainWindowParts{*this, address_, strip_, *views_, messages_, *this, menuImages_, *historyAddresses_}, state_, *log_,
-      SettingsFile(appFolder / "Opciones.Kst"), build::kContactEmail);
-  strip_.onClick = [this] { logic_->tabs().OnTabSelected(); };
-  WireNavigation();
-  WireTabs();
+  browser_ = std::make_unique<Browser>(
+      BrowserParts{*this, address_, strip_, *views_, loadTime_, statusBox_, progress_, popupBanner_, bannerTimer_,
+                   messages_, input_, loop_, clipboard_, launcher_, tools_, menuImages_, *historyAddresses_,
+                   history_.get(), clock_, *log_},
+      state_,
+      BrowserConfig{appFolder / "Opciones.Kst", build::kContactEmail, build::kSearchHost,
+                    [this] { return englishOption_.get_active(); }});
+  router_.target = &browser_->viewEvents();
 
-  pageArea_.signal_size_allocate().connect([this](Gtk::Allocation&) { OnPageAreaAllocated(); }, true);
+  // Every item and button runs its command through the registry, and is sensitive exactly while
+  // the command has a handler.
+  for (const auto& [id, widget] : commandWidgets_) UpdateSensitivity(id);
+  commandsSubscription_ = commands().OnHandlerChanged([this](CommandId id, bool) { UpdateSensitivity(id); });
+
+  strip_.Attach(state_.tabs);
+  strip_.onClick = [this](int position) { browser_->tabs().OnTabClicked(position); };
+  strip_.onMouseDown = [this](int button, int x, int y) { browser_->tabCommands().OnStripMouseDown(button, x, y); };
+  browser_->tabCommands().showWindowMenu = [this](int, int) { windowPopup_.popup_at_pointer(nullptr); };
+  bannerTimer_.onTick = [this] { browser_->newWindows().OnBannerTimer(); };
+  WireTextBoxes();
+
+  connections_.push_back(
+      pageArea_.signal_size_allocate().connect([this](Gtk::Allocation&) { OnPageAreaAllocated(); }, true));
   // The first time the window is shown counts as its first activation even where no window
   // manager hands out focus; later activations do nothing anyway.
-  signal_map_event().connect(
+  connections_.push_back(signal_map_event().connect(
       [this](GdkEventAny*) {
-        Glib::signal_idle().connect_once([this] { logic_->OnActivated(); });
+        activateIdle_.disconnect();
+        activateIdle_ = Glib::signal_idle().connect([this] {
+          browser_->mainWindow().OnActivated();
+          return false;
+        });
         return false;
       },
-      true);
-  property_is_active().signal_changed().connect([this] {
-    if (property_is_active().get_value()) logic_->OnActivated();
-  });
+      true));
+  connections_.push_back(property_is_active().signal_changed().connect([this] {
+    if (property_is_active().get_value()) browser_->mainWindow().OnActivated();
+  }));
 }
 
-MainWindowGtk::~MainWindowGtk() {
-  // The handlers go before the views: nothing a view says while it is torn down reaches them.
+MainWindowGtk::~MainWindowGtk() { TearDown(); }
+
+void MainWindowGtk::TearDown() {
+  // Everything that can call into the logic is cut first: the notebook, the views and the timers
+  // still raise signals while they are torn down, and none of them may reach a handler that is gone.
+  for (auto& c : connections_) c.disconnect();
+  connections_.clear();
+  for (auto* c : {&resizeIdle_, &activateIdle_, &typingIdle_}) c->disconnect();
+  commandsSubscription_.Reset();
+  strip_.Detach();
+  address_.onClick = nullptr;
+  bannerTimer_.SetEnabled(false);
+  bannerTimer_.onTick = nullptr;
   router_.target = nullptr;
   router_.onDocumentComplete = nullptr;
-  bannerTimer_.SetEnabled(false);
+  tools_.CloseAll();
+  if (history_) history_->Flush(std::chrono::seconds(2));
 }
 
 template <class W>
@@ -133,31 +166,45 @@ W& MainWindowGtk::Place(W& widget, int left, int top, int width, int height) {
   return widget;
 }
 
-Gtk::Button& MainWindowGtk::GraphicalButton(Gtk::Button& b, const char* caption, const char* icon, int left, int top,
-                                            int width, int height) {
-  if (caption) {
-    b.set_label(Mnemonic(caption));
-    b.set_use_underline(true);
+void MainWindowGtk::Dispatch(Gtk::Widget& widget, CommandId id) {
+  commandWidgets_.emplace(id, &widget);
+}
+
+void MainWindowGtk::UpdateSensitivity(CommandId id) {
+  if (!browser_) return;
+  const bool has = commands().Has(id);
+  auto [from, to] = commandWidgets_.equal_range(id);
+  for (auto it = from; it != to; ++it) it->second->set_sensitive(has);
+}
+
+Gtk::Button& MainWindowGtk::MakeToolbarButton(const ToolbarButton& b) {
+  auto& button = *(buttons_[b.id] = std::make_unique<Gtk::Button>());
+  if (!b.caption.empty()) {
+    button.set_label(Mnemonic(b.caption));
+    button.set_use_underline(true);
   }
-  auto* image = Gtk::make_managed<Gtk::Image>();
-  image->set_from_icon_name(icon, Gtk::ICON_SIZE_SMALL_TOOLBAR);
-  b.set_image(*image);
-  b.set_always_show_image(true);
-  b.set_image_position(Gtk::POS_TOP);
-  b.set_focus_on_click(false);
-  return Place(b, left, top, width, height);
+  if (!b.tooltip.empty()) button.set_tooltip_text(b.tooltip);
+  if (!b.icon.empty()) {
+    auto* image = Gtk::make_managed<Gtk::Image>();
+    image->set_from_icon_name(b.icon, b.caption.empty() ? Gtk::ICON_SIZE_MENU : Gtk::ICON_SIZE_SMALL_TOOLBAR);
+    button.set_image(*image);
+    button.set_always_show_image(true);
+    if (!b.caption.empty()) button.set_image_position(Gtk::POS_TOP);
+  }
+  button.set_focus_on_click(false);
+  const CommandId id = b.id;
+  button.signal_clicked().connect([this, id] {
+    if (browser_) commands().Run(id);
+  });
+  Dispatch(button, id);
+  button.set_sensitive(false);
+  return Place(button, b.left, b.top, b.width, b.height);
 }
 
 void MainWindowGtk::BuildControls() {
-  // Toolbar row. Buttons whose commands belong to features not built yet stay insensitive.
-  GraphicalButton(backButton_, "&Atras", "go-previous", 0, 0, 795, 555).set_sensitive(false);
-  GraphicalButton(forwardButton_, "A&delante", "go-next", 780, 0, 795, 555).set_sensitive(false);
-  GraphicalButton(stopButton_, "&Detener", "process-stop", 1590, 0, 795, 555).set_sensitive(false);
-  GraphicalButton(refreshButton_, "A&ctualizar", "view-refresh", 2370, 0, 916, 555).set_sensitive(false);
-  GraphicalButton(favoritesButton_, "&Favoritos", "starred", 3300, 0, 916, 555).set_sensitive(false);
-  GraphicalButton(historyButton_, "&Historial", "document-open-recent", 4200, 0, 795, 555).set_sensitive(false);
+  for (const ToolbarButton& b : ToolbarTable()) MakeToolbarButton(b);
+
   Place(searchEntry_, 5010, 30, 2625, 270);
-  GraphicalButton(searchButton_, nullptr, "system-search", 7680, 0, 675, 315);
   spanishOption_.set_label("Español");
   englishOption_.set_label("Ingles");
   englishOption_.join_group(spanishOption_);
@@ -169,8 +216,6 @@ void MainWindowGtk::BuildControls() {
   loadTimeEntry_.set_text("Text1");
   loadTimeEntry_.get_style_context()->add_class("kst-grey");
   Place(loadTimeEntry_, 9990, 30, 1245, 270);
-  GraphicalButton(exitButton_, "&Salir", "application-exit", 11250, 0, 585, 555);
-  exitButton_.signal_clicked().connect([this] { logic_->ExitProgram(); });
   statusEntry_.set_editable(false);
   statusEntry_.set_text("Kestrun - Browser");
   statusEntry_.get_style_context()->add_class("kst-grey");
@@ -186,9 +231,6 @@ void MainWindowGtk::BuildControls() {
   addressCombo_.get_entry()->set_text(kInitialUrlText);
   addressCombo_.get_entry()->set_width_chars(1);
   Place(addressCombo_, 0, 570, 9555, 330);
-  goButton_.set_tooltip_text("Aceptar");
-  goButton_.set_focus_on_click(false);
-  Place(goButton_, 9570, 570, 270, 330);
   progressBar_.set_text("0 %");
   progressBar_.set_fraction(0);
   progressBar_.set_valign(Gtk::ALIGN_FILL);
@@ -198,23 +240,17 @@ void MainWindowGtk::BuildControls() {
   progressBox_.add_overlay(progressText_);
   progressBox_.set_overlay_pass_through(progressText_, true);
   Place(progressBox_, 9870, 570, 1575, 345);
-  closeTabButton_.set_tooltip_text("Cerrar Ventana");
-  closeTabButton_.set_image_from_icon_name("window-close", Gtk::ICON_SIZE_MENU);
-  closeTabButton_.set_sensitive(false);
-  Place(closeTabButton_, 11490, 570, 345, 360);
 
-  // Tab row: one tab, for web view 0.
+  // Tab row: the strip shows the tab model's tabs once it is attached.
   tabNotebook_.set_show_border(false);
   tabNotebook_.set_scrollable(true);
-  strip_.Add();
   Place(tabNotebook_, 0, 960, 4305, 345);
 }
 
-// The character code a key press carries, as the address bar and search box count them: the
-// character itself, or a control code (Enter 13, Backspace 8, Ctrl+letter 1 to 26). Keys that type
-// nothing (arrows, function keys, Alt combinations) carry none: -1.
-static int CharacterCode(const GdkEventKey* e, std::string& character) {
-  character.clear();
+// The character code a key press carries, as the address bar and search box count them: a control
+// code (Enter 13, Backspace 8, Ctrl+letter 1 to 26), or the character itself. Keys that type
+// nothing (arrows, function keys, Alt combinations, dead keys) carry none: -1.
+static int CharacterCode(const GdkEventKey* e) {
   if (e->state & GDK_MOD1_MASK) return -1;
   switch (e->keyval) {
     case GDK_KEY_Return:
@@ -230,53 +266,94 @@ static int CharacterCode(const GdkEventKey* e, std::string& character) {
     return -1;
   }
   gunichar u = gdk_keyval_to_unicode(e->keyval);
-  if (u == 0) return -1;
-  char buf[8];
-  int n = g_unichar_to_utf8(u, buf);
-  character.assign(buf, static_cast<std::size_t>(n));
-  return static_cast<int>(u);
+  return u == 0 ? -1 : static_cast<int>(u);
 }
 
-void MainWindowGtk::WireNavigation() {
-  addressBar_ = std::make_unique<AddressBar>(address_, *views_, state_, *log_);
-  pageEvents_ = std::make_unique<PageEvents>(PageEventControls{loadTime_, statusBox_, progress_, address_}, logic_->tabs(),
-                                             *views_, state_, clock_, *log_);
-  searchBox_ = std::make_unique<SearchBox>(*views_, state_, build::kSearchHost);
-  router_.target = pageEvents_.get();
-  pageEvents_->onNavigateComplete = [this](int, const std::string& url) { history_->RecordVisit(url); };
-
-  Gtk::Entry& urlEntry = *addressCombo_.get_entry();
-  urlEntry.signal_key_press_event().connect(
-      [this](GdkEventKey* e) {
-        if (e->keyval == GDK_KEY_Return || e->keyval == GDK_KEY_KP_Enter) addressBar_->OnKeyDown(13);
-        std::string character;
-        int code = CharacterCode(e, character);
-        if (code < 0) return false;
-        return addressBar_->OnKeyPress(code, character);
+void MainWindowGtk::WireTextBoxes() {
+  // The address bar. Typed text reaches completion as the entry's input method commits it (dead
+  // keys, compose sequences, input methods): the key press only notes the state before the key,
+  // and the insertion the key causes is replaced by what completion makes of it.
+  Gtk::Entry& entry = *addressCombo_.get_entry();
+  struct Typing {
+    bool active = false;  // a key that types is being handled
+    bool applying = false;
+    std::string text;
+    int selStart = 0, selLength = 0;
+    // What completion left, put back after the entry moves its caret behind the insertion.
+    bool reapply = false;
+    int finalStart = 0, finalLength = 0;
+  };
+  auto typing = std::make_shared<Typing>();
+  connections_.push_back(entry.signal_key_press_event().connect(
+      [this, typing](GdkEventKey* e) {
+        const int code = CharacterCode(e);
+        if (e->keyval == GDK_KEY_Return || e->keyval == GDK_KEY_KP_Enter) browser_->addressBar().OnKeyDown(13);
+        if (code >= 0 && AddressBar::LeftToTheWidget(code)) {
+          browser_->addressBar().OnKeyPress(code, "");  // left to the entry itself
+          return false;
+        }
+        if (e->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) return false;
+        typing->active = true;
+        typing->text = address_.Text();
+        typing->selStart = address_.SelStart();
+        typing->selLength = address_.SelLength();
+        // Over before the next event is taken: the key's insertion, if any, happens within it.
+        typingIdle_.disconnect();
+        typingIdle_ = Glib::signal_idle().connect(
+            [this, typing] {
+              typing->active = false;
+              if (std::exchange(typing->reapply, false)) address_.SetSelection(typing->finalStart, typing->finalLength);
+              return false;
+            },
+            Glib::PRIORITY_HIGH);
+        return false;
       },
-      false);
-  urlEntry.signal_key_release_event().connect(
+      false));
+  connections_.push_back(entry.signal_insert_text().connect(
+      [this, typing, &entry](const Glib::ustring& inserted, int*) {
+        if (!typing->active || typing->applying) return;
+        g_signal_stop_emission_by_name(entry.gobj(), "insert-text");
+        typing->applying = true;
+        // The state before the key (the entry may have removed its selection already).
+        address_.SetText(typing->text);
+        address_.SetSelection(typing->selStart, typing->selLength);
+        for (gunichar c : inserted) {
+          char buf[8];
+          const int n = g_unichar_to_utf8(c, buf);
+          browser_->addressBar().OnKeyPress(static_cast<int>(c), std::string(buf, static_cast<std::size_t>(n)));
+        }
+        typing->text = address_.Text();
+        typing->selStart = typing->finalStart = address_.SelStart();
+        typing->selLength = typing->finalLength = address_.SelLength();
+        typing->reapply = true;
+        typing->applying = false;
+      },
+      false));
+  connections_.push_back(entry.signal_key_release_event().connect(
       [this](GdkEventKey*) {
-        addressBar_->OnKeyUp();
+        browser_->addressBar().OnKeyUp();
         return false;
       },
-      false);
-  address_.onClick = [this] { addressBar_->OnListPick(); };
-  goButton_.signal_clicked().connect([this] { addressBar_->GoToAddress(); });
+      false));
+  // Whatever the person changes in the text (typing, deleting, pasting) is theirs from now on.
+  connections_.push_back(entry.signal_changed().connect([this] {
+    if (!address_.ProgramIsWriting()) browser_->addressBar().OnEditedByPerson();
+  }));
+  address_.onClick = [this] { browser_->addressBar().OnListPick(); };
 
-  searchEntry_.signal_changed().connect([this] { searchBox_->OnTextChanged(searchEntry_.get_text()); });
-  searchEntry_.signal_key_press_event().connect(
+  // The search box: its text escaped on every change; Enter searches.
+  connections_.push_back(searchEntry_.signal_changed().connect(
+      [this] { browser_->searchBox().OnTextChanged(searchEntry_.get_text()); }));
+  connections_.push_back(searchEntry_.signal_key_press_event().connect(
       [this](GdkEventKey* e) {
-        std::string character;
-        searchBox_->OnKeyPress(CharacterCode(e, character), englishOption_.get_active());
+        browser_->searchBox().OnKeyPress(CharacterCode(e), englishOption_.get_active());
         return false;
       },
-      false);
-  searchButton_.signal_clicked().connect([this] { searchBox_->OnSearchButton(englishOption_.get_active()); });
+      false));
 }
 
 void MainWindowGtk::SetGoButtonPicture() {
-  goButton_.set_image_from_icon_name("go-jump", Gtk::ICON_SIZE_MENU);
+  Button(CommandId::Go).set_image_from_icon_name("go-jump", Gtk::ICON_SIZE_MENU);
 }
 
 Gtk::MenuItem* MainWindowGtk::MakeMenuItem(const MenuEntry& e) {
@@ -285,24 +362,29 @@ Gtk::MenuItem* MainWindowGtk::MakeMenuItem(const MenuEntry& e) {
   if (e.depth == 0) {
     item->set_label(Mnemonic(e.caption));
     item->set_use_underline(true);
-    return item;
+  } else {
+    // Image, caption with its access key, shortcut text: the image column is kept for every item
+    // so that captions line up.
+    auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
+    auto* image = Gtk::make_managed<Gtk::Image>();
+    image->set_size_request(16, 16);
+    if (e.image > 0 && static_cast<std::size_t>(e.image) <= icons.size())
+      image->set_from_icon_name(icons[static_cast<std::size_t>(e.image) - 1], Gtk::ICON_SIZE_MENU);
+    auto* label = Gtk::make_managed<Gtk::AccelLabel>(Mnemonic(e.caption), true);
+    label->set_xalign(0);
+    label->set_accel_widget(*item);
+    box->pack_start(*image, Gtk::PACK_SHRINK);
+    box->pack_start(*label, Gtk::PACK_EXPAND_WIDGET);
+    item->add(*box);
   }
-  // Image, caption with its access key, shortcut text: the image column is kept for every item so
-  // that captions line up.
-  auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
-  auto* image = Gtk::make_managed<Gtk::Image>();
-  image->set_size_request(16, 16);
-  if (e.image > 0 && static_cast<std::size_t>(e.image) <= icons.size())
-    image->set_from_icon_name(icons[static_cast<std::size_t>(e.image) - 1], Gtk::ICON_SIZE_MENU);
-  auto* label = Gtk::make_managed<Gtk::AccelLabel>(Mnemonic(e.caption), true);
-  label->set_xalign(0);
-  label->set_accel_widget(*item);
-  box->pack_start(*image, Gtk::PACK_SHRINK);
-  box->pack_start(*label, Gtk::PACK_EXPAND_WIDGET);
-  item->add(*box);
-  guint key = 0;
-  Gdk::ModifierType mods{};
-  if (ParseShortcut(e.shortcut, key, mods)) item->add_accelerator("activate", accel_, key, mods, Gtk::ACCEL_VISIBLE);
+  if (e.kind == MenuEntry::Kind::Item || e.runsCommand) {
+    const CommandId id = e.id;
+    item->signal_activate().connect([this, id] {
+      if (browser_) commands().Run(id);
+    });
+    Dispatch(*item, id);
+    item->set_sensitive(false);
+  }
   return item;
 }
 
@@ -317,55 +399,24 @@ void MainWindowGtk::BuildMenus() {
     }
     auto* item = MakeMenuItem(e);
     parent->append(*item);
-    menuItems_[e.name] = item;
-    if (e.kind == MenuEntry::Kind::Menu || e.kind == MenuEntry::Kind::Submenu) {
+    guint key = 0;
+    Gdk::ModifierType mods{};
+    if (ParseShortcut(e.shortcut, key, mods)) item->add_accelerator("activate", accel_, key, mods, Gtk::ACCEL_VISIBLE);
+    if ((e.kind == MenuEntry::Kind::Menu || e.kind == MenuEntry::Kind::Submenu) && !e.runsCommand) {
       auto* menu = Gtk::make_managed<Gtk::Menu>();
       menu->set_accel_group(accel_);
       item->set_submenu(*menu);
       shells.push_back(menu);
-    } else {
-      item->set_sensitive(false);  // wired below, or by the feature that owns it
     }
   }
-  // "&?" opens the about box: a menu-bar entry without items, not built yet.
-  menuItems_["MnuAyuda"]->set_sensitive(false);
-
-  auto wire = [this](const char* name, std::function<void()> action) {
-    Gtk::MenuItem* item = menuItems_.at(name);
-    item->set_sensitive(true);
-    item->signal_activate().connect(std::move(action));
-  };
-  wire("MnuSalir", [this] { logic_->ExitProgram(); });
 }
 
-void MainWindowGtk::WireTabs() {
-  tabCommands_ = std::make_unique<TabCommands>(logic_->tabs(), strip_, address_, *views_, state_, messages_, ui_, *log_);
-  newWindows_ = std::make_unique<NewWindowHandler>(logic_->tabs(), strip_, *views_, state_, banner_, bannerTimer_, ui_);
-  pageEvents_->onNewWindow = [this](int index, bool& cancel) { newWindows_->OnNewWindowRequest(index, cancel); };
-  bannerTimer_.onTick = [this] { newWindows_->OnBannerTimer(); };
-
-  const std::map<std::string, std::function<void()>> actions = {
-      {"MnuBlanco", [this] { tabCommands_->OpenBlankPage(); }},
-      {"MnuActualNew", [this] { tabCommands_->OpenCurrentPage(); }},
-      {"mnupegarpp", [this] { tabCommands_->OpenClipboardAddress(); }},
-      {"MnuInicial", [this] { tabCommands_->OpenStartPage(); }},
-      {"MnuCerrarActual", [this] { tabCommands_->CloseSelectedTab(); }},
-      {"Mnuduplicar", [this] { tabCommands_->DuplicateTab(); }},
-      {"MnuCerrar1", [this] { tabCommands_->CloseSelectedTab(); }},
-  };
-  for (const auto& [name, action] : actions) {
-    Gtk::MenuItem* item = menuItems_.at(name);
-    item->set_sensitive(true);
-    item->signal_activate().connect(action);
-  }
-  closeTabButton_.set_sensitive(true);
-  closeTabButton_.signal_clicked().connect([this] { tabCommands_->CloseSelectedTab(); });
-
+void MainWindowGtk::BuildWindowPopup() {
   // The same "&Ventana" items as the tab strip's context menu.
   bool inWindowMenu = false;
   for (const MenuEntry& e : MainMenuTable()) {
     if (e.depth == 0) {
-      inWindowMenu = e.name == "Menupopup";
+      inWindowMenu = e.id == CommandId::WindowMenu;
       continue;
     }
     if (!inWindowMenu) continue;
@@ -373,19 +424,10 @@ void MainWindowGtk::WireTabs() {
       windowPopup_.append(*Gtk::make_managed<Gtk::SeparatorMenuItem>());
       continue;
     }
-    Gtk::MenuItem* item = MakeMenuItem(e);
-    auto it = actions.find(e.name);
-    if (it != actions.end()) {
-      item->signal_activate().connect(it->second);
-    } else {
-      item->set_sensitive(false);
-    }
-    windowPopup_.append(*item);
+    windowPopup_.append(*MakeMenuItem(e));
   }
   windowPopup_.show_all();
   windowPopup_.attach_to_widget(tabNotebook_);
-  tabCommands_->showWindowMenu = [this](int, int) { windowPopup_.popup_at_pointer(nullptr); };
-  strip_.onMouseDown = [this](int button, int x, int y) { tabCommands_->OnStripMouseDown(button, x, y); };
 }
 
 void MainWindowGtk::LoadAndShow(const std::string& commandLine) {
@@ -401,7 +443,7 @@ void MainWindowGtk::LoadAndShow(const std::string& commandLine) {
       std::fflush(stdout);
     };
   }
-  logic_->Load(commandLine);
+  browser_->mainWindow().Load(commandLine);
   // Opens maximized. Where no window manager does that, the window already has the size of the
   // work area, so the first layout is the final one (a later resize would only reach the view of
   // the selected tab).
@@ -439,19 +481,19 @@ void MainWindowGtk::OnPageAreaAllocated() {
   if (a.get_width() == lastAllocW_ && a.get_height() == lastAllocH_) return;
   lastAllocW_ = a.get_width();
   lastAllocH_ = a.get_height();
-  if (resizePending_) return;
-  resizePending_ = true;
   // Outside the allocation pass: the views' new sizes ask for another one.
-  Glib::signal_idle().connect_once([this] {
-    resizePending_ = false;
+  if (resizeIdle_.connected()) return;
+  resizeIdle_ = Glib::signal_idle().connect([this] {
     // The container fills the window below the menu bar; the rule's window size adds back the
     // 150 x 710 twips that frame, caption and menu bar took on the designed window.
-    logic_->OnResized(Tw(lastAllocW_) + 150, Tw(lastAllocH_) + 710);
+    browser_->mainWindow().OnResized(Tw(lastAllocW_) + 150, Tw(lastAllocH_) + 710);
+    return false;
   });
 }
 
 void MainWindowGtk::Close() {
   closing_ = true;
+  tools_.CloseAll();
   hide();
   // The visits still queued reach the file before the program ends (bounded wait).
   history_->Flush(std::chrono::seconds(2));
@@ -459,7 +501,7 @@ void MainWindowGtk::Close() {
 
 bool MainWindowGtk::on_delete_event(GdkEventAny*) {
   // The title bar's close button ends the program the same way as the exit command.
-  if (!closing_) logic_->ExitProgram();
+  if (!closing_) browser_->mainWindow().ExitProgram();
   return true;
 }
 

@@ -1,5 +1,6 @@
-// The main browsing window on GTK: builds every control at its designed place, the menu bar from
-// the menu table, and forwards what happens to the window's logic.
+// The main browsing window on GTK: builds every control at its designed place, the menu bar and the
+// buttons from the command tables, runs each command through the registry, and applies what the
+// logic says. It holds no decisions of its own.
 #pragma once
 
 #include <gtkmm.h>
@@ -7,20 +8,18 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <vector>
 
+#include "app/Browser.h"
 #include "app/BrowserState.h"
 #include "app/Clock.h"
 #include "app/ErrorLog.h"
-#include "app/MainWindow.h"
 #include "app/MenuTable.h"
 #include "favorites/HistoryAddresses.h"
-#include "platform/sqlite/SqliteHistoryStore.h"
-#include "nav/AddressBar.h"
-#include "nav/PageEvents.h"
-#include "nav/SearchBox.h"
-#include "tabs/NewWindowHandler.h"
-#include "tabs/TabCommands.h"
+#include "platform/gtk/GtkLauncher.h"
+#include "platform/gtk/GtkToolWindows.h"
 #include "platform/gtk/GtkWidgets.h"
+#include "platform/sqlite/SqliteHistoryStore.h"
 #include "platform/webkit/WebKitViewSet.h"
 
 namespace kst {
@@ -43,7 +42,7 @@ class EventRouter final : public WebViewEvents {
   WebViewEvents* target = nullptr;
 };
 
-class MainWindowGtk final : public Gtk::Window, public MainWindowView, public ToolWindows {
+class MainWindowGtk final : public Gtk::Window, public MainWindowView {
  public:
   MainWindowGtk(const std::filesystem::path& appFolder, WebKitOptions options = {});
   ~MainWindowGtk() override;
@@ -61,16 +60,20 @@ class MainWindowGtk final : public Gtk::Window, public MainWindowView, public To
   Status SetPageAreaHeight(int twips) override;
   void Close() override;
 
-  // ToolWindows: none of the developer tools exists yet.
-  bool IsOpen(const std::string&) const override { return false; }
-  void Close(const std::string&) override {}
-
-  MainWindow& logic() { return *logic_; }
-  PageEvents& pageEvents() { return *pageEvents_; }
-  TabCommands& tabCommands() { return *tabCommands_; }
+  Browser& browser() { return *browser_; }
+  CommandRegistry& commands() { return browser_->commands(); }
+  BrowserState& state() { return state_; }
+  ErrorLog& log() { return *log_; }
   WebKitViewSet& views() { return *views_; }
   EventRouter& events() { return router_; }
-  BrowserState& state() { return state_; }
+  GtkToolWindows& toolWindows() { return tools_; }
+  MessageBox& messages() { return messages_; }
+  InputBox& input() { return input_; }
+  Launcher& launcher() { return launcher_; }
+  const std::filesystem::path& appFolder() const { return appFolder_; }
+  // The container of the controls and views, for panes laid over it.
+  Gtk::Overlay& pageArea() { return pageArea_; }
+  Gtk::Layout& controls() { return controls_; }
 
  protected:
   bool on_delete_event(GdkEventAny* event) override;
@@ -78,14 +81,19 @@ class MainWindowGtk final : public Gtk::Window, public MainWindowView, public To
  private:
   void BuildControls();
   void BuildMenus();
-  Gtk::Button& GraphicalButton(Gtk::Button& b, const char* caption, const char* icon, int left, int top, int width,
-                               int height);
+  void BuildWindowPopup();
+  Gtk::MenuItem* MakeMenuItem(const MenuEntry& e);
+  Gtk::Button& MakeToolbarButton(const ToolbarButton& b);
+  Gtk::Button& Button(CommandId id) { return *buttons_.at(id); }
+  void Dispatch(Gtk::Widget& widget, CommandId id);
+  void UpdateSensitivity(CommandId id);
   template <class W>
   W& Place(W& widget, int left, int top, int width, int height);
   void OnPageAreaAllocated();
-  void WireNavigation();
-  void WireTabs();
-  Gtk::MenuItem* MakeMenuItem(const MenuEntry& e);
+  void WireTextBoxes();
+  void TearDown();
+
+  std::filesystem::path appFolder_;
 
   // Program-wide state and services.
   SystemClock clock_;
@@ -102,8 +110,7 @@ class MainWindowGtk final : public Gtk::Window, public MainWindowView, public To
   Glib::RefPtr<Gtk::AccelGroup> accel_;
   Gtk::Overlay pageArea_;
   Gtk::Layout controls_;
-  Gtk::Button backButton_, forwardButton_, stopButton_, refreshButton_, favoritesButton_, historyButton_, searchButton_, exitButton_, goButton_,
-      closeTabButton_;
+  std::map<CommandId, std::unique_ptr<Gtk::Button>> buttons_;
   Gtk::Entry searchEntry_, loadTimeEntry_, statusEntry_, popupBannerEntry_;
   Gtk::RadioButton spanishOption_, englishOption_;
   Gtk::ComboBoxText addressCombo_{true};
@@ -111,34 +118,38 @@ class MainWindowGtk final : public Gtk::Window, public MainWindowView, public To
   Gtk::ProgressBar progressBar_;
   Gtk::Label progressText_;
   Gtk::Notebook tabNotebook_;
-  std::map<std::string, Gtk::MenuItem*> menuItems_;
+  Gtk::Menu windowPopup_;  // the "&Ventana" menu again, as the tab strip's context menu
+  // Every widget that runs a command, by command: sensitive exactly while the command has a handler.
+  std::multimap<CommandId, Gtk::Widget*> commandWidgets_;
 
-  // Adapters and logic.
+  // Adapters.
   GtkComboBox address_{addressCombo_};
   GtkTextBox loadTime_{loadTimeEntry_};
   GtkTextBox statusBox_{statusEntry_};
   GtkProgress progress_{progressBar_, progressText_, 100};
-  GtkTextBox banner_{popupBannerEntry_};
+  GtkTextBox popupBanner_{popupBannerEntry_};
   GtkTimer bannerTimer_{kBannerMilliseconds};
-  GtkUi ui_;
-  Gtk::Menu windowPopup_;  // the "&Ventana" menu again, as the tab strip's context menu
+  GtkEventLoop loop_;
+  GtkClipboard clipboard_;
+  GtkLauncher launcher_;
   GtkTabStrip strip_{tabNotebook_};
   GtkMessageBox messages_{[this]() -> Gtk::Window* { return this; }};
+  GtkInputBox input_{[this]() -> Gtk::Window* { return this; }};
+  GtkToolWindows tools_;
   struct NoMenuImages : MenuImages {
     void InstallMenuImages() override {}
   } menuImages_;
   std::unique_ptr<WebKitViewSet> views_;
-  std::unique_ptr<MainWindow> logic_;
-  std::unique_ptr<AddressBar> addressBar_;
-  std::unique_ptr<PageEvents> pageEvents_;
-  std::unique_ptr<SearchBox> searchBox_;
-  std::unique_ptr<TabCommands> tabCommands_;
-  std::unique_ptr<NewWindowHandler> newWindows_;
+  std::unique_ptr<Browser> browser_;
+
+  // Connections to GTK and GLib signals whose handlers reach the logic: cut before it goes.
+  std::vector<sigc::connection> connections_;
+  sigc::connection resizeIdle_, activateIdle_, typingIdle_;
+  Subscription commandsSubscription_;
 
   int pageAreaWidth_ = 11895;
   int pageAreaHeight_ = 8475;
   int lastAllocW_ = -1, lastAllocH_ = -1;
-  bool resizePending_ = false;
   bool closing_ = false;
   bool loadReported_ = false;
 };

@@ -1,0 +1,100 @@
+// The browser's logic put together: every feature's handlers over the platform parts the window
+// provides, and the command registry through which the window runs them. The GTK window builds
+// one over its adapters; the tests build one over doubles.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/BrowserState.h"
+#include "app/Clock.h"
+#include "app/CommandRegistry.h"
+#include "app/ErrorLog.h"
+#include "app/LoadSteps.h"
+#include "app/MainWindow.h"
+#include "app/SettingsFile.h"
+#include "nav/AddressBar.h"
+#include "nav/PageEvents.h"
+#include "nav/SearchBox.h"
+#include "platform/Clipboard.h"
+#include "platform/Dialogs.h"
+#include "platform/EventLoop.h"
+#include "platform/HistoryStore.h"
+#include "platform/Launcher.h"
+#include "platform/MainWindowView.h"
+#include "platform/ToolWindows.h"
+#include "platform/WebView.h"
+#include "platform/Widgets.h"
+#include "tabs/NewWindowHandler.h"
+#include "tabs/TabCommands.h"
+
+namespace kst {
+
+// What the window gives the logic to work through.
+struct BrowserParts {
+  MainWindowView& window;
+  ComboBox& address;
+  TabStrip& tabStrip;
+  WebViewSet& views;
+  TextBox& loadTime;    // "Tiempo: N''"
+  TextBox& statusBox;   // the pages' status text
+  ProgressBar& progress;
+  TextBox& popupBanner;
+  Timer& bannerTimer;
+  MessageBox& messages;
+  InputBox& input;
+  EventLoop& loop;
+  Clipboard& clipboard;
+  Launcher& launcher;
+  ToolWindows& tools;
+  MenuImages& menuImages;
+  AddressList& addressList;
+  HistoryStore* history;  // may be absent (tests)
+  const Clock& clock;
+  ErrorLog& log;
+};
+
+struct BrowserConfig {
+  std::filesystem::path settingsFile;
+  std::string contactEmail;
+  std::string searchHost;
+  // Whether the search box's "Ingles" option is chosen.
+  std::function<bool()> englishSearch;
+};
+
+class Browser {
+ public:
+  Browser(BrowserParts parts, BrowserState& state, BrowserConfig config);
+  Browser(const Browser&) = delete;
+  Browser& operator=(const Browser&) = delete;
+  ~Browser();
+
+  CommandRegistry& commands() { return commands_; }
+  BrowserState& state() { return state_; }
+  MainWindow& mainWindow() { return *mainWindow_; }
+  TabSet& tabs() { return mainWindow_->tabs(); }
+  AddressBar& addressBar() { return *addressBar_; }
+  PageEvents& pageEvents() { return *pageEvents_; }
+  SearchBox& searchBox() { return *searchBox_; }
+  TabCommands& tabCommands() { return *tabCommands_; }
+  NewWindowHandler& newWindows() { return *newWindows_; }
+  // The web views' events go here.
+  WebViewEvents& viewEvents() { return *pageEvents_; }
+
+ private:
+  BrowserParts p_;
+  BrowserState& state_;
+  BrowserConfig config_;
+  CommandRegistry commands_;
+  std::unique_ptr<MainWindow> mainWindow_;
+  std::unique_ptr<AddressBar> addressBar_;
+  std::unique_ptr<PageEvents> pageEvents_;
+  std::unique_ptr<SearchBox> searchBox_;
+  std::unique_ptr<TabCommands> tabCommands_;
+  std::unique_ptr<NewWindowHandler> newWindows_;
+  std::vector<Subscription> registrations_;
+};
+
+}  // namespace kst
