@@ -10,6 +10,10 @@
 
 namespace kst {
 
+// A programmer's mistake (reading the failure of a success, say) stops the program at once with a
+// message, in every build, instead of reading memory that holds nothing.
+[[noreturn]] void ProgrammingError(const char* what) noexcept;
+
 struct Failure {
   long number = 0;
   std::string description;
@@ -59,7 +63,10 @@ class [[nodiscard]] Result {
   const T& operator*() const& { return Get(); }
   const T* operator->() const { return &Get(); }
 
-  const Failure& failure() const& { return std::get<1>(v_); }
+  const Failure& failure() const& {
+    if (ok()) ProgrammingError("Result::failure() read on a success");
+    return std::get<1>(v_);
+  }
   T value_or(T fallback) const { return ok() ? std::get<0>(v_) : std::move(fallback); }
 
  private:
@@ -79,7 +86,10 @@ class [[nodiscard]] Status {
 
   bool ok() const noexcept { return !failure_; }
   explicit operator bool() const noexcept { return ok(); }
-  const Failure& failure() const { return *failure_; }
+  const Failure& failure() const {
+    if (!failure_) ProgrammingError("Status::failure() read on a success");
+    return *failure_;
+  }
 
  private:
   std::optional<Failure> failure_;

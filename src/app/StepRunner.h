@@ -17,6 +17,11 @@ class ErrorLog;
 
 class StepRunner {
  public:
+  // For handlers whose failures are skipped and never reported: says so where the steps start.
+  struct ReportsNothing {};
+  StepRunner() = default;
+  explicit StepRunner(ReportsNothing) noexcept : reportsNothing_(true) {}
+
   // Runs one step. f may return void, Status or Result<T>; a failure, or anything thrown, is kept.
   // Returns whether the step succeeded.
   template <class F>
@@ -52,7 +57,10 @@ class StepRunner {
   }
 
   bool failed() const noexcept { return last_.has_value(); }
-  const Failure& last() const { return *last_; }
+  const Failure& last() const {
+    if (!last_) ProgrammingError("StepRunner::last() read when no step failed");
+    return *last_;
+  }
   void Clear() noexcept { last_.reset(); }
   void Keep(Failure f) noexcept;
 
@@ -60,11 +68,13 @@ class StepRunner {
   std::string Compose(std::string_view origin) const;
   // Writes the composed line to the error log when a step failed; nothing otherwise.
   void Report(ErrorLog& log, std::string_view origin) const noexcept;
+  bool reportsNothing() const noexcept { return reportsNothing_; }
 
   static Failure FromCurrentException() noexcept;
 
  private:
   std::optional<Failure> last_;
+  bool reportsNothing_ = false;
 };
 
 }  // namespace kst

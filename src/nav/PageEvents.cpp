@@ -56,7 +56,7 @@ void PageEvents::NavigateComplete(int index, const std::string& url) {
 }
 
 void PageEvents::DocumentComplete(int index, const std::string&) {
-  StepRunner run;  // failures here are skipped and never logged
+  StepRunner run{StepRunner::ReportsNothing{}};  // failures here are skipped and never logged
   tabs_.tabSelectionEnabled = 0;
   run.Step([&] {
     auto seconds = SecondsBetween(loadStartTime_, clock_.Now());

@@ -56,7 +56,7 @@ void SearchBox::OnKeyPress(int code, bool english) {
 }
 
 void SearchBox::OnSearchButton(bool english) {
-  StepRunner run;  // nothing is reported
+  StepRunner run{StepRunner::ReportsNothing{}};  // nothing is reported
   run.Step([&] { return views_[state_.tabs.ActiveIndex()].Navigate(SearchAddress(host_, escaped_, english)); });
 }
 

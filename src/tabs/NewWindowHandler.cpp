@@ -25,7 +25,7 @@ void NewWindowHandler::OnBannerTimer() {
 }
 
 void NewWindowHandler::OpenInTab(int i, const std::string& href, bool silent) {
-  StepRunner run;  // nothing is logged by this handler
+  StepRunner run{StepRunner::ReportsNothing{}};  // nothing is logged by this handler
   // Other handlers run here; the tab count is read afterwards, so that a tab closed or opened
   // meanwhile cannot take the set past ten or send the page to an idle view.
   run.Step([&] { loop_.RunPending(); });
@@ -59,7 +59,7 @@ void NewWindowHandler::OpenInTab(int i, const std::string& href, bool silent) {
 }
 
 void NewWindowHandler::OnNewWindowRequest(int i, bool& cancel) {
-  StepRunner run;  // every failing step is skipped; nothing is logged
+  StepRunner run{StepRunner::ReportsNothing{}};  // every failing step is skipped; nothing is logged
   run.Step([&] { loop_.RunPending(); });
   tabs_.tabSelectionEnabled = 0;
 

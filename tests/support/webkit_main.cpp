@@ -2,6 +2,7 @@
 // without a display; running them without one fails.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <gtkmm/main.h>
 
 #include <cstdio>
 
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "webkit_tests: no display; run under xvfb-run\n");
     return 1;
   }
+  Gtk::Main::init_gtkmm_internals();  // some tests drive the program's own gtkmm widgets
   return RUN_ALL_TESTS();
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "doubles/Doubles.h"
+#include "nav/PageEvents.h"
 #include "tabs/NewWindowHandler.h"
 #include "unit/TempDir.h"
 
@@ -23,7 +24,8 @@ struct Tabs {
   FakeMessageBox messages{&loop};
   FakeClipboard clipboard{&loop};
   FakeTimer timer;
-  FakeTextBox banner;
+  FakeTextBox banner, tiempo, eventos;
+  FakeProgress progress;
   BrowserState state;
   ErrorLog log{dir / "Errores.Log", clock, [] { return PageInfo{}; }};
   TabSet tabs{views, strip, url, state, log};
@@ -102,6 +104,50 @@ TEST(TabCommands, AddressesFocusAndGeometry) {
     EXPECT_EQ(t.views[2].width, 9000);
     EXPECT_EQ(t.url.text, "about:blank");  // the selection ran before the navigation: the idle view's address
   }
+}
+
+TEST(TabCommands, WhatRunsWhileTheClipboardIsReadCannotMisplaceTheNewTab) {
+  // Waiting for the clipboard lets other handlers run; each of these ran there once and left the
+  // front view and the active tab apart when the clipboard was read after the tab was added.
+  struct Case {
+    const char* meanwhile;
+    int tabsAfter;
+  };
+  for (const Case& c : std::vector<Case>{{"close", 3}, {"new tab", 5}, {"click", 4}}) {
+    SCOPED_TRACE(c.meanwhile);
+    Tabs t;
+    t.OpenUpTo(3);
+    t.Select(3);
+    t.clipboard.text = "http://clip/";
+    const std::string what = c.meanwhile;
+    t.loop.duringEvents = [&t, what] {
+      if (what == "close") t.commands.CloseSelectedTab();
+      if (what == "new tab") t.commands.OpenBlankPage();
+      if (what == "click") t.Select(1);
+    };
+    t.commands.OpenClipboardAddress();
+    ASSERT_EQ(t.strip.Count(), c.tabsAfter);
+    const int last = t.strip.Count() - 1;
+    EXPECT_EQ(t.views[last].url, "http://clip/");
+    EXPECT_EQ(t.state.tabs.ActiveIndex(), last);
+    EXPECT_EQ(t.views.FrontIndex(), last);
+    EXPECT_EQ(t.strip.selected, last + 1);
+  }
+}
+
+TEST(TabCommands, AnAddressTypedIntoANewTabSurvivesItsBlankPageCompleting) {
+  Tabs t;
+  t.commands.OpenBlankPage();
+  // The person types at once, before the new view's blank page has completed.
+  t.url.text = "http://typed.example/";
+  t.state.addressTypedFor = t.state.tabs.ActiveIndex();
+  PageEvents events{{t.tiempo, t.eventos, t.progress, t.url}, t.tabs, t.views, t.state, t.clock, t.log};
+  events.TitleChange(1, "about:blank");
+  events.DocumentComplete(1, "about:blank");
+  EXPECT_EQ(t.url.text, "http://typed.example/");
+  // A click on the tab shows the tab's own address again.
+  t.Select(2);
+  EXPECT_EQ(t.url.text, "about:blank");
 }
 
 TEST(TabCommands, NoStartPageOpensAnEmptyAddress) {
