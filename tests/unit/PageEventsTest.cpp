@@ -134,7 +134,7 @@ TEST(PageEvents, StatusTextLogWrapsAndSkipsBlanks) {
   EXPECT_EQ(e.eventos.text, "   ");
   EXPECT_EQ(e.eventos.tip, "   ");
   EXPECT_EQ(e.state.statusTextCount, 0);
-  for (int i = 0; i < 5000; ++i) e.events.StatusTextChange(1, "t" + std::to_string(i));
+  for (int i = 0; i < 5000; ++i) e.events.StatusTextChange(1, std::string("t").append(std::to_string(i)));
   EXPECT_EQ(e.state.statusTextCount, 5000);
   EXPECT_EQ(e.state.statusTexts[4999], "t4999");
   e.events.StatusTextChange(1, "otra");

@@ -39,7 +39,7 @@ TEST(SettingsFile, FirstSaveWritesTwoSlotsByteForByte) {
   EXPECT_EQ(bytes.substr(25, 22), "http://inicio.example/");
   EXPECT_EQ(bytes.substr(47, 1025 - 47), std::string(1025 - 47, ' '));
   EXPECT_EQ(bytes.substr(2050, 25), "Popups" + std::string(19, ' '));
-  EXPECT_EQ(bytes.substr(2075, 1000), "1" + std::string(999, ' '));
+  EXPECT_EQ(bytes.substr(2075, 1000), std::string("1").append(999, ' '));
 }
 
 TEST(SettingsFile, SaveKeepsLaterSlotsAndNeverTruncates) {

@@ -173,7 +173,13 @@ Result<fs::path> MoveAside(const fs::path& file) {
   std::error_code ec;
   for (int n = 1;; ++n) {
     aside = file;
-    aside += std::string(".aside-") + stamp + (n > 1 ? "-" + std::to_string(n) : "");
+    // Appended piece by piece: GCC 12 at -O3 misreads a chain of string temporaries as overlapping copies.
+    aside += ".aside-";
+    aside += stamp;
+    if (n > 1) {
+      aside += "-";
+      aside += std::to_string(n);
+    }
     if (!fs::exists(aside, ec)) break;
   }
   fs::rename(file, aside, ec);
