@@ -88,7 +88,10 @@ TEST(Commands, PrintingIsAvailableWhenTheViewHoldsAPage) {
 TEST(Commands, SaveAsWritesAWebArchiveOrTheHtmlByTheChosenName) {
   const std::pair<const char*, const char*> cases[] = {{"pagina.mht", "Content-Type: multipart/related"},
                                                        {"pagina.html", "<title>Página simple</title>"}};
-  for (const auto& [name, marker] : cases) {
+  for (const auto& c : cases) {
+    // Plain names, not a structured binding: clang 14 cannot capture one in the lambda below.
+    const char* name = c.first;
+    const char* marker = c.second;
     SCOPED_TRACE(name);
     PageHost host(1);
     ASSERT_TRUE(host.Load(0, host.site.Url("plain.html")));
