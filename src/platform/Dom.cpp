@@ -69,7 +69,8 @@ Result<std::int32_t> DomRef::GetInt(std::string_view member) const {
   if (!v) return v.failure();
   auto* d = std::get_if<double>(&*v);
   if (!d) return WrongType(member);
-  if (*d < std::numeric_limits<std::int32_t>::min() || *d > std::numeric_limits<std::int32_t>::max())
+  // Written so that NaN fails the test too.
+  if (!(*d >= std::numeric_limits<std::int32_t>::min() && *d <= std::numeric_limits<std::int32_t>::max()))
     return MakeFailure(err::kOverflow, "Desbordamiento", "Documento");
   return static_cast<std::int32_t>(*d);
 }
