@@ -261,6 +261,14 @@ TEST_F(HistoryStoreTest, AnUnusableFileIsMovedAsideKeptAndReplaced) {
                             "BEGIN SELECT RAISE(ABORT, 'no'); END"),
                    SQLITE_OK);
        }},
+      {"a trigger that removes every visit written",
+       [&] {
+         FillHistory();
+         RawDb raw(File());
+         ASSERT_EQ(raw.Exec("CREATE TRIGGER forget_visits AFTER INSERT ON url_cache "
+                            "BEGIN DELETE FROM url_cache WHERE seq = new.seq; END"),
+                   SQLITE_OK);
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -137,6 +137,20 @@ Status TrialWrite(sqlite3* h) {
     if (int rc = sqlite3_step(up->get()); rc != SQLITE_DONE) result = sqlite::ToFailure(h, rc);
   }
   up = sqlite::Stmt();
+  if (result.ok()) {
+    // A file that takes the visit but does not keep it (a trigger that removes it) is no better.
+    auto kept = sqlite::Prepare(h, "SELECT count(*) FROM url_cache WHERE source_name = ?1");
+    if (!kept) {
+      result = kept.failure();
+    } else {
+      sqlite3_bind_text(kept->get(), 1, kTrialSourceName.data(), static_cast<int>(kTrialSourceName.size()),
+                        SQLITE_STATIC);
+      int rc = sqlite3_step(kept->get());
+      if (rc != SQLITE_ROW) result = sqlite::ToFailure(h, rc);
+      else if (sqlite3_column_int64(kept->get(), 0) != 1)
+        result = MakeFailure(SQLITE_CONSTRAINT, "the history does not keep the visits written to it", "SQLite");
+    }
+  }
   sqlite3_exec(h, "ROLLBACK TO trial; RELEASE trial", nullptr, nullptr, nullptr);
   return result;
 }
