@@ -261,6 +261,17 @@ TEST_F(HistoryStoreTest, AnUnusableFileIsMovedAsideKeptAndReplaced) {
                             "BEGIN SELECT RAISE(ABORT, 'no'); END"),
                    SQLITE_OK);
        }},
+      {"an empty database with a damaged header (set aside before the schema goes in)",
+       [&] {
+         {
+           RawDb raw(File());
+           ASSERT_EQ(raw.Exec("PRAGMA journal_mode=WAL; CREATE TABLE t (a); DROP TABLE t"), SQLITE_OK);
+         }
+         for (const char* log : {"-wal", "-shm"}) fs::remove(File().string() + log);  // page 1 from the file alone
+         std::string bytes = test::ReadAll(File());
+         bytes[67] = 1;  // incremental vacuum on, with no largest root page
+         test::WriteAll(File(), bytes);
+       }},
       {"a trigger that removes every visit written",
        [&] {
          FillHistory();

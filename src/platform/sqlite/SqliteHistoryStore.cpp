@@ -155,6 +155,18 @@ Status TrialWrite(sqlite3* h) {
   return result;
 }
 
+// SQLite's look at the whole file: a failure when it finds anything wrong or cannot look.
+Status QuickCheck(sqlite3* h) {
+  auto stmt = sqlite::Prepare(h, "PRAGMA quick_check");
+  if (!stmt) return stmt.failure();
+  int rc = sqlite3_step(stmt->get());
+  if (rc != SQLITE_ROW) return sqlite::ToFailure(h, rc);
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt->get(), 0));
+  std::string verdict = text ? text : "";
+  if (verdict == "ok") return {};
+  return MakeFailure(SQLITE_CORRUPT, "database disk image is malformed: " + verdict, "SQLite");
+}
+
 struct Opened {
   sqlite::Db db;
   Status status;
@@ -195,6 +207,12 @@ Opened OpenFile(const fs::path& file, sqlite::BusyWait* busy, std::optional<std:
   auto tables = sqlite::QueryInt(h, "SELECT count(*) FROM sqlite_master");
   if (!tables) return fail(tables.failure(), Step::FirstRead);
   if (*version == 0 && *tables > 0) return fail(MakeFailure(SQLITE_NOTADB, "file is not a history database", "SQLite"));
+  if (*version == 0) {
+    // The schema is about to be written into it: a file without tables is checked whole first (it
+    // takes no time), so that a damaged one is set aside as it was, not with our schema in it.
+    auto verdict = QuickCheck(h);
+    if (!verdict.ok()) return fail(verdict.failure(), Step::FirstRead);
+  }
   if (auto s = sqlite::Exec(h, "PRAGMA journal_mode=WAL"); !s) return fail(s.failure());
   (void)sqlite::Exec(h, "PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=1048576");
   if (auto s = sqlite::Exec(h, "BEGIN IMMEDIATE"); !s) return fail(s.failure());
@@ -442,24 +460,9 @@ void SqliteHistoryStore::Run() {
 
 void SqliteHistoryStore::Check() {
   if (!db_) return;
-  auto stmt = sqlite::Prepare(db_.get(), "PRAGMA quick_check");
-  Failure why;
-  if (!stmt) {
-    why = stmt.failure();
-  } else {
-    int rc = sqlite3_step(stmt->get());
-    if (rc == SQLITE_ROW) {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt->get(), 0));
-      std::string verdict = text ? text : "";
-      if (verdict == "ok") return;
-      why = MakeFailure(SQLITE_CORRUPT, "database disk image is malformed: " + verdict, "SQLite");
-    } else {
-      why = sqlite::ToFailure(db_.get(), rc);
-    }
-  }
-  stmt = sqlite::Stmt();
+  Status verdict = QuickCheck(db_.get());
   // A file that cannot even be checked is no more usable than one that fails the check.
-  if (!abandon_) ReplaceFile(why);
+  if (!verdict.ok() && !abandon_) ReplaceFile(verdict.failure());
 }
 
 void SqliteHistoryStore::Write(const std::vector<Visit>& batch) {
