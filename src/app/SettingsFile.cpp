@@ -1,10 +1,10 @@
 #include "app/SettingsFile.h"
 
-#include <cerrno>
-#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <optional>
 
 #include "app/Cp1252.h"
 
@@ -22,7 +22,8 @@ constexpr const char* kPathAccessText = "Error de acceso a la ruta o el archivo"
 // start-up message box.
 Failure IoFailure(int e) {
   if (e == ENOENT || e == ENOTDIR) return MakeFailure(err::kFileNotFound, kFileNotFoundText, kSource);
-  if (e == EACCES || e == EPERM || e == EROFS) return MakeFailure(err::kPermissionDenied, kPermissionDeniedText, kSource);
+  if (e == EACCES || e == EPERM || e == EROFS)
+    return MakeFailure(err::kPermissionDenied, kPermissionDeniedText, kSource);
   return MakeFailure(err::kPathAccess, kPathAccessText, kSource);
 }
 

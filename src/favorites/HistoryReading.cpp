@@ -42,8 +42,7 @@ Result<LocalTime> CacheTimeToLocal(std::int64_t utcSeconds, std::int64_t utcOffs
   // Record times come from a file anyone can edit: a time outside the calendar's years is refused
   // before any arithmetic could overflow.
   constexpr std::int64_t kFirst = sys_seconds{sys_days{year::min() / January / 1}}.time_since_epoch().count();
-  constexpr std::int64_t kLast =
-      sys_seconds{sys_days{year::max() / December / 31}}.time_since_epoch().count() + 86399;
+  constexpr std::int64_t kLast = sys_seconds{sys_days{year::max() / December / 31}}.time_since_epoch().count() + 86399;
   std::int64_t localSeconds = 0;
   if (__builtin_add_overflow(utcSeconds, utcOffsetSeconds, &localSeconds) || localSeconds < kFirst ||
       localSeconds > kLast)

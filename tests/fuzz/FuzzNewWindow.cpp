@@ -40,17 +40,34 @@ struct Model {
     const int kind = in.Below(7);
     const std::string href = in.Flag() ? "http://link/" : "";
     switch (kind) {
-      case 0: f.eventType = "MenuExtUnknown"; f.eventSourceHref = href; break;
-      case 1: f.eventType = "click"; break;
-      case 2: f.hasActiveElement = false; break;
-      case 3: f.activeHref = "foo:x"; f.activeProtocolLong = "Unknown Protocol"; break;
-      case 4: f.activeHref = "http://link/"; f.activeProtocolLong = "HyperText Transfer Protocol"; break;
-      case 5: break;  // window.open without a gesture: the body, no address
-      default: break;  // the view holds no document
+      case 0:
+        f.eventType = "MenuExtUnknown";
+        f.eventSourceHref = href;
+        break;
+      case 1:
+        f.eventType = "click";
+        break;
+      case 2:
+        f.hasActiveElement = false;
+        break;
+      case 3:
+        f.activeHref = "foo:x";
+        f.activeProtocolLong = "Unknown Protocol";
+        break;
+      case 4:
+        f.activeHref = "http://link/";
+        f.activeProtocolLong = "HyperText Transfer Protocol";
+        break;
+      case 5:
+        break;  // window.open without a gesture: the body, no address
+      default:
+        break;  // the view holds no document
     }
     f.popupLimitReached = in.Flag();
-    if (kind == 6) views[i].document.reset();
-    else views[i].document = NewWindowDocument(f);
+    if (kind == 6)
+      views[i].document.reset();
+    else
+      views[i].document = NewWindowDocument(f);
     state.popupPolicy = static_cast<std::int16_t>(in.Below(2));
     banner.visible = false;
     const int before = strip.Count();
@@ -62,13 +79,26 @@ struct Model {
     const bool allowed = state.popupPolicy != 0;
     bool wantCancel = false, wantTab = false, wantBanner = false;
     switch (kind) {
-      case 0: wantCancel = wantTab = !href.empty(); break;
-      case 1: break;
-      case 2: wantCancel = true; break;
-      case 3: wantTab = true; break;
-      case 4: wantCancel = wantTab = true; break;
-      case 5: wantCancel = wantBanner = !allowed || f.popupLimitReached; break;
-      default: wantCancel = wantBanner = !allowed; break;
+      case 0:
+        wantCancel = wantTab = !href.empty();
+        break;
+      case 1:
+        break;
+      case 2:
+        wantCancel = true;
+        break;
+      case 3:
+        wantTab = true;
+        break;
+      case 4:
+        wantCancel = wantTab = true;
+        break;
+      case 5:
+        wantCancel = wantBanner = !allowed || f.popupLimitReached;
+        break;
+      default:
+        wantCancel = wantBanner = !allowed;
+        break;
     }
     // Another handler ran meanwhile and may have moved pages between the views: the request the
     // handler read afterwards is not the one made here.
@@ -82,16 +112,27 @@ struct Model {
 
   void Step() {
     // Sometimes another handler runs while this one lets events through.
-    if (in.Below(8) == 0) ui.duringEvents = [this] {
-      ++nested;
-      if (!in.empty()) Step();
-    };
+    if (in.Below(8) == 0)
+      ui.duringEvents = [this] {
+        ++nested;
+        if (!in.empty()) Step();
+      };
     switch (in.Below(6)) {
-      case 0: commands.OpenBlankPage(); break;
-      case 1: commands.DuplicateTab(); break;
-      case 2: (void)strip.Select(1 + in.Below(strip.Count())); break;
-      case 3: commands.CloseSelectedTab(); break;
-      default: Request(); break;
+      case 0:
+        commands.OpenBlankPage();
+        break;
+      case 1:
+        commands.DuplicateTab();
+        break;
+      case 2:
+        (void)strip.Select(1 + in.Below(strip.Count()));
+        break;
+      case 3:
+        commands.CloseSelectedTab();
+        break;
+      default:
+        Request();
+        break;
     }
   }
 

@@ -11,13 +11,12 @@
 #include <string_view>
 
 // Stops the run (libFuzzer keeps the input as a crash) when `cond` is false.
-#define FUZZ_CHECK(cond, what)                                                          \
-  do {                                                                                  \
-    if (!(cond)) {                                                                      \
-      std::fprintf(stderr, "%s:%d: %s does not hold: %s\n", __FILE__, __LINE__, #cond, \
-                   std::string(what).c_str());                                          \
-      std::abort();                                                                     \
-    }                                                                                   \
+#define FUZZ_CHECK(cond, what)                                                                                     \
+  do {                                                                                                             \
+    if (!(cond)) {                                                                                                 \
+      std::fprintf(stderr, "%s:%d: %s does not hold: %s\n", __FILE__, __LINE__, #cond, std::string(what).c_str()); \
+      std::abort();                                                                                                \
+    }                                                                                                              \
   } while (0)
 
 namespace kst::fuzz {

@@ -142,7 +142,7 @@ TEST(History, FillAddressListSkipsAnAddressTheListRefuses) {
 TEST(History, CacheTimesBecomeLocalCalendarTimeToTheSecond) {
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
   constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
-  constexpr std::int64_t kLastSecond = 971890963199;  // 32767-12-31 23:59:59 UTC
+  constexpr std::int64_t kLastSecond = 971890963199;     // 32767-12-31 23:59:59 UTC
   constexpr std::int64_t kFirstSecond = -1096193779200;  // -32767-01-01 00:00:00 UTC
   struct Case {
     std::int64_t utc, offset;

@@ -214,7 +214,7 @@ TEST(AddressMapping, TypedTextBecomesTheAddressToLoad) {
       {"localhost:8080/x", "http://localhost:8080/x"},
       {"127.0.0.1:8080", "http://127.0.0.1:8080"},
       {"foo:bar", "foo:bar"},
-      {"", "about:blank"},     // a blank start page
+      {"", "about:blank"},  // a blank start page
       {" \t\r\n ", "about:blank"},
   };
   for (const auto& [typed, expected] : cases) EXPECT_EQ(MapTypedAddress(typed), expected) << typed;

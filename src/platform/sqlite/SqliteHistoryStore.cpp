@@ -146,7 +146,8 @@ Status TrialWrite(sqlite3* h) {
       sqlite3_bind_text(kept->get(), 1, kTrialSourceName.data(), static_cast<int>(kTrialSourceName.size()),
                         SQLITE_STATIC);
       int rc = sqlite3_step(kept->get());
-      if (rc != SQLITE_ROW) result = sqlite::ToFailure(h, rc);
+      if (rc != SQLITE_ROW)
+        result = sqlite::ToFailure(h, rc);
       else if (sqlite3_column_int64(kept->get(), 0) != 1)
         result = MakeFailure(SQLITE_CONSTRAINT, "the history does not keep the visits written to it", "SQLite");
     }
