@@ -1,11 +1,10 @@
 #include "app/SettingsFile.h"
 
-#include <cerrno>
-#include <cstring>
-#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <optional>
 
 #include "app/Cp1252.h"
 
@@ -15,12 +14,17 @@ namespace {
 
 constexpr const char* kSource = "Opciones.Kst";
 
+constexpr const char* kFileNotFoundText = "No se ha encontrado el archivo";
+constexpr const char* kPermissionDeniedText = "Permiso denegado";
+constexpr const char* kPathAccessText = "Error de acceso a la ruta o el archivo";
+
+// Each number with its own Spanish description; the system's text (English) never reaches the
+// start-up message box.
 Failure IoFailure(int e) {
-  long number = (e == ENOENT || e == ENOTDIR) ? err::kFileNotFound
-                : (e == EACCES || e == EPERM || e == EROFS) ? err::kPermissionDenied
-                                                             : err::kPathAccess;
-  std::string text = number == err::kPermissionDenied ? "Permiso denegado" : "Error de acceso a la ruta o el archivo";
-  return MakeFailure(number, text + " (" + std::strerror(e) + ")", kSource);
+  if (e == ENOENT || e == ENOTDIR) return MakeFailure(err::kFileNotFound, kFileNotFoundText, kSource);
+  if (e == EACCES || e == EPERM || e == EROFS)
+    return MakeFailure(err::kPermissionDenied, kPermissionDeniedText, kSource);
+  return MakeFailure(err::kPathAccess, kPathAccessText, kSource);
 }
 
 // Opens for reading and writing, creating an empty file when there is none; never truncates.

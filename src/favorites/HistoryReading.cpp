@@ -5,6 +5,10 @@
 
 namespace kst {
 
+namespace {
+constexpr const char* kHistorySource = "Historial";
+}  // namespace
+
 void ReadHistoryEntries(UrlCache& cache, const std::function<void(const HistoryEntryView&)>& entry) {
   // The reading never reports: what was read before a failure is what the history holds.
   (void)cache.ForEachRecord([&](const CacheRecord& r) {
@@ -33,18 +37,26 @@ bool CountsAsWebPage(std::string_view address) {
   return last3 != "gif" && last3 != "jpg" && last3 != "zip";
 }
 
-LocalTime CacheTimeToLocal(std::int64_t utcSeconds, std::int64_t utcOffsetSeconds) {
+Result<LocalTime> CacheTimeToLocal(std::int64_t utcSeconds, std::int64_t utcOffsetSeconds) {
   using namespace std::chrono;
-  sys_seconds local{seconds{utcSeconds + utcOffsetSeconds}};
+  // Record times come from a file anyone can edit: a time outside the calendar's years is refused
+  // before any arithmetic could overflow.
+  constexpr std::int64_t kFirst = sys_seconds{sys_days{year::min() / January / 1}}.time_since_epoch().count();
+  constexpr std::int64_t kLast = sys_seconds{sys_days{year::max() / December / 31}}.time_since_epoch().count() + 86399;
+  std::int64_t localSeconds = 0;
+  if (__builtin_add_overflow(utcSeconds, utcOffsetSeconds, &localSeconds) || localSeconds < kFirst ||
+      localSeconds > kLast)
+    return MakeFailure(err::kOverflow, "Desbordamiento", kHistorySource);
+  sys_seconds local{seconds{localSeconds}};
   auto day = floor<days>(local);
   year_month_day ymd{day};
   hh_mm_ss hms{local - day};
-  return {static_cast<int>(ymd.year()),
-          static_cast<int>(static_cast<unsigned>(ymd.month())),
-          static_cast<int>(static_cast<unsigned>(ymd.day())),
-          static_cast<int>(hms.hours().count()),
-          static_cast<int>(hms.minutes().count()),
-          static_cast<int>(hms.seconds().count())};
+  return LocalTime{static_cast<int>(ymd.year()),
+                   static_cast<int>(static_cast<unsigned>(ymd.month())),
+                   static_cast<int>(static_cast<unsigned>(ymd.day())),
+                   static_cast<int>(hms.hours().count()),
+                   static_cast<int>(hms.minutes().count()),
+                   static_cast<int>(hms.seconds().count())};
 }
 
 std::int64_t CurrentUtcOffsetSeconds() {

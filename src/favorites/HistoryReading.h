@@ -45,8 +45,9 @@ std::string_view VisitedAddress(std::string_view address);
 bool CountsAsWebPage(std::string_view address);
 
 // A cache time as local calendar date and clock time to the second, turned with the given offset
-// from UTC (the system's current one, not the one in force on that date).
-LocalTime CacheTimeToLocal(std::int64_t utcSeconds, std::int64_t utcOffsetSeconds);
+// from UTC (the system's current one, not the one in force on that date). Overflow for a time
+// outside the years -32767 to 32767.
+Result<LocalTime> CacheTimeToLocal(std::int64_t utcSeconds, std::int64_t utcOffsetSeconds);
 // The system's offset from UTC now, in seconds (east positive).
 std::int64_t CurrentUtcOffsetSeconds();
 

@@ -1,7 +1,5 @@
 #include "nav/SearchBox.h"
 
-#include <cstdio>
-
 #include "app/Cp1252.h"
 #include "app/StepRunner.h"
 
@@ -10,7 +8,8 @@ namespace kst {
 namespace {
 
 bool Unescaped(unsigned char c) {
-  return c == 42 || c == 43 || (c >= 45 && c <= 57) || (c >= 64 && c <= 90) || c == 95 || (c >= 97 && c <= 122);
+  // "+" is escaped too: the search reads an unescaped one as a blank.
+  return c == 42 || (c >= 45 && c <= 57) || (c >= 64 && c <= 90) || c == 95 || (c >= 97 && c <= 122);
 }
 
 std::string EscapeBytes(const std::string& bytes) {
@@ -21,10 +20,11 @@ std::string EscapeBytes(const std::string& bytes) {
     if (Unescaped(c)) {
       out += static_cast<char>(c);
     } else {
-      char buf[4];
-      std::snprintf(buf, sizeof buf, "%X", c);
+      // Always two digits: "%9" followed by "A" would read as another character.
+      static constexpr char kHex[] = "0123456789ABCDEF";
       out += '%';
-      out += buf;
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
     }
   }
   return out;

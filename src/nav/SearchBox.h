@@ -13,8 +13,8 @@ struct EscapedQuery {
   bool utf8 = false;    // the words hold characters outside Windows-1252: escaped as UTF-8
 };
 
-// Letters, digits and * + - . / @ _ stay; every other byte becomes "%" and its code in upper-case
-// hexadecimal without leading zeros.
+// Letters, digits and * - . / @ _ stay; every other byte becomes "%" and its code in two upper-case
+// hexadecimal digits.
 EscapedQuery EscapeQuery(const std::string& words);
 // The results page for the escaped words; English when `english` is set.
 std::string SearchAddress(const std::string& host, const EscapedQuery& query, bool english);

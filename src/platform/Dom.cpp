@@ -69,9 +69,18 @@ Result<std::int32_t> DomRef::GetInt(std::string_view member) const {
   if (!v) return v.failure();
   auto* d = std::get_if<double>(&*v);
   if (!d) return WrongType(member);
-  if (*d < std::numeric_limits<std::int32_t>::min() || *d > std::numeric_limits<std::int32_t>::max())
+  // Written so that NaN fails the test too.
+  if (!(*d >= std::numeric_limits<std::int32_t>::min() && *d <= std::numeric_limits<std::int32_t>::max()))
     return MakeFailure(err::kOverflow, "Desbordamiento", "Documento");
   return static_cast<std::int32_t>(*d);
+}
+
+Result<bool> DomRef::GetFlag(std::string_view member) const {
+  auto v = GetValue(member);
+  if (!v) return v.failure();
+  if (std::holds_alternative<std::monostate>(*v)) return false;
+  if (auto* b = std::get_if<bool>(&*v)) return *b;
+  return WrongType(member);
 }
 
 template <class T>
@@ -152,6 +161,9 @@ Result<std::string> HtmlWindow::Name() const { return GetText("name"); }
 Result<HtmlDocument> HtmlWindow::Document() const { return GetObject<HtmlDocument>("document"); }
 Result<std::int32_t> HtmlWindow::length() const { return GetInt("length"); }
 Result<std::optional<HtmlEvent>> HtmlWindow::Event() const { return GetNullableObject<HtmlEvent>("event"); }
+Result<bool> HtmlWindow::PopupLimitReached() const {
+  return GetFlag("popuplimitreached");
+}
 
 Result<HtmlWindow> HtmlDocument::frames() const { return GetObject<HtmlWindow>("frames"); }
 Result<HtmlWindow> HtmlDocument::frames(std::int32_t index) const {

@@ -74,6 +74,7 @@ class DomRef {
   Result<std::string> GetText(std::string_view member) const;
   Result<std::optional<std::string>> GetNullableText(std::string_view member) const;
   Result<std::int32_t> GetInt(std::string_view member) const;
+  Result<bool> GetFlag(std::string_view member) const;  // null reads as false
   template <class T>
   Result<T> GetObject(std::string_view member) const;
   template <class T>
@@ -144,6 +145,9 @@ class HtmlWindow : public DomRef {
   // The current event, or nothing when no event is being handled.
   Result<std::optional<HtmlEvent>> Event() const;
   Result<HtmlWindow> ItemFrame(std::int32_t index) const;  // frame n of this window
+  // While a new-window request is answered: whether the page has already opened as many windows
+  // without a click as it may. A page's own window has no such member: the read fails.
+  Result<bool> PopupLimitReached() const;
 };
 
 class HtmlDocument : public DomRef {

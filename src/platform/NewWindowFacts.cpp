@@ -30,6 +30,7 @@ class FactsBackend final : public DomBackend {
         if (m == "document") return Ref(kDocument);
         if (m == "length") return DomValue(0.0);
         if (m == "name") return DomValue(std::string());
+        if (m == "popuplimitreached") return DomValue(f_.popupLimitReached);
         break;
       case kEvent:
         if (m == "type") return DomValue(*f_.eventType);

@@ -46,7 +46,13 @@ struct NewWindowFacts {
   bool hasActiveElement = true;
   std::string activeHref;
   std::string activeProtocolLong;
+  // The request came without a user gesture and the page's windows opened that way are already at
+  // the limit (kPopupMaximum): it is refused with the banner whatever the popup policy.
+  bool popupLimitReached = false;
 };
+
+// Most windows pages may have open at once that they opened without a user gesture.
+inline constexpr int kPopupMaximum = 20;
 
 // A document that answers the new-window handler's reads from the facts alone.
 HtmlDocument NewWindowDocument(const NewWindowFacts& facts);

@@ -8,8 +8,9 @@ NewWindowHandler::NewWindowHandler(TabSet& tabs, WebViewSet& views, BrowserState
                                    Timer& bannerTimer, EventLoop& loop)
     : tabs_(tabs), views_(views), state_(state), banner_(banner), bannerTimer_(bannerTimer), loop_(loop) {}
 
-void NewWindowHandler::Block(int index, bool& cancel) {
-  if (state_.popupPolicy != 0) return;  // the popup opens in a window of its own
+void NewWindowHandler::Block(int index, bool& cancel, bool popupLimitReached) {
+  // Allowed popups open in a window of their own, up to the limit of windows opened unasked.
+  if (state_.popupPolicy != 0 && !popupLimitReached) return;
   StepRunner run;
   cancel = true;
   run.Step([&] { loop_.RunPending(); });
@@ -69,6 +70,7 @@ void NewWindowHandler::OnNewWindowRequest(int i, bool& cancel) {
   } else {
     auto window = run.Get([&] { return document->parentWindow(); });
     auto event = window ? run.Get([&] { return window->Event(); }) : std::nullopt;
+    bool limitReached = window && run.Get([&] { return window->PopupLimitReached(); }).value_or(false);
     if (event && event->has_value()) {
       auto type = run.Get([&] { return (*event)->Type(); });
       if (type && *type == "MenuExtUnknown") {
@@ -100,7 +102,7 @@ void NewWindowHandler::OnNewWindowRequest(int i, bool& cancel) {
           OpenInTab(i, href, true);
           tabs_.SetWindowCaptionFor(href);
         } else {
-          Block(i, cancel);
+          Block(i, cancel, limitReached);
         }
       }
     }

@@ -24,7 +24,7 @@ class NewWindowHandler {
   void OnBannerTimer();
 
  private:
-  void Block(int index, bool& cancel);
+  void Block(int index, bool& cancel, bool popupLimitReached = false);
   void OpenInTab(int index, const std::string& href, bool silent);
 
   TabSet& tabs_;

@@ -240,6 +240,46 @@ TEST_F(HistoryStoreTest, AnUnusableFileIsMovedAsideKeptAndReplaced) {
          RawDb raw(File());
          ASSERT_EQ(raw.Exec("CREATE TABLE url_cache (id TEXT); INSERT INTO url_cache VALUES ('x')"), SQLITE_OK);
        }},
+      // Each of these once stayed in place and stopped the history for good.
+      {"schema format number 5 (unsupported file format)",
+       [&] {
+         FillHistory();
+         std::string bytes = test::ReadAll(File());
+         bytes[47] = 5;  // bytes 44-47, big-endian
+         test::WriteAll(File(), bytes);
+       }},
+      {"cut inside its first page",
+       [&] {
+         FillHistory();
+         fs::resize_file(File(), 812);
+       }},
+      {"a trigger that aborts every insert",
+       [&] {
+         FillHistory();
+         RawDb raw(File());
+         ASSERT_EQ(raw.Exec("CREATE TRIGGER no_visits BEFORE INSERT ON url_cache "
+                            "BEGIN SELECT RAISE(ABORT, 'no'); END"),
+                   SQLITE_OK);
+       }},
+      {"an empty database with a damaged header (set aside before the schema goes in)",
+       [&] {
+         {
+           RawDb raw(File());
+           ASSERT_EQ(raw.Exec("PRAGMA journal_mode=WAL; CREATE TABLE t (a); DROP TABLE t"), SQLITE_OK);
+         }
+         for (const char* log : {"-wal", "-shm"}) fs::remove(File().string() + log);  // page 1 from the file alone
+         std::string bytes = test::ReadAll(File());
+         bytes[67] = 1;  // incremental vacuum on, with no largest root page
+         test::WriteAll(File(), bytes);
+       }},
+      {"a trigger that removes every visit written",
+       [&] {
+         FillHistory();
+         RawDb raw(File());
+         ASSERT_EQ(raw.Exec("CREATE TRIGGER forget_visits AFTER INSERT ON url_cache "
+                            "BEGIN DELETE FROM url_cache WHERE seq = new.seq; END"),
+                   SQLITE_OK);
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -255,7 +295,7 @@ TEST_F(HistoryStoreTest, AnUnusableFileIsMovedAsideKeptAndReplaced) {
     auto aside = AsideFiles();
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(test::ReadAll(aside[0]), before);
-    ASSERT_EQ(logged.size(), 1u);
+    ASSERT_EQ(logged.size(), 1u) << ::testing::PrintToString(logged);
     EXPECT_NE(logged[0].find("se ha apartado como " + aside[0].filename().string()), std::string::npos) << logged[0];
     EXPECT_TRUE(logged[0].starts_with("Error: ")) << logged[0];
     ExpectFreshStoreWorks(*store);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -138,23 +140,43 @@ TEST(History, FillAddressListSkipsAnAddressTheListRefuses) {
 }
 
 TEST(History, CacheTimesBecomeLocalCalendarTimeToTheSecond) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t kLastSecond = 971890963199;     // 32767-12-31 23:59:59 UTC
+  constexpr std::int64_t kFirstSecond = -1096193779200;  // -32767-01-01 00:00:00 UTC
   struct Case {
     std::int64_t utc, offset;
-    LocalTime local;
+    std::optional<LocalTime> local;  // nothing: the time is refused as an overflow
   };
   const Case cases[] = {
-      {0, 0, {1970, 1, 1, 0, 0, 0}},
-      {1767225599, 0, {2025, 12, 31, 23, 59, 59}},
-      {1767225599, 3600, {2026, 1, 1, 0, 59, 59}},       // east of Greenwich crosses into the new year
-      {1772323200, -5 * 3600, {2026, 2, 28, 19, 0, 0}},  // 2026-03-01 00:00 UTC, west
-      {951782400, 0, {2000, 2, 29, 0, 0, 0}},
-      {-1, 0, {1969, 12, 31, 23, 59, 59}},
+      {0, 0, LocalTime{1970, 1, 1, 0, 0, 0}},
+      {1767225599, 0, LocalTime{2025, 12, 31, 23, 59, 59}},
+      {1767225599, 3600, LocalTime{2026, 1, 1, 0, 59, 59}},       // east of Greenwich crosses into the new year
+      {1772323200, -5 * 3600, LocalTime{2026, 2, 28, 19, 0, 0}},  // 2026-03-01 00:00 UTC, west
+      {951782400, 0, LocalTime{2000, 2, 29, 0, 0, 0}},
+      {-1, 0, LocalTime{1969, 12, 31, 23, 59, 59}},
+      {kLastSecond, 0, LocalTime{32767, 12, 31, 23, 59, 59}},
+      {kFirstSecond, 0, LocalTime{-32767, 1, 1, 0, 0, 0}},
+      // Times from an edited file: each once overflowed the offset addition or the day floor.
+      {kLastSecond, 1, std::nullopt},
+      {kFirstSecond, -1, std::nullopt},
+      {kMax, 0, std::nullopt},
+      {kMax, 3600, std::nullopt},
+      {kMin, 0, std::nullopt},
+      {kMin, -3600, std::nullopt},
+      {kMin + 1, 0, std::nullopt},
   };
   for (const auto& c : cases) {
-    LocalTime t = CacheTimeToLocal(c.utc, c.offset);
-    EXPECT_EQ(std::tie(t.year, t.month, t.day, t.hour, t.minute, t.second),
-              std::tie(c.local.year, c.local.month, c.local.day, c.local.hour, c.local.minute, c.local.second))
-        << c.utc << " " << c.offset;
+    SCOPED_TRACE(std::to_string(c.utc) + " " + std::to_string(c.offset));
+    auto t = CacheTimeToLocal(c.utc, c.offset);
+    if (!c.local) {
+      ASSERT_FALSE(t.ok());
+      EXPECT_EQ(t.failure().number, err::kOverflow);
+      continue;
+    }
+    ASSERT_TRUE(t.ok());
+    EXPECT_EQ(std::tie(t->year, t->month, t->day, t->hour, t->minute, t->second),
+              std::tie(c.local->year, c.local->month, c.local->day, c.local->hour, c.local->minute, c.local->second));
   }
 }
 

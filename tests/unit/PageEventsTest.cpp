@@ -151,8 +151,9 @@ TEST(SearchBox, EscapingAndAddresses) {
   for (const auto& c : std::vector<Case>{{"año 5", "a%F1o%205", false},
                                          {"a&b=c", "a%26b%3Dc", false},
                                          {"50%", "50%25", false},
-                                         {"a+b", "a+b", false},
-                                         {"a\tb", "a%9b", false},
+                                         {"C++", "C%2B%2B", false},  // a bare "+" reads as a blank
+                                         {"\tA", "%09A", false},     // "%9A" would be another character
+                                         {"\x01", "%01", false},
                                          {"x/y@z_*-.", "x/y@z_*-.", false},
                                          {"", "", false},
                                          {"€", "%80", false},

@@ -179,8 +179,26 @@ TEST(SettingsFile, OpeningCreatesAnEmptyFileAndMissingFolderFails) {
   ASSERT_TRUE(std::filesystem::exists(file));
   EXPECT_EQ(std::filesystem::file_size(file), 0u);
 
-  Status s = Scan(dir / "no-such-folder" / "Opciones.Kst", 1, f);
-  EXPECT_FALSE(s.ok());
+  // Each failure carries its own number's Spanish description and nothing of the system's text.
+  std::filesystem::create_directories(dir / "carpeta");
+  struct Case {
+    std::filesystem::path path;
+    long number;
+    std::string description;
+  };
+  const Case cases[] = {
+      {.path = dir / "no-such-folder" / "Opciones.Kst", .number = 53, .description = "No se ha encontrado el archivo"},
+      {.path = "Opciones.Kst", .number = 53, .description = "No se ha encontrado el archivo"},  // no folder at all
+      {.path = dir / "carpeta", .number = 75, .description = "Error de acceso a la ruta o el archivo"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    for (Status s : {Scan(c.path, 1, f), SettingsFile(c.path).WriteSettings("a", 0)}) {
+      ASSERT_FALSE(s.ok());
+      EXPECT_EQ(s.failure().number, c.number);
+      EXPECT_EQ(s.failure().description, c.description);
+    }
+  }
 }
 
 TEST(SettingsFile, GarbageAndHugeFilesNeverCrash) {

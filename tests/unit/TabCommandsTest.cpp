@@ -250,6 +250,8 @@ TEST(NewWindowHandler, DecisionTable) {
   link.activeHref = "http://link/";
   link.activeProtocolLong = "HyperText Transfer Protocol";
   NewWindowFacts body;
+  NewWindowFacts bodyAtLimit;
+  bodyAtLimit.popupLimitReached = true;
   const std::vector<Case> cases = {
       {"no document, blocked", std::nullopt, 0, true, false, true, false},
       {"no document, allowed", std::nullopt, 1, false, false, false, false},
@@ -264,6 +266,9 @@ TEST(NewWindowHandler, DecisionTable) {
       {"link", link, 0, true, true, false, true},
       {"body, blocked", body, 0, true, false, true, false},
       {"body, allowed", body, 1, false, false, false, false},
+      // Allowed popups stop at the limit of windows a page opens without a gesture.
+      {"body, allowed, at the popup limit", bodyAtLimit, 1, true, false, true, false},
+      {"body, blocked, at the popup limit", bodyAtLimit, 0, true, false, true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row);

@@ -193,5 +193,37 @@ TEST(NewWindow, ContextMenuItemLeftToThePlatformOpensTheLinkInAWindow) {
   EXPECT_EQ(host.views->PlatformWindowCount(), 1);
 }
 
+TEST(NewWindow, APageOpensAtMostTheLimitOfWindowsWithoutAGesture) {
+  PageHost host(2);
+  std::vector<bool> limitReached;
+  host.log.onNewWindow = [&](int, bool&) {  // cancel stays false: every request is allowed
+    auto window = host[0].Document().value().parentWindow().value();
+    limitReached.push_back(window.PopupLimitReached().value());
+  };
+  ASSERT_TRUE(host.Load(0, host.site.Url("popups_onload.html")));
+  ASSERT_TRUE(PageHost::WaitFor([&] { return limitReached.size() == 30; }));
+  // The windows share the page's web process: let them all load before reading the page again.
+  ASSERT_TRUE(PageHost::WaitFor([&] { return WindowsTitled("opener=Muchas ventanas") == kPopupMaximum; }, 60000));
+  PageHost::Pump(200);
+  EXPECT_EQ(host.views->PlatformWindowCount(), kPopupMaximum);
+  for (std::size_t i = 0; i < limitReached.size(); ++i) EXPECT_EQ(limitReached[i], i >= kPopupMaximum) << i;
+
+  // A click still opens one.
+  host.Js(0, "window.open('popup.html?click'); 1");
+  ASSERT_TRUE(PageHost::WaitFor([&] { return host.views->PlatformWindowCount() == kPopupMaximum + 1; }));
+  EXPECT_FALSE(limitReached.back());
+}
+
+TEST(NewWindow, AWindowLeftToThePlatformCannotOpenAnotherWithoutAGesture) {
+  PageHost host(2);
+  ASSERT_TRUE(host.Load(0, host.site.Url("newwindow.html")));
+  host.log.onNewWindow = [&](int, bool&) {};
+  host.Js(0, "window.open('popup_opens.html'); 1");
+  ASSERT_TRUE(PageHost::WaitFor([&] { return WindowsTitled("otra=bloqueada") == 1; }));
+  PageHost::Pump(200);
+  EXPECT_EQ(host.views->PlatformWindowCount(), 1);
+  EXPECT_EQ(host.log.Count(Ev::NewWindow, 0), 1);
+}
+
 }  // namespace
 }  // namespace kst::test

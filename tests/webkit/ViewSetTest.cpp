@@ -51,7 +51,8 @@ TEST(ViewSet, SlotsThatOnlyHeldAboutBlankOwnNoEngineViewAndPagesShareOneWebProce
   PageHost host(10);
   EXPECT_EQ(host.views->Count(), 10);
   std::size_t before = host.log.events.size();
-  for (int i = 1; i < 10; ++i) ASSERT_TRUE(host[i].Navigate("about:blank").ok());
+  // Blank text (a blank start page) is the blank page too.
+  for (int i = 1; i < 10; ++i) ASSERT_TRUE(host[i].Navigate(i % 2 ? "about:blank" : "  ").ok());
   EXPECT_EQ(host.log.events.size(), before);  // raised later, from the main loop
   ASSERT_TRUE(host.Load(0, host.site.Url("plain.html")));
   ASSERT_TRUE(PageHost::WaitFor([&] { return host.log.Count(Ev::Complete, 9) == 1; }));
@@ -213,8 +214,8 @@ TEST(AddressMapping, TypedTextBecomesTheAddressToLoad) {
       {"localhost:8080/x", "http://localhost:8080/x"},
       {"127.0.0.1:8080", "http://127.0.0.1:8080"},
       {"foo:bar", "foo:bar"},
-      {"", std::nullopt},
-      {"   ", std::nullopt},
+      {"", "about:blank"},  // a blank start page
+      {" \t\r\n ", "about:blank"},
   };
   for (const auto& [typed, expected] : cases) EXPECT_EQ(MapTypedAddress(typed), expected) << typed;
 }

@@ -99,8 +99,73 @@ bool CallsForNewFile(const Failure& f) {
   }
 }
 
+// Failures of a write that the disk, the permissions or the machine's memory explain; any other
+// failure of a trial write says the file itself refuses writes (a trigger that aborts them, a
+// schema our statements cannot fill).
+bool FaultOfTheMachine(const Failure& f) {
+  switch (sqlite::PrimaryCode(f)) {
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_NOMEM:
+    case SQLITE_INTERRUPT:
+      return true;
+    default:
+      return false;
+  }
+}
+
+constexpr std::string_view kTrialSourceName = "Visited: trial-write@";
+
 std::string Compose(const Failure& f, const std::string& detail = {}) {
   return "Error: " + std::to_string(f.number) + " " + f.description + detail + " Origen (Historial): " + f.source;
+}
+
+Status TrialWrite(sqlite3* h) {
+  if (auto s = sqlite::Exec(h, "SAVEPOINT trial"); !s) return s;
+  auto up = sqlite::Prepare(h, kUpsert);
+  Status result;
+  if (!up) {
+    result = up.failure();
+  } else {
+    sqlite3_bind_text(up->get(), 1, kTrialSourceName.data(), static_cast<int>(kTrialSourceName.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(up->get(), 2, kVisitedPageEntry);
+    sqlite3_bind_int64(up->get(), 3, 0);
+    sqlite3_bind_int64(up->get(), 4, 0);
+    if (int rc = sqlite3_step(up->get()); rc != SQLITE_DONE) result = sqlite::ToFailure(h, rc);
+  }
+  up = sqlite::Stmt();
+  if (result.ok()) {
+    // A file that takes the visit but does not keep it (a trigger that removes it) is no better.
+    auto kept = sqlite::Prepare(h, "SELECT count(*) FROM url_cache WHERE source_name = ?1");
+    if (!kept) {
+      result = kept.failure();
+    } else {
+      sqlite3_bind_text(kept->get(), 1, kTrialSourceName.data(), static_cast<int>(kTrialSourceName.size()),
+                        SQLITE_STATIC);
+      int rc = sqlite3_step(kept->get());
+      if (rc != SQLITE_ROW)
+        result = sqlite::ToFailure(h, rc);
+      else if (sqlite3_column_int64(kept->get(), 0) != 1)
+        result = MakeFailure(SQLITE_CONSTRAINT, "the history does not keep the visits written to it", "SQLite");
+    }
+  }
+  sqlite3_exec(h, "ROLLBACK TO trial; RELEASE trial", nullptr, nullptr, nullptr);
+  return result;
+}
+
+// SQLite's look at the whole file: a failure when it finds anything wrong or cannot look.
+Status QuickCheck(sqlite3* h) {
+  auto stmt = sqlite::Prepare(h, "PRAGMA quick_check");
+  if (!stmt) return stmt.failure();
+  int rc = sqlite3_step(stmt->get());
+  if (rc != SQLITE_ROW) return sqlite::ToFailure(h, rc);
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt->get(), 0));
+  std::string verdict = text ? text : "";
+  if (verdict == "ok") return {};
+  return MakeFailure(SQLITE_CORRUPT, "database disk image is malformed: " + verdict, "SQLite");
 }
 
 struct Opened {
@@ -123,21 +188,31 @@ Opened OpenFile(const fs::path& file, sqlite::BusyWait* busy, std::optional<std:
   }
   o.db = std::move(db).value();
   sqlite3* h = o.db.get();
-  auto fail = [&](const Failure& f, bool schemaStep = false) {
+  enum class Step { Other, FirstRead, Schema, TrialWrite };
+  auto fail = [&](const Failure& f, Step step = Step::Other) {
     if (!sqlite3_get_autocommit(h)) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
     o.status = f;
-    // A schema that our statements cannot use means the file is not a history of ours.
-    o.replace = CallsForNewFile(f) || (schemaStep && sqlite::PrimaryCode(f) == SQLITE_ERROR);
+    // A file whose first read fails, whatever SQLite calls it ("unsupported file format", "out of
+    // memory" on a damaged first page), would fail the same way at every start; so would a schema
+    // our statements cannot use, or a file that refuses every write.
+    o.replace = CallsForNewFile(f) || step == Step::FirstRead ||
+                (step == Step::Schema && sqlite::PrimaryCode(f) == SQLITE_ERROR) ||
+                (step == Step::TrialWrite && !FaultOfTheMachine(f));
     return std::move(o);
   };
   // The first read of the header is where a file of random bytes or a lock held elsewhere shows.
   // A database that is not ours is recognised before anything in it changes.
+  // The header alone does not show a schema SQLite cannot read: the schema table is read too.
   auto version = sqlite::QueryInt(h, "PRAGMA user_version");
-  if (!version) return fail(version.failure());
+  if (!version) return fail(version.failure(), Step::FirstRead);
+  auto tables = sqlite::QueryInt(h, "SELECT count(*) FROM sqlite_master");
+  if (!tables) return fail(tables.failure(), Step::FirstRead);
+  if (*version == 0 && *tables > 0) return fail(MakeFailure(SQLITE_NOTADB, "file is not a history database", "SQLite"));
   if (*version == 0) {
-    auto tables = sqlite::QueryInt(h, "SELECT count(*) FROM sqlite_master");
-    if (!tables) return fail(tables.failure());
-    if (*tables > 0) return fail(MakeFailure(SQLITE_NOTADB, "file is not a history database", "SQLite"));
+    // The schema is about to be written into it: a file without tables is checked whole first (it
+    // takes no time), so that a damaged one is set aside as it was, not with our schema in it.
+    auto verdict = QuickCheck(h);
+    if (!verdict.ok()) return fail(verdict.failure(), Step::FirstRead);
   }
   if (auto s = sqlite::Exec(h, "PRAGMA journal_mode=WAL"); !s) return fail(s.failure());
   (void)sqlite::Exec(h, "PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=1048576");
@@ -146,12 +221,15 @@ Opened OpenFile(const fs::path& file, sqlite::BusyWait* busy, std::optional<std:
   if (!version) return fail(version.failure());
   if (*version < kSchemaVersion) {
     for (std::int64_t step = std::max<std::int64_t>(*version, 0); step < kSchemaVersion; ++step)
-      if (auto s = sqlite::Exec(h, kMigrations[step]); !s) return fail(s.failure(), true);
+      if (auto s = sqlite::Exec(h, kMigrations[step]); !s) return fail(s.failure(), Step::Schema);
     std::string setVersion = "PRAGMA user_version=" + std::to_string(kSchemaVersion);
     if (auto s = sqlite::Exec(h, setVersion.c_str()); !s) return fail(s.failure());
   }
   for (std::string_view sql : {kSelectAll, kUpsert})
-    if (auto s = sqlite::Prepare(h, sql); !s) return fail(s.failure(), true);
+    if (auto s = sqlite::Prepare(h, sql); !s) return fail(s.failure(), Step::Schema);
+  // One visit written and taken back: a file that takes no visit is known now, not after a whole
+  // session of lost ones.
+  if (auto s = TrialWrite(h); !s) return fail(s.failure(), Step::TrialWrite);
   if (now) {
     auto del = sqlite::Prepare(h, "DELETE FROM url_cache WHERE expiry <= ?1");
     if (!del) return fail(del.failure());
@@ -308,7 +386,7 @@ Status SqliteHistoryStore::ForEachRecord(const Visitor& visit) {
   if (!db) return db.failure();
   sqlite3* h = db->get();
   auto failed = [&](Failure f) -> Status {
-    if (CallsForNewFile(f)) AskForCheck();
+    AskForCheck();  // the check decides whether the file is at fault
     return f;
   };
   auto stmt = sqlite::Prepare(h, kSelectAll);
@@ -389,23 +467,9 @@ void SqliteHistoryStore::Run() {
 
 void SqliteHistoryStore::Check() {
   if (!db_) return;
-  auto stmt = sqlite::Prepare(db_.get(), "PRAGMA quick_check");
-  Failure why;
-  if (!stmt) {
-    why = stmt.failure();
-  } else {
-    int rc = sqlite3_step(stmt->get());
-    if (rc == SQLITE_ROW) {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt->get(), 0));
-      std::string verdict = text ? text : "";
-      if (verdict == "ok") return;
-      why = MakeFailure(SQLITE_CORRUPT, "database disk image is malformed: " + verdict, "SQLite");
-    } else {
-      why = sqlite::ToFailure(db_.get(), rc);
-    }
-  }
-  stmt = sqlite::Stmt();
-  if (CallsForNewFile(why) && !abandon_) ReplaceFile(why);
+  Status verdict = QuickCheck(db_.get());
+  // A file that cannot even be checked is no more usable than one that fails the check.
+  if (!verdict.ok() && !abandon_) ReplaceFile(verdict.failure());
 }
 
 void SqliteHistoryStore::Write(const std::vector<Visit>& batch) {

@@ -6,9 +6,11 @@
 // transaction per batch. ForEachRecord is one SELECT on a short-lived connection of its own, so a
 // read never waits for a write (WAL readers do not block on the writer).
 //
-// Bad files. A file that is not a database, is malformed, or stays locked by another process past
-// a short wait is renamed to "history.sqlite.aside-YYYYMMDD-HHMMSS" (its -wal and -shm files
-// with it), kept, and a new empty store takes its place; the event goes to the error log. A full
+// Bad files. A file that is not a database, is malformed, stays locked by another process past a
+// short wait, fails its first read or its integrity check whatever the reason, or refuses a trial
+// write at start-up for a reason other than the disk is renamed to
+// "history.sqlite.aside-YYYYMMDD-HHMMSS" (its -wal and -shm files with it), kept, and a new empty
+// store takes its place; the event goes to the error log. A full
 // disk or unwritable file loses the visits being written, never what is already stored, and is
 // logged once until writing works again.
 //

@@ -41,7 +41,7 @@ std::optional<std::string> MapTypedAddress(const std::string& typed) {
   while (b < e && IsBlank(typed[b])) ++b;
   while (e > b && IsBlank(typed[e - 1])) --e;
   std::string text = typed.substr(b, e - b);
-  if (text.empty()) return std::nullopt;
+  if (text.empty()) return std::string(kBlankAddress);  // a blank start page is a blank page, not a fault
   if (text[0] == '/') {
     gl::Chars uri(g_filename_to_uri(text.c_str(), nullptr, nullptr));
     if (!uri) return std::nullopt;

@@ -6,8 +6,10 @@
 
 namespace kst {
 
-// An address with a scheme as it stands, an absolute path as a file address, anything else with
-// "http://" in front. Nothing for a text that holds no address at all.
+inline constexpr const char* kBlankAddress = "about:blank";
+
+// An address with a scheme as it stands, an absolute path as a file address, blank text as the
+// blank page, anything else with "http://" in front. Nothing for a path that has no file address.
 std::optional<std::string> MapTypedAddress(const std::string& typed);
 
 }  // namespace kst

@@ -12,6 +12,7 @@ struct PlatformWindows::Window {
   GtkWidget* window = nullptr;  // owned by GTK's list of top-level windows
   WebKitWebView* view = nullptr;
   bool destroyed = false;
+  bool unasked = false;
 
   ~Window() {
     if (view) g_signal_handlers_disconnect_by_data(view, this);
@@ -42,8 +43,9 @@ struct PlatformWindows::Window {
     gtk_widget_show_all(w->window);
   }
 
+  // Only with a gesture: the window's settings let the engine drop every other request.
   static GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction*, gpointer self) {
-    return GTK_WIDGET(static_cast<Window*>(self)->owner->CreateForRequest(view));
+    return GTK_WIDGET(static_cast<Window*>(self)->owner->CreateForRequest(view, false));
   }
 
   static void OnDestroy(GtkWidget*, gpointer self) {
@@ -53,18 +55,44 @@ struct PlatformWindows::Window {
   }
 };
 
+namespace {
+
+// Settings that follow `from` in everything but `except`, now and whenever `from` changes.
+WebKitSettings* FollowingSettings(WebKitSettings* from, const char* except) {
+  WebKitSettings* to = webkit_settings_new();
+  guint count = 0;
+  GParamSpec** specs = g_object_class_list_properties(G_OBJECT_GET_CLASS(from), &count);
+  for (guint i = 0; i < count; ++i) {
+    const GParamSpec* p = specs[i];
+    const GParamFlags needed = static_cast<GParamFlags>(G_PARAM_READWRITE);
+    if ((p->flags & needed) != needed || (p->flags & (G_PARAM_CONSTRUCT_ONLY | G_PARAM_DEPRECATED)) ||
+        g_str_equal(p->name, except))
+      continue;
+    // The binding goes with whichever of the two objects goes first.
+    g_object_bind_property(from, p->name, to, p->name, G_BINDING_SYNC_CREATE);
+  }
+  g_free(specs);
+  return to;
+}
+
+}  // namespace
+
 PlatformWindows::PlatformWindows(WebKitSettings* settings)
-    : settings_(settings), content_(webkit_user_content_manager_new()) {}
+    : settings_(FollowingSettings(settings, "javascript-can-open-windows-automatically")),
+      content_(webkit_user_content_manager_new()) {
+  webkit_settings_set_javascript_can_open_windows_automatically(settings_.get(), FALSE);
+}
 
 PlatformWindows::~PlatformWindows() {
   windows_.clear();
 }
 
-PlatformWindows::Window& PlatformWindows::Add(WebKitWebView* opener) {
+PlatformWindows::Window& PlatformWindows::Add(WebKitWebView* opener, bool unasked) {
   auto w = std::make_unique<Window>();
   w->owner = this;
+  w->unasked = unasked;
   // Its own content manager: the program's frame scripts report to the slot that owns them only.
-  w->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings", settings_,
+  w->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings", settings_.get(),
                                          "user-content-manager", content_.get(), nullptr));
   w->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(w->window), 800, 600);
@@ -78,12 +106,16 @@ PlatformWindows::Window& PlatformWindows::Add(WebKitWebView* opener) {
   return *windows_.back();
 }
 
-WebKitWebView* PlatformWindows::CreateForRequest(WebKitWebView* opener) {
-  return Add(opener).view;
+WebKitWebView* PlatformWindows::CreateForRequest(WebKitWebView* opener, bool unasked) {
+  return Add(opener, unasked).view;
+}
+
+int PlatformWindows::UnaskedCount() const {
+  return static_cast<int>(std::count_if(windows_.begin(), windows_.end(), [](const auto& w) { return w->unasked; }));
 }
 
 void PlatformWindows::Open(WebKitWebView* opener, const std::string& uri) {
-  Window& w = Add(opener);
+  Window& w = Add(opener, false);
   gtk_window_set_title(GTK_WINDOW(w.window), uri.c_str());
   gtk_widget_show_all(w.window);
   webkit_web_view_load_uri(w.view, uri.c_str());

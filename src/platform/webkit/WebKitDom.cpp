@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -13,6 +14,10 @@ namespace kst {
 namespace {
 
 constexpr const char* kSource = "Documento";
+// The shortest an element can be written in a tree answer: 0,"",0,""
+constexpr std::size_t kLeastElementBytes = 9;
+// Beyond this many elements the tree grows as it is read: the count alone never decides the memory.
+constexpr std::uint64_t kMostReservedElements = 1 << 20;
 
 std::string Lower(std::string_view text) {
   std::string out(text);
@@ -267,6 +272,8 @@ Result<ElementTree> WebKitDom::ReadTree(const DomObjectId& element) {
   if (it == arr.end() || ++it == arr.end()) return BadAnswer();  // past the "t"
   std::uint64_t count = 0;
   if ((*it).get_uint64().get(count) || ++it == arr.end()) return BadAnswer();
+  // Parent indices are 32-bit, and every element takes at least a few bytes of the answer.
+  if (count > static_cast<std::uint64_t>(INT32_MAX) || count > padded.size() / kLeastElementBytes) return BadAnswer();
   std::vector<std::string> tags;
   simdjson::ondemand::array tagArray;
   if ((*it).get_array().get(tagArray)) return BadAnswer();
@@ -278,7 +285,7 @@ Result<ElementTree> WebKitDom::ReadTree(const DomObjectId& element) {
   ++it;
 
   ElementTree tree;
-  tree.reserve(count);
+  tree.reserve(static_cast<std::size_t>(std::min(count, kMostReservedElements)));
   // Elements still waiting for children, with how many are left: the parent of the next element
   // is the innermost one that still has some.
   std::vector<std::pair<std::int32_t, std::int32_t>> open;
@@ -298,7 +305,7 @@ Result<ElementTree> WebKitDom::ReadTree(const DomObjectId& element) {
         current.id.assign(s);
         break;
       case 2:
-        if (item.get_uint64().get(n)) return BadAnswer();
+        if (item.get_uint64().get(n) || n > static_cast<std::uint64_t>(INT32_MAX)) return BadAnswer();
         current.childCount = static_cast<std::int32_t>(n);
         break;
       case 3: {
@@ -317,6 +324,8 @@ Result<ElementTree> WebKitDom::ReadTree(const DomObjectId& element) {
     field = (field + 1) % 4;
   }
   if (field != 0 || tree.size() != count) return BadAnswer();
+  // Every element got as many children as it said it has.
+  if (std::any_of(open.begin(), open.end(), [](const auto& o) { return o.second != 0; })) return BadAnswer();
   return tree;
 }
 

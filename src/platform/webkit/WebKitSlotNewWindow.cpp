@@ -35,11 +35,14 @@ bool WebKitSlot::RaiseNewWindow(const NewWindowFacts& facts) {
 GtkWidget* WebKitSlot::OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer self) {
   auto* s = static_cast<WebKitSlot*>(self);
   NewWindowFacts facts = FactsOf(action);
+  // Only here is the gesture known: a page that opens windows on its own gets a limited number.
+  const bool unasked = !webkit_navigation_action_is_user_gesture(action);
+  facts.popupLimitReached = unasked && s->shared_.windows.UnaskedCount() >= kPopupMaximum;
   ++s->shared_.engineBusy;
   bool cancel = s->RaiseNewWindow(facts);
   --s->shared_.engineBusy;
-  if (cancel) return nullptr;
-  return GTK_WIDGET(s->shared_.windows.CreateForRequest(view));
+  if (cancel || facts.popupLimitReached) return nullptr;
+  return GTK_WIDGET(s->shared_.windows.CreateForRequest(view, unasked));
 }
 
 // The engine's "Open Link in New Window" cannot be told from an unasked-for popup once it reaches

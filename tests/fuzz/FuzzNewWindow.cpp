@@ -1,0 +1,160 @@
+// New-window requests of any kind, under either popup policy, between the other changes of the tab
+// set: every request is decided as the table says and the tab model keeps its invariants.
+#include "doubles/Doubles.h"
+#include "fuzz/FuzzSupport.h"
+#include "tabs/NewWindowHandler.h"
+#include "tabs/TabCommands.h"
+
+namespace {
+
+using namespace kst;
+using namespace kst::test;
+
+struct Model {
+  explicit Model(fuzz::Input& input) : in(input) {
+    ui.clipboard = "http://clip/";
+    tabs.tabSelectionEnabled = 1;
+    strip.onSelect = [this] { tabs.OnTabSelected(); };
+    for (int i = 0; i < kMaxTabs; ++i) views[i].url = views[i].title = "about:blank";
+  }
+
+  fuzz::Input& in;
+  FakeClock clock;
+  FakeComboBox url;
+  FakeTabStrip strip;
+  FakeViewSet views;
+  FakeMessageBox messages;
+  FakeUi ui;
+  FakeTimer timer;
+  FakeTextBox banner;
+  BrowserState state;
+  ErrorLog log{fuzz::RunFolder() / "Errores.Log", clock, [] { return PageInfo{}; }};
+  TabSet tabs{views, strip, url, state, log, [](const std::string&) {}};
+  TabCommands commands{tabs, strip, url, views, state, messages, ui, log};
+  NewWindowHandler popups{tabs, strip, views, state, banner, timer, ui};
+  int nested = 0;  // steps run inside another handler
+
+  void Request() {
+    const int i = in.Below(strip.Count());
+    NewWindowFacts f;
+    const int kind = in.Below(7);
+    const std::string href = in.Flag() ? "http://link/" : "";
+    switch (kind) {
+      case 0:
+        f.eventType = "MenuExtUnknown";
+        f.eventSourceHref = href;
+        break;
+      case 1:
+        f.eventType = "click";
+        break;
+      case 2:
+        f.hasActiveElement = false;
+        break;
+      case 3:
+        f.activeHref = "foo:x";
+        f.activeProtocolLong = "Unknown Protocol";
+        break;
+      case 4:
+        f.activeHref = "http://link/";
+        f.activeProtocolLong = "HyperText Transfer Protocol";
+        break;
+      case 5:
+        break;  // window.open without a gesture: the body, no address
+      default:
+        break;  // the view holds no document
+    }
+    f.popupLimitReached = in.Flag();
+    if (kind == 6)
+      views[i].document.reset();
+    else
+      views[i].document = NewWindowDocument(f);
+    state.popupPolicy = static_cast<std::int16_t>(in.Below(2));
+    banner.visible = false;
+    const int before = strip.Count();
+
+    bool cancel = false;
+    const int nestedBefore = nested;
+    popups.OnNewWindowRequest(i, cancel);
+
+    const bool allowed = state.popupPolicy != 0;
+    bool wantCancel = false, wantTab = false, wantBanner = false;
+    switch (kind) {
+      case 0:
+        wantCancel = wantTab = !href.empty();
+        break;
+      case 1:
+        break;
+      case 2:
+        wantCancel = true;
+        break;
+      case 3:
+        wantTab = true;
+        break;
+      case 4:
+        wantCancel = wantTab = true;
+        break;
+      case 5:
+        wantCancel = wantBanner = !allowed || f.popupLimitReached;
+        break;
+      default:
+        wantCancel = wantBanner = !allowed;
+        break;
+    }
+    // Another handler ran meanwhile and may have moved pages between the views: the request the
+    // handler read afterwards is not the one made here.
+    if (nested != nestedBefore) return;
+    FUZZ_CHECK(cancel == wantCancel, "request kind " + std::to_string(kind) + " cancelled otherwise");
+    FUZZ_CHECK(banner.visible == wantBanner, "request kind " + std::to_string(kind) + ": banner");
+    const bool grew = strip.Count() == before + 1;
+    FUZZ_CHECK(wantTab ? (grew || before == kMaxTabs) : strip.Count() == before,
+               "request kind " + std::to_string(kind) + ": tabs");
+  }
+
+  void Step() {
+    // Sometimes another handler runs while this one lets events through.
+    if (in.Below(8) == 0)
+      ui.duringEvents = [this] {
+        ++nested;
+        if (!in.empty()) Step();
+      };
+    switch (in.Below(6)) {
+      case 0:
+        commands.OpenBlankPage();
+        break;
+      case 1:
+        commands.DuplicateTab();
+        break;
+      case 2:
+        (void)strip.Select(1 + in.Below(strip.Count()));
+        break;
+      case 3:
+        commands.CloseSelectedTab();
+        break;
+      default:
+        Request();
+        break;
+    }
+  }
+
+  void CheckInvariants() {
+    const int n = strip.Count();
+    FUZZ_CHECK(n >= 1 && n <= kMaxTabs, "tab count " + std::to_string(n));
+    FUZZ_CHECK(state.activeIndex >= 0 && state.activeIndex < n, "active index");
+    FUZZ_CHECK(views.FrontIndex() == state.activeIndex, "the front view is not the active one");
+    for (int i = n; i < kMaxTabs; ++i) FUZZ_CHECK(views[i].url == "about:blank", "an idle view holds a page");
+    FUZZ_CHECK(tabs.tabSelectionEnabled == 1, "tab selection left off");
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::Input in(data, size);
+  Model m(in);
+  for (int ops = 0; !in.empty() && ops < 200; ++ops) {
+    m.Step();
+    m.ui.duringEvents = nullptr;
+    m.CheckInvariants();
+  }
+  return 0;
+}
