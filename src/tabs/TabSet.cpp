@@ -26,7 +26,7 @@ Status TabSet::ShowView(int index) { return views_[index].ZOrder(0); }
 
 Status TabSet::RetireView(int index) {
   Status back = views_[index].ZOrder(1);
-  Status blank = views_[index].Navigate("about:blank");
+  Status blank = views_[index].Discard();
   return back.ok() ? blank : back;
 }
 
