@@ -63,17 +63,20 @@ void ShowEachThenReport() {
   static GList* at = nullptr;
   children = gtk_container_get_children(GTK_CONTAINER(viewStack));
   at = children;
-  g_timeout_add(300, [](gpointer) -> gboolean {
-    if (at) {
-      gtk_stack_set_visible_child(GTK_STACK(viewStack), GTK_WIDGET(at->data));
-      at = at->next;
-      return G_SOURCE_CONTINUE;
-    }
-    gtk_stack_set_visible_child(GTK_STACK(viewStack), GTK_WIDGET(children->data));
-    g_list_free(children);
-    ReportLoaded();
-    return G_SOURCE_REMOVE;
-  }, nullptr);
+  g_timeout_add(
+      300,
+      [](gpointer) -> gboolean {
+        if (at) {
+          gtk_stack_set_visible_child(GTK_STACK(viewStack), GTK_WIDGET(at->data));
+          at = at->next;
+          return G_SOURCE_CONTINUE;
+        }
+        gtk_stack_set_visible_child(GTK_STACK(viewStack), GTK_WIDGET(children->data));
+        g_list_free(children);
+        ReportLoaded();
+        return G_SOURCE_REMOVE;
+      },
+      nullptr);
 }
 
 void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {

@@ -15,12 +15,23 @@ std::string EscapeHtml(const std::string& text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -49,15 +60,15 @@ Wording WordingFor(ProcessEnd reason) {
 std::string ProcessEndedPage(const std::string& address, ProcessEnd reason) {
   const Wording w = WordingFor(reason);
   const std::string shown = EscapeHtml(address);
-  std::string page =
-      "<!DOCTYPE html><html lang=\"es\"><head><meta charset=\"utf-8\"><title>";
+  std::string page = "<!DOCTYPE html><html lang=\"es\"><head><meta charset=\"utf-8\"><title>";
   page += w.title;
-  page += "</title><style>"
-          "body{font-family:sans-serif;margin:3em auto;max-width:40em;color:#222}"
-          "h1{font-size:1.4em}code{word-break:break-all}"
-          "#recargar{display:inline-block;margin-top:1em;padding:.4em 1.2em;border:1px solid #888;"
-          "border-radius:4px;background:#eee;color:#222;text-decoration:none}"
-          "</style></head><body><h1>";
+  page +=
+      "</title><style>"
+      "body{font-family:sans-serif;margin:3em auto;max-width:40em;color:#222}"
+      "h1{font-size:1.4em}code{word-break:break-all}"
+      "#recargar{display:inline-block;margin-top:1em;padding:.4em 1.2em;border:1px solid #888;"
+      "border-radius:4px;background:#eee;color:#222;text-decoration:none}"
+      "</style></head><body><h1>";
   page += w.title;
   page += "</h1><p>";
   page += w.explanation;

@@ -4,9 +4,9 @@
 #include <exception>
 
 #include "platform/webkit/AddressMapping.h"
-#include "platform/webkit/ProcessNotices.h"
 #include "platform/webkit/DomScript.h"
 #include "platform/webkit/PageCommands.h"
+#include "platform/webkit/ProcessNotices.h"
 
 namespace kst {
 

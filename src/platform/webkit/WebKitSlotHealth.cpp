@@ -26,8 +26,8 @@ void WebKitSlot::OnProcessTerminated(WebKitWebView* view, WebKitWebProcessTermin
     return;
   }
   std::string uri = gl::Str(webkit_web_view_get_uri(view));
-  s->ShowProcessEndedPage(
-      static_cast<int>(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? ProcessEnd::MemoryLimit : ProcessEnd::Crashed));
+  s->ShowProcessEndedPage(static_cast<int>(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? ProcessEnd::MemoryLimit
+                                                                                              : ProcessEnd::Crashed));
   s->Raise([&](WebViewEvents& e) { e.ProcessTerminated(s->index_, uri); });
 }
 
