@@ -106,6 +106,7 @@ def kestrun(exe, where, cycles):
             w.open_tabs()
             if ten is None:
                 ten = reading(w.b.proc.pid)
+                print(f"  one tab {one[0]:.0f} MiB, ten tabs {ten[0]:.0f} MiB:", file=sys.stderr)
                 breakdown(w.b.proc.pid)
             w.close_tabs(where)
             after.append(reading(w.b.proc.pid))
@@ -165,13 +166,19 @@ def main():
         for name, exe in programs:
             for where in ("end", "tab2"):
                 print(f"run {run + 1}: {name}, closing from {where}", file=sys.stderr, flush=True)
-                results.setdefault((name, where), []).append(kestrun(exe, where, args.cycles))
+                try:
+                    results.setdefault((name, where), []).append(kestrun(exe, where, args.cycles))
+                except AssertionError as e:  # a program that stops answering ends its own series only
+                    print(f"  {name} gave up: {e}", file=sys.stderr, flush=True)
 
     ref_total = [r[0] for r in ref]
     print(f"reference, ten independent views in one window (one shown), accessibility bridge on as for the "
           f"browser: {spread(ref_total)}; without it {spread([r[0] for r in ref_plain])}")
     for name, _ in programs:
-        runs = results[(name, "end")] + results[(name, "tab2")]
+        runs = results.get((name, "end"), []) + results.get((name, "tab2"), [])
+        if not runs:
+            print(f"{name}: no complete series")
+            continue
         one = [r[0][0] for r in runs]
         ten = [r[1][0] for r in runs]
         per_tab = [(t - o) / 9 for o, t in zip(one, ten)]
@@ -179,7 +186,7 @@ def main():
               f"ratio to the reference {statistics.median(ten) / statistics.median(ref_total):.2f}; "
               f"each extra tab {statistics.median(per_tab):.0f} MiB")
         for where in ("end", "tab2"):
-            for r in results[(name, where)]:
+            for r in results.get((name, where), []):
                 base = r[0][0]
                 cycle = ", ".join(f"{a[0]:.0f}" for a in r[2])
                 ui = ", ".join(f"{a[1]:.0f}" for a in r[2])
