@@ -74,6 +74,9 @@ class WebViewEvents {
   virtual void ProgressChange(int index, std::int32_t progress, std::int32_t maximum) = 0;
   // A main-frame navigation committed (the page is now the view's current page).
   virtual void NavigateComplete(int /*index*/, const std::string& /*url*/) {}
+  // The web process of the view's page ended on its own (crashed, or went over its memory limit);
+  // `url` is the address it was showing. The view already shows a page saying so.
+  virtual void ProcessTerminated(int /*index*/, const std::string& /*url*/) {}
 };
 
 class WebView {
@@ -117,6 +120,11 @@ class WebView {
   // 0 brings the view to the front of its siblings, 1 sends it to the back.
   virtual Status ZOrder(int position) = 0;
   virtual Status SetFocus() = 0;
+
+  // Ends the page shown: the view gives up its engine view (its web process ends when no other
+  // view uses it) and afterwards reads as a blank page, as a view that never loaded anything
+  // does, with the same events as loading "about:blank".
+  virtual Status Discard() { return Navigate("about:blank"); }
 };
 
 // The ten views of the main window.

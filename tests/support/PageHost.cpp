@@ -22,6 +22,8 @@ std::string Name(Ev kind) {
       return "Progress";
     case Ev::Navigated:
       return "Navigated";
+    case Ev::Terminated:
+      return "Terminated";
   }
   return "?";
 }

@@ -19,7 +19,7 @@ inline int Tw(int pixels) {
   return pixels * 15;
 }
 
-enum class Ev { Before, NewWindow, Complete, Title, Status, Progress, Navigated };
+enum class Ev { Before, NewWindow, Complete, Title, Status, Progress, Navigated, Terminated };
 
 struct Event {
   Ev kind;
@@ -41,6 +41,7 @@ class EventLog : public WebViewEvents {
   void StatusTextChange(int index, const std::string& text) override { Add({Ev::Status, index, text}); }
   void ProgressChange(int index, std::int32_t p, std::int32_t m) override { Add({Ev::Progress, index, "", p, m}); }
   void NavigateComplete(int index, const std::string& url) override { Add({Ev::Navigated, index, url}); }
+  void ProcessTerminated(int index, const std::string& url) override { Add({Ev::Terminated, index, url}); }
 
   std::function<void(int, bool&)> onNewWindow;
   std::vector<Event> events;

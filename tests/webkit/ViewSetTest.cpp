@@ -1,53 +1,15 @@
-// The set of views: lazy slots, one shared web process, placing and stacking, exchanging pages,
-// silent views and the mapping of typed addresses.
-#include <dirent.h>
+// The set of views: lazy slots, placing and stacking, exchanging pages, silent views and the
+// mapping of typed addresses.
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <fstream>
-#include <map>
-#include <sstream>
 
 #include "platform/webkit/AddressMapping.h"
 #include "support/PageHost.h"
+#include "support/Processes.h"
 
 namespace kst::test {
 namespace {
 
-// Web processes started on behalf of this process (directly or through the sandbox launcher).
-int WebProcesses() {
-  std::map<int, int> parent;
-  std::map<int, std::string> name;
-  DIR* proc = opendir("/proc");
-  while (dirent* entry = readdir(proc)) {
-    int pid = std::atoi(entry->d_name);
-    if (pid <= 0) continue;
-    std::ifstream in("/proc/" + std::string(entry->d_name) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto open = stat.find('('), close = stat.rfind(')');
-    if (open == std::string::npos || close == std::string::npos) continue;
-    name[pid] = stat.substr(open + 1, close - open - 1);
-    std::istringstream rest(stat.substr(close + 2));
-    std::string state;
-    int ppid = 0;
-    rest >> state >> ppid;
-    parent[pid] = ppid;
-  }
-  closedir(proc);
-  int count = 0;
-  for (const auto& [pid, comm] : name) {
-    if (comm.rfind("WebKitWebProces", 0) != 0) continue;
-    for (int p = parent[pid]; p > 1; p = parent[p]) {
-      if (p == getpid()) {
-        ++count;
-        break;
-      }
-    }
-  }
-  return count;
-}
-
-TEST(ViewSet, SlotsThatOnlyHeldAboutBlankOwnNoEngineViewAndPagesShareOneWebProcess) {
+TEST(ViewSet, SlotsThatOnlyHeldAboutBlankOwnNoEngineView) {
   PageHost host(10);
   EXPECT_EQ(host.views->Count(), 10);
   std::size_t before = host.log.events.size();
@@ -67,10 +29,6 @@ TEST(ViewSet, SlotsThatOnlyHeldAboutBlankOwnNoEngineViewAndPagesShareOneWebProce
   }
   EXPECT_EQ(host.views->CreatedViewCount(), 1);
   EXPECT_EQ(WebProcesses(), 1);
-
-  ASSERT_TRUE(host.Load(5, host.site.Url("frame_a.html")));
-  EXPECT_EQ(host.views->CreatedViewCount(), 2);
-  EXPECT_EQ(WebProcesses(), 1);
 }
 
 TEST(ViewSet, ViewsArePlacedInTwipsAndStackedAmongThemselvesOnly) {
@@ -84,9 +42,11 @@ TEST(ViewSet, ViewsArePlacedInTwipsAndStackedAmongThemselvesOnly) {
   EXPECT_FALSE(v.SetWidth(-15).ok());
   EXPECT_EQ(v.Left(), Tw(30));
   EXPECT_EQ(v.Width(), Tw(300));
+  ASSERT_TRUE(v.ZOrder(0).ok());
   PageHost::Pump(200);
   int x = -1, y = -1;
   GtkWidget* engine = GTK_WIDGET(host.Engine(1));
+  ASSERT_TRUE(gtk_widget_get_mapped(engine));
   ASSERT_TRUE(gtk_widget_translate_coordinates(engine, GTK_WIDGET(host.overlay), 0, 0, &x, &y));
   EXPECT_EQ(x, 30);
   EXPECT_EQ(y, 40);
@@ -97,17 +57,19 @@ TEST(ViewSet, ViewsArePlacedInTwipsAndStackedAmongThemselvesOnly) {
   GtkWidget* banner = gtk_label_new("encima");
   gtk_overlay_add_overlay(host.overlay, banner);
   auto stackIndex = [&](GtkWidget* w) {
+    while (w && gtk_widget_get_parent(w) != GTK_WIDGET(host.overlay)) w = gtk_widget_get_parent(w);
     int at = -1;
-    gtk_container_child_get(GTK_CONTAINER(host.overlay), w, "index", &at, nullptr);
+    if (w) gtk_container_child_get(GTK_CONTAINER(host.overlay), w, "index", &at, nullptr);
     return at;
   };
-  EXPECT_EQ(host.views->FrontIndex(), 0);
+  EXPECT_EQ(host.views->FrontIndex(), 1);
   ASSERT_TRUE(host[2].ZOrder(0).ok());
   EXPECT_EQ(host.views->FrontIndex(), 2);
-  EXPECT_LT(stackIndex(gtk_widget_get_parent(GTK_WIDGET(host.Engine(1)))), stackIndex(banner));
+  EXPECT_GE(stackIndex(engine), 0);
+  EXPECT_LT(stackIndex(engine), stackIndex(banner));
   ASSERT_TRUE(host[1].ZOrder(0).ok());
   EXPECT_EQ(host.views->FrontIndex(), 1);
-  EXPECT_LT(stackIndex(gtk_widget_get_parent(engine)), stackIndex(banner));
+  EXPECT_LT(stackIndex(engine), stackIndex(banner));
   ASSERT_TRUE(host[1].ZOrder(1).ok());
   EXPECT_EQ(host.views->FrontIndex(), 2);
   EXPECT_FALSE(host[1].ZOrder(2).ok());

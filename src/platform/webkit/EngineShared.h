@@ -18,8 +18,6 @@ struct EngineShared {
   std::vector<GtkWidget*> containers;  // the slots' overlay children, by slot index
   WebKitOptions options;
   gl::Object<WebKitSettings> settings;
-  // Every slot view after the first is related to this one, so that they share a web process.
-  WebKitWebView* firstView = nullptr;
   int createdViews = 0;
   // Non-zero while a "create" request is being answered: the web process is waiting for us.
   int engineBusy = 0;
@@ -34,6 +32,14 @@ struct EngineShared {
 // Turns the web process sandbox on before the first web process starts, where the machine has
 // bubblewrap; says once on standard error when it cannot.
 void PrepareEngine();
+
+// Place of a slot's container in the overlay's stacking order (higher is nearer the front), or -1.
+int StackIndex(const EngineShared& shared, GtkWidget* container);
+// Puts a slot's container at exactly that place among the overlay's children.
+void MoveToStackIndex(EngineShared& shared, GtkWidget* container, int target);
+// Maps the view at the front and unmaps every other one: the engine then treats their pages as
+// hidden and need not keep drawing them.
+void ShowFrontViewOnly(EngineShared& shared);
 
 // Pixels of a length in twips.
 inline int TwipsToPixels(int twips) {

@@ -23,6 +23,11 @@ class ScriptChannel {
   ScriptChannel& operator=(const ScriptChannel&) = delete;
 
   void Attach(WebKitWebView* view) { view_ = view; }
+  // The page is gone: a read it left hanging no longer holds up the next page's reads.
+  void Detach() {
+    view_ = nullptr;
+    stuck_ = std::make_shared<int>(0);
+  }
   WebKitWebView* view() const { return view_; }
   // The channels of two slots that exchange their pages: a pending evaluation stays with its page.
   void SwapWith(ScriptChannel& other) {

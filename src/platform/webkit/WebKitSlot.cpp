@@ -6,6 +6,7 @@
 #include "platform/webkit/AddressMapping.h"
 #include "platform/webkit/DomScript.h"
 #include "platform/webkit/PageCommands.h"
+#include "platform/webkit/ProcessNotices.h"
 
 namespace kst {
 
@@ -28,9 +29,7 @@ Failure NoDocument() {
 
 WebKitSlot::WebKitSlot(EngineShared& shared, int index)
     : shared_(shared), index_(index), channel_(shared.options.scriptTimeoutMs, shared.engineBusy) {
-  container_ = gl::RefSink(gtk_event_box_new());
-  gtk_widget_set_can_focus(container_.get(), TRUE);
-  g_signal_connect(container_.get(), "draw", G_CALLBACK(PaintBlank), nullptr);
+  BuildPageWidgets();
   openLinkAction_.reset(g_simple_action_new("kestrun-open-link-in-window", G_VARIANT_TYPE_STRING));
   g_signal_connect(openLinkAction_.get(), "activate", G_CALLBACK(OnOpenLinkInWindow), this);
   dom_ = std::make_shared<WebKitDom>(channel_, [this] { return HoldsDocument(); });
@@ -40,8 +39,26 @@ WebKitSlot::~WebKitSlot() {
   *alive_ = false;
   dom_->Detach();
   g_signal_handlers_disconnect_by_data(openLinkAction_.get(), this);
+  g_signal_handlers_disconnect_by_data(notice_, this);
   DisconnectSignals();
+  // The set goes when the program does: a page busy in an endless script would otherwise keep
+  // its process running for seconds after the window has closed.
+  if (view_) webkit_web_view_terminate_web_process(view_.get());
   gtk_widget_destroy(container_.get());
+}
+
+void WebKitSlot::BuildPageWidgets() {
+  container_ = gl::RefSink(gtk_event_box_new());
+  gtk_widget_set_can_focus(container_.get(), TRUE);
+  // Which view shows is the set's decision alone, whatever shows the window around it.
+  gtk_widget_set_no_show_all(container_.get(), TRUE);
+  g_signal_connect(container_.get(), "draw", G_CALLBACK(PaintBlank), nullptr);
+  box_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_container_add(GTK_CONTAINER(container_.get()), box_);
+  notice_ = NewUnresponsiveNotice();
+  gtk_box_pack_start(GTK_BOX(box_), notice_, FALSE, FALSE, 0);
+  gtk_widget_show(box_);
+  g_signal_connect(notice_, "response", G_CALLBACK(OnNoticeResponse), this);
 }
 
 void WebKitSlot::DisconnectSignals() {
@@ -52,23 +69,62 @@ void WebKitSlot::DisconnectSignals() {
 void WebKitSlot::SwapPageWith(WebKitSlot& other) {
   DisconnectSignals();
   other.DisconnectSignals();
-  if (view_) gtk_container_remove(GTK_CONTAINER(container_.get()), GTK_WIDGET(view_.get()));
-  if (other.view_) gtk_container_remove(GTK_CONTAINER(other.container_.get()), GTK_WIDGET(other.view_.get()));
+  g_signal_handlers_disconnect_by_data(notice_, this);
+  g_signal_handlers_disconnect_by_data(other.notice_, &other);
+  // The pages' widgets change hands and each slot's place in the stacking order stays with the
+  // slot. Re-parenting an engine view instead would unrealize it and let the engine build its
+  // drawing surfaces anew, which leaked memory on every exchange.
+  const int mine = StackIndex(shared_, container_.get()), theirs = StackIndex(shared_, other.container_.get());
+  std::swap(container_, other.container_);
+  std::swap(box_, other.box_);
+  std::swap(notice_, other.notice_);
   std::swap(view_, other.view_);
   std::swap(content_, other.content_);
   std::swap(blankUri_, other.blankUri_);
   std::swap(lastTitle_, other.lastTitle_);
   std::swap(readTitle_, other.readTitle_);
+  std::swap(stopRequested_, other.stopRequested_);
   hoveredLink_.clear();
   other.hoveredLink_.clear();
   // Objects read from the old page fail as stale: the registry token belongs to the page.
   channel_.SwapWith(other.channel_);
   for (WebKitSlot* s : {this, &other}) {
-    if (!s->view_) continue;
-    gtk_container_add(GTK_CONTAINER(s->container_.get()), GTK_WIDGET(s->view_.get()));
-    gtk_widget_show(GTK_WIDGET(s->view_.get()));
-    s->ConnectSignals();
+    shared_.containers[static_cast<std::size_t>(s->index_)] = s->container_.get();
+    g_signal_connect(s->notice_, "response", G_CALLBACK(OnNoticeResponse), s);
+    if (s->view_) s->ConnectSignals();
+    gtk_widget_queue_resize(s->container_.get());
   }
+  if (mine >= 0 && theirs >= 0) {
+    MoveToStackIndex(shared_, container_.get(), mine);
+    MoveToStackIndex(shared_, other.container_.get(), theirs);
+  }
+  ShowFrontViewOnly(shared_);
+}
+
+void WebKitSlot::DropView() {
+  gtk_widget_hide(notice_);
+  stopRequested_ = false;
+  hoveredLink_.clear();
+  lastTitle_.clear();
+  readTitle_.clear();
+  if (!view_) return;
+  DisconnectSignals();
+  // A page that does not answer cannot close itself: end its process instead of leaving it to
+  // the engine's watchdog.
+  if (!webkit_web_view_get_is_web_process_responsive(view_.get()) || channel_.Stuck())
+    webkit_web_view_terminate_web_process(view_.get());
+  channel_.Detach();
+  // Destroying the view closes its page; its web process ends with its last page.
+  gtk_widget_destroy(GTK_WIDGET(view_.get()));
+  view_.reset();
+  content_.reset();
+}
+
+Status WebKitSlot::Discard() {
+  DropView();
+  blankUri_ = "about:blank";
+  RaiseBlankLoad();
+  return {};
 }
 
 WebKitWebView* WebKitSlot::EnsureView() {
@@ -82,19 +138,15 @@ WebKitWebView* WebKitSlot::EnsureView() {
   webkit_user_content_manager_add_script(content_.get(), script);
   webkit_user_script_unref(script);
 
-  // Each slot has a content manager of its own, so that a frame's message names its slot.
-  GtkWidget* widget;
-  if (shared_.firstView) {
-    widget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", shared_.firstView, "settings",
-                                     shared_.settings.get(), "user-content-manager", content_.get(), nullptr));
-  } else {
-    widget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webkit_web_context_get_default(), "settings",
-                                     shared_.settings.get(), "user-content-manager", content_.get(), nullptr));
-  }
+  // Each slot has a content manager of its own, so that a frame's message names its slot. The
+  // view is related to no other: its page gets a web process of its own, so a crash or an endless
+  // script stays in its tab.
+  GtkWidget* widget =
+      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webkit_web_context_get_default(), "settings",
+                              shared_.settings.get(), "user-content-manager", content_.get(), nullptr));
   view_ = gl::RefSink(WEBKIT_WEB_VIEW(widget));
-  if (!shared_.firstView) shared_.firstView = view_.get();
   ++shared_.createdViews;
-  gtk_container_add(GTK_CONTAINER(container_.get()), widget);
+  gtk_box_pack_end(GTK_BOX(box_), widget, TRUE, TRUE, 0);
   gtk_widget_show(widget);
   channel_.Attach(view_.get());
   ConnectSignals();
@@ -259,6 +311,7 @@ Status WebKitSlot::ZOrder(int position) {
   if (lowest < 0) return MakeFailure(err::kAutomation, "La vista no está en su contenedor", kSource);
   // The overlay inserts a moved child before the one now at the given place.
   gtk_overlay_reorder_overlay(shared_.overlay, container_.get(), position == 0 ? highest + 1 : lowest);
+  ShowFrontViewOnly(shared_);
   return {};
 }
 

@@ -1,5 +1,6 @@
 // One of the main window's web views. Until it first loads something other than "about:blank"
 // it owns no engine view at all (and so no web process): only a blank placeholder in the overlay.
+// Each page it loads runs in a web process of its own; Discard gives the engine view up again.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -54,6 +55,7 @@ class WebKitSlot final : public WebView {
   Status SetHeight(int twips) override;
   Status ZOrder(int position) override;
   Status SetFocus() override;
+  Status Discard() override;
 
   // Moves this slot's page (engine view, history, typed text) to `other` and the other's here;
   // each slot keeps its place, size, stacking and flags.
@@ -61,13 +63,18 @@ class WebKitSlot final : public WebView {
 
   GtkWidget* container() const { return container_.get(); }
   WebKitWebView* engineView() const { return view_.get(); }
+  // The bar that says the page does not answer, with its "Esperar" and "Detener" buttons.
+  GtkWidget* unresponsiveNotice() const { return notice_; }
   // Where the slot sits inside the page area, in pixels.
   GdkRectangle PixelGeometry() const;
 
  private:
   WebKitWebView* EnsureView();
+  void BuildPageWidgets();
   void ConnectSignals();
   void DisconnectSignals();
+  void DropView();
+  void ShowProcessEndedPage(int reason);
   bool HoldsDocument() const;
   GtkWindow* ParentWindow() const;
   void Raise(const std::function<void(WebViewEvents&)>& raise);
@@ -87,6 +94,10 @@ class WebKitSlot final : public WebView {
   static gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer);
   static gboolean OnAuthenticate(WebKitWebView*, WebKitAuthenticationRequest*, gpointer);
   static gboolean OnPermission(WebKitWebView*, WebKitPermissionRequest*, gpointer);
+  // The page's web process (WebKitSlotHealth.cpp).
+  static void OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
+  static void OnResponsive(WebKitWebView*, GParamSpec*, gpointer);
+  static void OnNoticeResponse(GtkInfoBar*, gint, gpointer);
   // New windows (WebKitSlotNewWindow.cpp).
   static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction*, gpointer);
   static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer);
@@ -94,7 +105,12 @@ class WebKitSlot final : public WebView {
 
   EngineShared& shared_;
   const int index_;
-  gl::Object<GtkWidget> container_;  // blank placeholder, later the engine view's parent
+  // The page's widgets go with the page when slots exchange pages, so an engine view is never
+  // re-parented: the container (the overlay child, blank until a view exists) holds a box with
+  // the unresponsive notice above the engine view.
+  gl::Object<GtkWidget> container_;
+  GtkWidget* box_ = nullptr;     // owned by container_
+  GtkWidget* notice_ = nullptr;  // owned by box_
   gl::Object<WebKitWebView> view_;
   gl::Object<WebKitUserContentManager> content_;
   gl::Object<GSimpleAction> openLinkAction_;
@@ -105,6 +121,7 @@ class WebKitSlot final : public WebView {
   std::string lastTitle_;                         // the last title raised for the current page
   std::string readTitle_;                         // read from the page when the engine had not told it yet
   std::optional<NewWindowFacts> newWindowFacts_;  // while NewWindow2 is being handled
+  bool stopRequested_ = false;                    // "Detener" ended the page's process
   ScriptChannel channel_;
   std::shared_ptr<WebKitDom> dom_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -55,6 +55,8 @@ void WebKitSlot::ConnectSignals() {
   g_signal_connect(v, "permission-request", G_CALLBACK(OnPermission), this);
   g_signal_connect(v, "create", G_CALLBACK(OnCreate), this);
   g_signal_connect(v, "context-menu", G_CALLBACK(OnContextMenu), this);
+  g_signal_connect(v, "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
+  g_signal_connect(v, "notify::is-web-process-responsive", G_CALLBACK(OnResponsive), this);
 }
 
 // Every navigation of the page or of one of its frames; the program never cancels one here.

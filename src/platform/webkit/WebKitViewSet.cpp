@@ -19,6 +19,38 @@ void PrepareEngine() {
   }
 }
 
+int StackIndex(const EngineShared& shared, GtkWidget* container) {
+  if (gtk_widget_get_parent(container) != GTK_WIDGET(shared.overlay)) return -1;
+  gint at = -1;
+  gtk_container_child_get(GTK_CONTAINER(shared.overlay), container, "index", &at, nullptr);
+  return at;
+}
+
+void MoveToStackIndex(EngineShared& shared, GtkWidget* container, int target) {
+  const int now = StackIndex(shared, container);
+  if (now < 0 || now == target) return;
+  // The overlay inserts a moved child before the one at the given place before the move.
+  gtk_overlay_reorder_overlay(shared.overlay, container, now > target ? target : target + 1);
+}
+
+void ShowFrontViewOnly(EngineShared& shared) {
+  GtkWidget* front = nullptr;
+  int frontAt = -1;
+  for (GtkWidget* c : shared.containers) {
+    const int at = StackIndex(shared, c);
+    if (at > frontAt) {
+      frontAt = at;
+      front = c;
+    }
+  }
+  for (GtkWidget* c : shared.containers) {
+    if (c == front)
+      gtk_widget_show(c);
+    else
+      gtk_widget_hide(c);
+  }
+}
+
 namespace {
 
 // Each view sits where its own geometry says, whatever the size of the page area.
@@ -52,10 +84,8 @@ WebKitViewSet::WebKitViewSet(GtkOverlay* pageArea, WebViewEvents& events, int co
   }
   g_signal_connect(pageArea, "get-child-position", G_CALLBACK(PlaceChild), &slots_);
   // Later overlay children are drawn above earlier ones: add the last view first so view 0 is in front.
-  for (int i = count - 1; i >= 0; --i) {
-    gtk_overlay_add_overlay(pageArea, slots_[i]->container());
-    gtk_widget_show(slots_[i]->container());
-  }
+  for (int i = count - 1; i >= 0; --i) gtk_overlay_add_overlay(pageArea, slots_[i]->container());
+  ShowFrontViewOnly(*shared_);
 }
 
 WebKitViewSet::~WebKitViewSet() {
@@ -75,9 +105,7 @@ WebView& WebKitViewSet::operator[](int index) {
 int WebKitViewSet::FrontIndex() const {
   int front = -1, frontAt = -1;
   for (const auto& slot : slots_) {
-    gint at = -1;
-    if (gtk_widget_get_parent(slot->container()) != GTK_WIDGET(shared_->overlay)) continue;
-    gtk_container_child_get(GTK_CONTAINER(shared_->overlay), slot->container(), "index", &at, nullptr);
+    const int at = StackIndex(*shared_, slot->container());
     if (at > frontAt) {
       frontAt = at;
       front = slot->Index();
