@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,8 @@ class ObjectTreeView {
   virtual ~ObjectTreeView() = default;
   virtual ComboBox& SearchBox() = 0;
   virtual void ShowLoadingNotice(bool visible) = 0;
-  // Replaces every item.
-  virtual void SetItems(const std::vector<TreeItem>& items) = 0;
+  // Replaces every item. The items are shared, not copied: a large page's tree is held once.
+  virtual void SetItems(std::shared_ptr<const std::vector<TreeItem>> items) = 0;
   // Selects item i (0-based, in the order added) and makes it visible.
   virtual void SelectItem(int index) = 0;
   virtual void FocusTree() = 0;

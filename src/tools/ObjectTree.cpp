@@ -61,7 +61,7 @@ void ObjectTree::Build() {
   p_.loop.RunPending();
   view_.ShowLoadingNotice(true);
   p_.loop.RunPending();  // the notice is painted before the walk
-  items_.clear();
+  auto items = std::make_shared<std::vector<TreeItem>>();
   spans_.clear();
   // Read after the passes above: they may have switched tabs.
   WebView& page = p_.views[p_.tabs.ActiveIndex()];
@@ -71,9 +71,9 @@ void ObjectTree::Build() {
     if (!root) return;
     auto elements = root->ReadTree();
     if (!elements) return;
-    const auto first = static_cast<std::int32_t>(items_.size());
-    AppendElementItems(*elements, frame < 0 ? 0 : frame, top, items_);
-    spans_.push_back({frame, first, static_cast<std::int32_t>(items_.size()) - first});
+    const auto first = static_cast<std::int32_t>((*items).size());
+    AppendElementItems(*elements, frame < 0 ? 0 : frame, top, *items);
+    spans_.push_back({frame, first, static_cast<std::int32_t>((*items).size()) - first});
   };
   if (PageHasFrames(page)) {
     auto doc = page.Document();
@@ -84,7 +84,7 @@ void ObjectTree::Build() {
       if (!frame) continue;
       auto name = frame->Name();
       if (!name) continue;  // no item for the frame, so nothing of it can be shown
-      const std::int32_t top = AddItem(items_, "Frame" + std::to_string(n), "Frame " + *name, -1);
+      const std::int32_t top = AddItem((*items), "Frame" + std::to_string(n), "Frame " + *name, -1);
       addDocument(frame->Document(), n, top);
     }
   } else {
@@ -92,10 +92,11 @@ void ObjectTree::Build() {
     auto own = doc ? doc->frames() : Result<HtmlWindow>(doc.failure());
     auto name = own ? own->Name() : Result<std::string>(own.failure());
     if (name) {
-      const std::int32_t top = AddItem(items_, "Frame1", "Frame " + *name, -1);
+      const std::int32_t top = AddItem((*items), "Frame1", "Frame " + *name, -1);
       addDocument(doc, -1, top);
     }
   }
+  items_ = items;
   view_.SetItems(items_);
   view_.ShowLoadingNotice(false);
 }
@@ -114,13 +115,13 @@ void ObjectTree::OnSearchEnter() {
 void ObjectTree::OnSearch() {
   for (;;) {
     RememberSearch(view_.SearchBox());
-    const int count = static_cast<int>(items_.size());
+    const int count = static_cast<int>(items_->size());
     if (searchPosition_ >= count) searchPosition_ = 0;
     const int before = searchPosition_;
     const std::string wanted = LowerUtf8(view_.SearchBox().Text());
     std::string label;
     for (int i = searchPosition_ + 1; i <= count; ++i) {
-      label = LowerUtf8(items_[static_cast<std::size_t>(i - 1)].label);
+      label = LowerUtf8((*items_)[static_cast<std::size_t>(i - 1)].label);
       if (label.find(wanted) == std::string::npos) continue;
       view_.SelectItem(i - 1);
       view_.FocusTree();

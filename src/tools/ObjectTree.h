@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,7 @@ class ObjectTree {
   // Builds the whole tree afresh from the page.
   void Build();
 
-  const std::vector<TreeItem>& items() const { return items_; }
+  const std::vector<TreeItem>& items() const { return *items_; }
   int searchPosition() const { return searchPosition_; }
   // The page (and frame number) whose element item i stands for, for the outline; -1 when it is a
   // frame's item.
@@ -59,7 +60,7 @@ class ObjectTree {
  private:
   ObjectTreeView& view_;
   ObjectTreeParts p_;
-  std::vector<TreeItem> items_;
+  std::shared_ptr<const std::vector<TreeItem>> items_ = std::make_shared<const std::vector<TreeItem>>();
   // Where each document's elements start among the items, for SourceOf.
   struct DocumentSpan {
     int frame;  // -1 for a page without frames

@@ -68,9 +68,9 @@ class FakeObjectTreeView : public ObjectTreeView {
     notice = visible;
     if (journal_) journal_->Add(visible ? "notice shown" : "notice hidden");
   }
-  void SetItems(const std::vector<TreeItem>& all) override {
-    items = all;
-    if (journal_) journal_->Add("items " + std::to_string(all.size()));
+  void SetItems(std::shared_ptr<const std::vector<TreeItem>> all) override {
+    items = *all;
+    if (journal_) journal_->Add("items " + std::to_string(all->size()));
   }
   void SelectItem(int index) override { selected.push_back(index); }
   void FocusTree() override {}
