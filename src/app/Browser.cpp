@@ -28,6 +28,13 @@ Browser::Browser(BrowserParts parts, BrowserState& state, BrowserConfig config)
 
   newWindows_ = std::make_unique<NewWindowHandler>(tabs(), p_.views, state_, p_.popupBanner, p_.bannerTimer, p_.loop);
   pageEvents_->onNewWindow = [this](int index, bool& cancel) { newWindows_->OnNewWindowRequest(index, cancel); };
+
+  if (p_.toolLauncher) {
+    for (auto [command, window] : {std::pair{CommandId::SourceViewer, ToolWindow::SourceViewer},
+                                   std::pair{CommandId::ObjectTree, ToolWindow::ObjectTree}})
+      registrations_.push_back(
+          commands_.Register(command, [launcher = p_.toolLauncher, w = window] { launcher->Show(w); }));
+  }
 }
 
 Browser::~Browser() {

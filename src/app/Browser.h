@@ -24,6 +24,7 @@
 #include "platform/HistoryStore.h"
 #include "platform/Launcher.h"
 #include "platform/MainWindowView.h"
+#include "platform/ToolWindowLauncher.h"
 #include "platform/ToolWindows.h"
 #include "platform/WebView.h"
 #include "platform/Widgets.h"
@@ -54,6 +55,7 @@ struct BrowserParts {
   HistoryStore* history;  // may be absent (tests)
   const Clock& clock;
   ErrorLog& log;
+  ToolWindowLauncher* toolLauncher = nullptr;  // opens the developer tools; absent in tests
 };
 
 struct BrowserConfig {

@@ -17,6 +17,7 @@
 #include "app/MenuTable.h"
 #include "favorites/HistoryAddresses.h"
 #include "platform/gtk/GtkLauncher.h"
+#include "platform/gtk/GtkToolWindowLauncher.h"
 #include "platform/gtk/GtkToolWindows.h"
 #include "platform/gtk/GtkWidgets.h"
 #include "platform/sqlite/SqliteHistoryStore.h"
@@ -136,6 +137,7 @@ class MainWindowGtk final : public Gtk::Window, public MainWindowView {
   GtkMessageBox messages_{[this]() -> Gtk::Window* { return this; }};
   GtkInputBox input_{[this]() -> Gtk::Window* { return this; }};
   GtkToolWindows tools_;
+  std::unique_ptr<GtkToolWindowLauncher> toolLauncher_;
   struct NoMenuImages : MenuImages {
     void InstallMenuImages() override {}
   } menuImages_;

@@ -1,0 +1,93 @@
+#include "platform/gtk/SourceViewerWindow.h"
+
+#include "platform/gtk/Twips.h"
+#include "tools/ToolSearch.h"
+
+namespace kst {
+
+SourceViewerWindow::SourceViewerWindow(const ToolWindowServices& s)
+    : messages_([this, &main = s.mainWindow]() -> Gtk::Window* { return get_visible() ? this : &main; }) {
+  set_title(kSourceViewerCaption);
+  set_icon_name("text-html");
+  set_default_size(Px(8670), Px(6690));
+  move(Px(3000), Px(570));
+  add(layout_);
+
+  MakeImageButton(refreshButton_, "view-refresh", kRefreshToolTip);
+  MakeImageButton(searchButton_, "edit-find", kSearchToolTip);
+  refreshButton_.set_size_request(Px(375), Px(345));
+  searchButton_.set_size_request(Px(375), Px(345));
+  layout_.put(refreshButton_, Px(30), 0);
+  searchCombo_.get_entry()->set_text(kSearchPromptText);
+  searchCombo_.get_entry()->set_width_chars(1);
+  searchCombo_.set_size_request(Px(7755), Px(315));
+  layout_.put(searchCombo_, Px(450), Px(30));
+  layout_.put(searchButton_, Px(8250), 0);
+  sourceText_.set_wrap_mode(Gtk::WRAP_NONE);
+  sourceScroll_.set_policy(Gtk::POLICY_ALWAYS, Gtk::POLICY_ALWAYS);
+  sourceScroll_.add(sourceText_);
+  sourceScroll_.set_size_request(Px(8565), Px(6255));
+  layout_.put(sourceScroll_, Px(60), Px(390));
+  layout_.show_all();
+
+  logic_ = std::make_unique<SourceViewer>(
+      *this, SourceViewerParts{s.views, s.tabs, s.input, messages_, s.launcher, s.log, s.appFolder});
+  activation_ = std::make_unique<ToolActivation>(*this, [this] { logic_->OnActivated(); });
+
+  connections_.push_back(refreshButton_.signal_clicked().connect([this] { logic_->OnRefresh(); }));
+  connections_.push_back(searchButton_.signal_clicked().connect([this] { logic_->OnSearch(); }));
+  searchBox_.onPick = [this] { logic_->OnSearch(); };
+  searchBox_.onEnter = [this] { logic_->OnSearchEnter(); };
+  connections_.push_back(signal_window_state_event().connect([this](GdkEventWindowState* e) {
+    minimized_ = (e->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    return false;
+  }));
+  connections_.push_back(layout_.signal_size_allocate().connect([this](Gtk::Allocation& a) {
+    const int w = a.get_width(), h = a.get_height();
+    // Outside the allocation pass: moving the text asks for another one.
+    resizeIdle_.disconnect();
+    resizeIdle_ = Glib::signal_idle().connect([this, w, h] {
+      logic_->OnResized(Tw(w), Tw(h), minimized_);
+      return false;
+    });
+  }));
+}
+
+SourceViewerWindow::~SourceViewerWindow() {
+  for (auto& c : connections_) c.disconnect();
+  resizeIdle_.disconnect();
+  searchBox_.onPick = nullptr;
+  searchBox_.onEnter = nullptr;
+  activation_.reset();
+}
+
+std::string SourceViewerWindow::SourceText() const {
+  return const_cast<Gtk::TextView&>(sourceText_).get_buffer()->get_text(true);
+}
+
+void SourceViewerWindow::SetSourceText(const std::string& text) {
+  sourceText_.get_buffer()->set_text(GtkTextBox::Sanitized(text));
+}
+
+void SourceViewerWindow::SelectSourceText(int start, int length) {
+  auto buffer = sourceText_.get_buffer();
+  auto from = buffer->get_iter_at_offset(start);
+  auto to = buffer->get_iter_at_offset(start + length);
+  buffer->select_range(from, to);
+  sourceText_.scroll_to(buffer->get_insert());
+}
+
+void SourceViewerWindow::FocusSourceText() { sourceText_.grab_focus(); }
+
+void SourceViewerWindow::PlaceSourceText(int left, int top, int width, int height) {
+  layout_.move(sourceScroll_, Px(left), Px(top));
+  sourceScroll_.set_size_request(Px(width), Px(height));
+}
+
+Status SourceViewerWindow::Close() {
+  // The tool-window set lets the window go once this signal is over.
+  hide();
+  return {};
+}
+
+}  // namespace kst

@@ -1,0 +1,48 @@
+// The source viewer's window: refresh and search buttons, the search box and the text, at their
+// designed places. Decisions are the SourceViewer's.
+#pragma once
+
+#include <gtkmm.h>
+
+#include <memory>
+
+#include "platform/SourceViewerView.h"
+#include "platform/gtk/GtkWidgets.h"
+#include "platform/gtk/ToolWindowCommon.h"
+#include "tools/SourceViewer.h"
+
+namespace kst {
+
+class SourceViewerWindow final : public Gtk::Window, public SourceViewerView {
+ public:
+  explicit SourceViewerWindow(const ToolWindowServices& services);
+  ~SourceViewerWindow() override;
+
+  SourceViewer& logic() { return *logic_; }
+
+  // SourceViewerView
+  ComboBox& SearchBox() override { return searchBox_; }
+  std::string SourceText() const override;
+  void SetSourceText(const std::string& text) override;
+  void SelectSourceText(int start, int length) override;
+  void FocusSourceText() override;
+  int ButtonHeight() const override { return 345; }
+  void PlaceSourceText(int left, int top, int width, int height) override;
+  Status Close() override;
+
+ private:
+  Gtk::Layout layout_;
+  Gtk::Button refreshButton_, searchButton_;
+  Gtk::ComboBoxText searchCombo_{true};
+  Gtk::ScrolledWindow sourceScroll_;
+  Gtk::TextView sourceText_;
+  GtkSearchBox searchBox_{searchCombo_};
+  GtkMessageBox messages_;
+  std::unique_ptr<SourceViewer> logic_;
+  std::unique_ptr<ToolActivation> activation_;
+  std::vector<sigc::connection> connections_;
+  sigc::connection resizeIdle_;
+  bool minimized_ = false;
+};
+
+}  // namespace kst

@@ -1,0 +1,82 @@
+#include "platform/gtk/ToolWindowCommon.h"
+
+#include "platform/gtk/GtkWidgets.h"
+
+namespace kst {
+
+GtkSearchBox::GtkSearchBox(Gtk::ComboBoxText& combo) : combo_(combo) {
+  connections_.push_back(combo_.signal_changed().connect([this] {
+    if (quiet_ == 0 && combo_.get_active_row_number() >= 0 && onPick) onPick();
+  }));
+  connections_.push_back(combo_.get_entry()->signal_activate().connect([this] {
+    if (onEnter) onEnter();
+  }));
+}
+
+GtkSearchBox::~GtkSearchBox() {
+  for (auto& c : connections_) c.disconnect();
+}
+
+std::string GtkSearchBox::Text() const { return combo_.get_entry()->get_text(); }
+
+void GtkSearchBox::SetText(const std::string& text) {
+  ++quiet_;
+  combo_.get_entry()->set_text(GtkTextBox::Sanitized(text));
+  --quiet_;
+}
+
+void GtkSearchBox::AddItem(const std::string& item) {
+  ++quiet_;
+  combo_.append(GtkTextBox::Sanitized(item));
+  --quiet_;
+  items_.push_back(item);
+}
+
+void GtkSearchBox::SetFocus() { combo_.get_entry()->grab_focus_without_selecting(); }
+
+ToolActivation::ToolActivation(Gtk::Window& window, std::function<void()> onActivated)
+    : window_(window), onActivated_(std::move(onActivated)) {
+  activeChanged_ = window_.property_is_active().signal_changed().connect([this] {
+    if (!window_.property_is_active().get_value()) {
+      // Losing the keyboard to one of the program's own modal boxes is no change of window.
+      lostToDialog_ = false;
+      for (Gtk::Window* w : Gtk::Window::list_toplevels())
+        if (w != &window_ && w->get_modal() && w->get_visible()) lostToDialog_ = true;
+      return;
+    }
+    if (std::exchange(lostToDialog_, false)) return;
+    if (std::chrono::steady_clock::now() < ignoreUntil_) {
+      ignoreUntil_ = {};
+      return;
+    }
+    Raise();
+  });
+}
+
+ToolActivation::~ToolActivation() {
+  activeChanged_.disconnect();
+  idle_.disconnect();
+}
+
+void ToolActivation::ActivateNow() {
+  ignoreUntil_ = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  Raise();
+}
+
+void ToolActivation::Raise() {
+  // Outside the signal that told it: the handler lets events run and opens boxes.
+  idle_.disconnect();
+  idle_ = Glib::signal_idle().connect([this] {
+    if (onActivated_) onActivated_();
+    return false;
+  });
+}
+
+void MakeImageButton(Gtk::Button& button, const char* icon, const char* tooltip) {
+  button.set_image_from_icon_name(icon, Gtk::ICON_SIZE_MENU);
+  button.set_always_show_image(true);
+  button.set_tooltip_text(tooltip);
+  button.set_focus_on_click(false);
+}
+
+}  // namespace kst

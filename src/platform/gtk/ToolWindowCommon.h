@@ -1,0 +1,84 @@
+// Pieces the developer tool windows share on GTK: what they are built over, their search box,
+// and when a tool window counts as activated.
+#pragma once
+
+#include <gtkmm.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/ErrorLog.h"
+#include "platform/Dialogs.h"
+#include "platform/Launcher.h"
+#include "platform/WebView.h"
+#include "platform/Widgets.h"
+#include "tabs/TabModel.h"
+
+namespace kst {
+
+struct ToolWindowServices {
+  Gtk::Window& mainWindow;
+  WebViewSet& views;
+  const TabModel& tabs;
+  InputBox& input;
+  Launcher& launcher;
+  ErrorLog& log;
+  std::filesystem::path appFolder;
+};
+
+// The tools' search box: an editable combo box whose list keeps the order texts were added in.
+// Typed text reaches it through the entry's input method; nothing here reads key presses.
+class GtkSearchBox final : public ComboBox {
+ public:
+  explicit GtkSearchBox(Gtk::ComboBoxText& combo);
+  ~GtkSearchBox() override;
+  GtkSearchBox(const GtkSearchBox&) = delete;
+  GtkSearchBox& operator=(const GtkSearchBox&) = delete;
+
+  std::string Text() const override;
+  void SetText(const std::string& text) override;
+  void AddItem(const std::string& item) override;
+  int ListCount() const override { return static_cast<int>(items_.size()); }
+  std::string List(int index) const override { return items_.at(static_cast<std::size_t>(index)); }
+  void SetFocus() override;
+
+  std::function<void()> onPick;   // an entry of the list was chosen
+  std::function<void()> onEnter;  // Enter in the text
+
+ private:
+  Gtk::ComboBoxText& combo_;
+  std::vector<std::string> items_;
+  int quiet_ = 0;
+  std::vector<sigc::connection> connections_;
+};
+
+// Tells when a tool window becomes the active one among the program's windows: a window the
+// person comes back to from another of them. Coming back from the program's own message and input
+// boxes does not count.
+class ToolActivation {
+ public:
+  ToolActivation(Gtk::Window& window, std::function<void()> onActivated);
+  ~ToolActivation();
+  ToolActivation(const ToolActivation&) = delete;
+  ToolActivation& operator=(const ToolActivation&) = delete;
+
+  // An activation the program knows of itself (shown from the menu); the window manager's own
+  // report of it that may follow is not counted twice.
+  void ActivateNow();
+
+ private:
+  void Raise();
+  Gtk::Window& window_;
+  std::function<void()> onActivated_;
+  bool lostToDialog_ = false;
+  std::chrono::steady_clock::time_point ignoreUntil_{};
+  sigc::connection activeChanged_, idle_;
+};
+
+// A graphical push button with an icon and a tooltip.
+void MakeImageButton(Gtk::Button& button, const char* icon, const char* tooltip);
+
+}  // namespace kst

@@ -1,0 +1,228 @@
+// The source viewer and the element tree windows over the real engine: what they show of pages
+// served from loopback, the frame question and the hand-off of long markup.
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/Clock.h"
+#include "platform/gtk/GtkToolWindowLauncher.h"
+#include "platform/gtk/ObjectTreeWindow.h"
+#include "platform/gtk/SourceViewerWindow.h"
+#include "support/PageHost.h"
+
+namespace kst::test {
+namespace {
+
+// Answers the program's modal boxes as a person would: the input box with `answer` (nothing:
+// Cancel), message boxes with OK; records what each said.
+class BoxAnswerer {
+ public:
+  BoxAnswerer() {
+    timer_ = Glib::signal_timeout().connect(
+        [this] {
+          Answer();
+          return true;
+        },
+        30);
+  }
+  ~BoxAnswerer() { timer_.disconnect(); }
+
+  std::optional<std::string> answer;
+  std::vector<std::string> messages;  // texts of the message boxes
+  std::vector<std::string> prompts;   // prompts of the input boxes
+
+ private:
+  void Answer() {
+    for (Gtk::Window* w : Gtk::Window::list_toplevels()) {
+      auto* dialog = dynamic_cast<Gtk::Dialog*>(w);
+      if (!dialog || !dialog->get_visible() || dialog->get_modal() == false) continue;
+      if (auto* message = dynamic_cast<Gtk::MessageDialog*>(dialog)) {
+        messages.push_back(message->property_text().get_value());
+        message->response(Gtk::RESPONSE_OK);
+        continue;
+      }
+      Gtk::Entry* entry = nullptr;
+      for (Gtk::Widget* child : dialog->get_content_area()->get_children()) {
+        if (auto* e = dynamic_cast<Gtk::Entry*>(child)) entry = e;
+        if (auto* l = dynamic_cast<Gtk::Label*>(child)) prompts.push_back(l->get_text());
+      }
+      if (!entry) continue;
+      if (answer) entry->set_text(*answer);
+      dialog->response(answer ? Gtk::RESPONSE_OK : Gtk::RESPONSE_CANCEL);
+    }
+  }
+  sigc::connection timer_;
+};
+
+class RecordingLauncher final : public Launcher {
+ public:
+  Status OpenFile(const std::filesystem::path& file) override {
+    opened.push_back(file);
+    return {};
+  }
+  std::optional<std::filesystem::path> FindProgram(const std::vector<std::string>&) override { return {}; }
+  Status Start(const std::filesystem::path&, const std::vector<std::string>&) override { return {}; }
+  void Beep() override {}
+  std::vector<std::filesystem::path> opened;
+};
+
+struct Tools {
+  struct GtkmmReady {
+    GtkmmReady() { Gtk::Main::init_gtkmm_internals(); }
+  } gtkmm;
+  PageHost host;
+  Gtk::Window* main = Glib::wrap(GTK_WINDOW(host.window));
+  TabModel tabs;
+  GtkInputBox input{[this] { return main; }};
+  RecordingLauncher launcher;
+  SystemClock clock;
+  std::filesystem::path folder = [] {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "kst-tools-XXXXXX").string();
+    return std::filesystem::path(::mkdtemp(tmpl.data()));
+  }();
+  ErrorLog log{folder / "Errores.Log", clock, [] { return PageInfo{}; }};
+  ToolWindowServices services{*main, *host.views, tabs, input, launcher, log, folder};
+  BoxAnswerer boxes;
+  ~Tools() { std::filesystem::remove_all(folder); }
+
+  // A page whose document element's innerHTML is "<head></head><body>" + text + "</body>".
+  std::string PageOfLength(std::size_t innerLength) {
+    const std::string path = "/len" + std::to_string(innerLength) + ".html";
+    const std::string body(innerLength - 26, 'a');
+    host.site.Route(path, [body](const std::string&) {
+      HttpResponse r;
+      r.body = "<html><head></head><body>" + body + "</body></html>";
+      return r;
+    });
+    return host.site.Url(path);
+  }
+};
+
+std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(DeveloperTools, SourceViewerShowsTheDocumentElementsInnerHtml) {
+  Tools t;
+  ASSERT_TRUE(t.host.Load(0, t.host.site.Url("plain.html")));
+  SourceViewerWindow viewer(t.services);
+  viewer.logic().OnLoad();
+  const std::string expected = t.host.Js(0, "document.documentElement.innerHTML");
+  ASSERT_NE(expected.find("Un vínculo"), std::string::npos);
+  EXPECT_EQ(viewer.SourceText(), expected);
+  EXPECT_TRUE(t.boxes.prompts.empty());
+  EXPECT_TRUE(t.boxes.messages.empty());
+}
+
+TEST(DeveloperTools, SourceOfSixtyThousandIsShownAndOneMoreHandedOff) {
+  Tools t;
+  ASSERT_TRUE(t.host.Load(0, t.PageOfLength(60000)));
+  ASSERT_EQ(t.host.Js(0, "String(document.documentElement.innerHTML.length)"), "60000");
+  SourceViewerWindow shown(t.services);
+  shown.logic().OnLoad();
+  EXPECT_EQ(shown.SourceText().size(), 60000u);
+  EXPECT_FALSE(shown.logic().closeOnActivate());
+
+  ASSERT_TRUE(t.host.Load(0, t.PageOfLength(60001)));
+  SourceViewerWindow handed(t.services);
+  handed.logic().OnLoad();
+  EXPECT_EQ(handed.SourceText(), "");
+  EXPECT_TRUE(handed.logic().closeOnActivate());
+  EXPECT_EQ(t.boxes.messages,
+            std::vector<std::string>{"El texto es demasiado grande para mostrarlo, se abrirá el editor de textos."});
+  const std::string markup = t.host.Js(0, "document.documentElement.innerHTML");
+  EXPECT_EQ(ReadFile(t.folder / "Temporal.txt"), "\"" + markup + "\"\r\n");
+  EXPECT_EQ(t.launcher.opened, std::vector<std::filesystem::path>{t.folder / "Temporal.txt"});
+}
+
+TEST(DeveloperTools, FramesetAsksForTheFrameAndCancelLeavesNoViewer) {
+  Tools t;
+  ASSERT_TRUE(t.host.Load(0, t.host.site.Url("frameset.html")));
+  GtkToolWindows windows;
+  GtkToolWindowLauncher launcher(windows, [&] { return t.services; });
+
+  t.boxes.answer = std::nullopt;
+  launcher.Show(ToolWindow::SourceViewer);
+  EXPECT_FALSE(windows.IsOpen(ToolWindow::SourceViewer));
+  ASSERT_EQ(t.boxes.prompts.size(), 1u);
+  EXPECT_EQ(t.boxes.prompts[0],
+            "0-Frame izquierda\r1-Frame derecha\r\rCual de estos Frames desea visualizar (introduzca el número):");
+  EXPECT_TRUE(t.boxes.messages.empty());
+
+  t.boxes.answer = "1";
+  launcher.Show(ToolWindow::SourceViewer);
+  auto* viewer = dynamic_cast<SourceViewerWindow*>(windows.Get(ToolWindow::SourceViewer));
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(viewer->SourceText(), t.host.Js(0, "frames[1].document.documentElement.innerHTML"));
+  // Shown again from the menu: brought forward, not read again.
+  viewer->SetSourceText("sin releer");
+  launcher.Show(ToolWindow::SourceViewer);
+  EXPECT_EQ(windows.Get(ToolWindow::SourceViewer), viewer);
+  EXPECT_EQ(viewer->SourceText(), "sin releer");
+  EXPECT_EQ(t.boxes.prompts.size(), 2u);
+}
+
+TEST(DeveloperTools, ElementTreeOfAFramesetWithACrossOriginFrame) {
+  Tools t;
+  ASSERT_TRUE(t.host.Load(0, t.host.site.Url("crossorigin.html")));
+  ASSERT_TRUE(PageHost::WaitFor([&] { return t.host.Js(0, "frames[0].document.readyState") == "complete"; }));
+  ObjectTreeWindow tree(t.services);
+  tree.logic().OnLoad();
+  tree.logic().Build();
+  std::vector<std::string> labels, keys;
+  for (const TreeItem& i : tree.logic().items()) {
+    labels.push_back(i.label);
+    keys.push_back(i.key);
+  }
+  // The foreign frame's name cannot be read: it has no item at all.
+  EXPECT_EQ(labels, (std::vector<std::string>{"Frame propio", "HTML ", "HEAD ", "META =", "TITLE =Marco A", "BODY ",
+                                              "P pa", "B =A"}));
+  EXPECT_EQ(keys.front(), "Frame0");
+  EXPECT_EQ(keys[1], "HTML01");
+  tree.SearchBox().SetText("marco");
+  tree.logic().OnSearch();
+  EXPECT_EQ(tree.logic().searchPosition(), 5);
+}
+
+TEST(DeveloperTools, ElementTreeOfAVeryDeepScriptBuiltPage) {
+  Tools t;
+  t.host.site.Route("/deep100k.html", [](const std::string&) {
+    HttpResponse r;
+    // Built as deep.html builds its tree (chains hung one under another, hidden from layout), twice
+    // as deep.
+    r.body = R"(<html><body><script>
+      var root = document.createElement('div'); root.hidden = true; document.body.appendChild(root);
+      var deepest = root, made = 1;
+      while (made < 100000) {
+        var chain = document.createElement('div'), node = chain; made++;
+        for (var j = 1; j < 250 && made < 100000; j++, made++) { var d = document.createElement('div'); node.appendChild(d); node = d; }
+        deepest.appendChild(chain); deepest = node;
+      }
+      deepest.textContent = 'fondo';
+      </script></body></html>)";
+    return r;
+  });
+  ASSERT_TRUE(t.host.Load(0, t.host.site.Url("/deep100k.html")));
+  {
+    ObjectTreeWindow tree(t.services);
+    tree.logic().OnLoad();
+    tree.logic().Build();
+    const auto& items = tree.logic().items();
+    ASSERT_EQ(items.size(), 100000u + 5u);  // Frame1, HTML, HEAD, BODY, SCRIPT and the divs
+    EXPECT_EQ(items.back().label, "DIV =fondo");
+    tree.SearchBox().SetText("fondo");
+    tree.logic().OnSearch();
+    EXPECT_EQ(tree.logic().searchPosition(), 5) << "the script that builds it says fondo first";
+    tree.logic().OnSearch();
+    EXPECT_EQ(tree.logic().searchPosition(), 100005);
+  }
+  EXPECT_EQ(t.host.Js(0, "String(document.getElementsByTagName('div').length)"), "100000");
+}
+
+}  // namespace
+}  // namespace kst::test
