@@ -28,6 +28,15 @@ Browser::Browser(BrowserParts parts, BrowserState& state, BrowserConfig config)
 
   newWindows_ = std::make_unique<NewWindowHandler>(tabs(), p_.views, state_, p_.popupBanner, p_.bannerTimer, p_.loop);
   pageEvents_->onNewWindow = [this](int index, bool& cancel) { newWindows_->OnNewWindowRequest(index, cancel); };
+
+  designMode_ = std::make_unique<DesignMode>(p_.views, state_, p_.input, p_.log);
+  registrations_.push_back(commands_.Register(CommandId::DesignMode, [this] { designMode_->Run(); }));
+  if (ToolWindowOpener* opener = p_.toolOpener) {
+    registrations_.push_back(
+        commands_.Register(CommandId::EventsViewer, [opener] { opener->Open(ToolWindow::EventsViewer); }));
+    registrations_.push_back(
+        commands_.Register(CommandId::AttributeEditor, [opener] { opener->Open(ToolWindow::AttributeEditor); }));
+  }
 }
 
 Browser::~Browser() {

@@ -24,11 +24,13 @@
 #include "platform/HistoryStore.h"
 #include "platform/Launcher.h"
 #include "platform/MainWindowView.h"
+#include "platform/ToolWindowOpener.h"
 #include "platform/ToolWindows.h"
 #include "platform/WebView.h"
 #include "platform/Widgets.h"
 #include "tabs/NewWindowHandler.h"
 #include "tabs/TabCommands.h"
+#include "tools/DesignMode.h"
 
 namespace kst {
 
@@ -54,6 +56,7 @@ struct BrowserParts {
   HistoryStore* history;  // may be absent (tests)
   const Clock& clock;
   ErrorLog& log;
+  ToolWindowOpener* toolOpener = nullptr;  // may be absent (tests)
 };
 
 struct BrowserConfig {
@@ -94,6 +97,7 @@ class Browser {
   std::unique_ptr<SearchBox> searchBox_;
   std::unique_ptr<TabCommands> tabCommands_;
   std::unique_ptr<NewWindowHandler> newWindows_;
+  std::unique_ptr<DesignMode> designMode_;
   std::vector<Subscription> registrations_;
 };
 

@@ -98,10 +98,11 @@ MainWindowGtk::MainWindowGtk(const std::filesystem::path& appFolder, WebKitOptio
   BuildWindowPopup();
 
   views_ = CreateWebKitViewSet(pageArea_.gobj(), router_, kMaxTabs, options);
+  toolOpener_.SetViews(views_.get());
   browser_ = std::make_unique<Browser>(
       BrowserParts{*this, address_, strip_, *views_, loadTime_, statusBox_, progress_, popupBanner_, bannerTimer_,
                    messages_, input_, loop_, clipboard_, launcher_, tools_, menuImages_, *historyAddresses_,
-                   history_.get(), clock_, *log_},
+                   history_.get(), clock_, *log_, &toolOpener_},
       state_,
       BrowserConfig{appFolder / "Opciones.Kst", build::kContactEmail, build::kSearchHost,
                     [this] { return englishOption_.get_active(); }});
