@@ -1,0 +1,75 @@
+// The element tree: every element of the active tab's page (or of each of its frames) as a tree
+// of tag names, ids and the content of elements without children, searchable.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Dom.h"
+#include "platform/EventLoop.h"
+#include "platform/Dialogs.h"
+#include "platform/ObjectTreeView.h"
+#include "platform/WebView.h"
+#include "tabs/TabModel.h"
+
+namespace kst {
+
+inline constexpr const char* kObjectTreeCaption = "Objetos";
+inline constexpr const char* kObjectTreeLoadingNotice = "Cargando Objetos, un momento por favor ..........";
+
+struct ObjectTreeParts {
+  WebViewSet& views;
+  const TabModel& tabs;
+  MessageBox& messages;
+  EventLoop& loop;
+};
+
+// Appends the items of one document's elements (read in document order) under the item `parent`:
+// keys are tag name + frame number + a counter that starts at 1 for the document, labels are tag
+// name + " " + id, and for an element without children also "=" + its content with control
+// characters as blanks.
+void AppendElementItems(const ElementTree& elements, int frame, std::int32_t parent, std::vector<TreeItem>& items);
+
+class ObjectTree {
+ public:
+  ObjectTree(ObjectTreeView& view, ObjectTreeParts parts) : view_(view), p_(parts) {}
+
+  void OnLoad() { searchPosition_ = 0; }
+  // Each time the window becomes the active one among the program's windows: rebuilt.
+  void OnActivated();
+  void OnRefresh();
+  void OnSearch();
+  void OnSearchEnter();
+  void OnResized(int innerWidth, int innerHeight, bool minimized);
+
+  // Builds the whole tree afresh from the page.
+  void Build();
+
+  const std::vector<TreeItem>& items() const { return items_; }
+  int searchPosition() const { return searchPosition_; }
+  // The page (and frame number) whose element item i stands for, for the outline; -1 when it is a
+  // frame's item.
+  struct ItemSource {
+    int frame = -1;        // -1: a page without frames
+    std::int32_t element = -1;  // index in document order within that document
+  };
+  ItemSource SourceOf(int item) const;
+
+ private:
+  ObjectTreeView& view_;
+  ObjectTreeParts p_;
+  std::vector<TreeItem> items_;
+  // Where each document's elements start among the items, for SourceOf.
+  struct DocumentSpan {
+    int frame;  // -1 for a page without frames
+    std::int32_t first;
+    std::int32_t count;
+  };
+  std::vector<DocumentSpan> spans_;
+  // 1-based index of the item found last, 0: from the first. A whole number of 32 bits: a tree
+  // may have far more than 32767 items.
+  int searchPosition_ = 0;
+};
+
+}  // namespace kst

@@ -1,0 +1,129 @@
+#include "tools/SourceViewer.h"
+
+#include <fstream>
+
+#include "app/StepRunner.h"
+#include "app/Text.h"
+#include "tools/FrameChoice.h"
+#include "tools/ToolSearch.h"
+
+namespace kst {
+
+namespace {
+
+Result<std::string> MarkupOf(const Result<HtmlDocument>& doc) {
+  if (!doc) return doc.failure();
+  auto root = doc->documentElement();
+  if (!root) return root.failure();
+  return root->innerHTML();
+}
+
+}  // namespace
+
+void SourceViewer::OnLoad() {
+  closeOnActivate_ = false;
+  searchPosition_ = 0;
+  ShowSource();
+}
+
+void SourceViewer::OnActivated() {
+  if (!closeOnActivate_) return;
+  StepRunner run;
+  run.Step([&] { return view_.Close(); });
+  run.Report(p_.log, kOriginSourceViewerActivate);
+}
+
+void SourceViewer::OnRefresh() {
+  searchPosition_ = 0;
+  ShowSource();
+}
+
+void SourceViewer::ShowSource() {
+  view_.SetSourceText("");
+  WebView& page = p_.views[p_.tabs.ActiveIndex()];
+  if (!PageHasFrames(page)) {
+    auto markup = MarkupOf(page.Document());
+    if (markup) ShowOrHandOff(*markup);
+    return;
+  }
+  const FrameAnswer answer = ChooseFrame(page, p_.input, kSourceFrameQuestion, kSourceFrameTitle);
+  switch (answer.kind) {
+    case FrameAnswer::Kind::NoAnswer:
+      closeOnActivate_ = true;
+      return;
+    case FrameAnswer::Kind::NotValid:
+      ShowInvalidFrame(p_.messages);
+      return;
+    case FrameAnswer::Kind::Frame:
+      break;
+  }
+  auto markup = MarkupOf(FrameDocument(page, answer.frame));
+  if (markup) ShowOrHandOff(*markup);
+}
+
+void SourceViewer::ShowOrHandOff(const std::string& markup) {
+  if (text::Length(markup) <= kSourceMaxShown) {
+    view_.SetSourceText(markup);
+    return;
+  }
+  // The box stays empty: laying out tens of megabytes would freeze the window, and the viewer
+  // closes at its next activation anyway.
+  HandOff(markup);
+}
+
+void SourceViewer::HandOff(const std::string& markup) {
+  p_.messages.Show(kSourceTooLongMessage, MessageBox::Icon::None);
+  // Failures to write or to open the file are not reported; the viewer still closes.
+  if (!p_.appFolder.empty()) {
+    const auto file = p_.appFolder / kSourceHandOffFile;
+    bool written = false;
+    {
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      if (out) {
+        out << '"';
+        out.write(markup.data(), static_cast<std::streamsize>(markup.size()));
+        out << "\"\r\n";
+        out.close();
+        written = static_cast<bool>(out);
+      }
+    }
+    if (written) (void)p_.launcher.OpenFile(file);
+  }
+  closeOnActivate_ = true;
+}
+
+void SourceViewer::OnSearchEnter() {
+  RememberSearch(view_.SearchBox());
+  OnSearch();
+}
+
+void SourceViewer::OnSearch() {
+  for (;;) {
+    RememberSearch(view_.SearchBox());
+    const std::int32_t before = searchPosition_;
+    const std::u32string text = LowerChars(view_.SourceText());
+    const std::u32string wanted = LowerChars(view_.SearchBox().Text());
+    const auto from = static_cast<std::size_t>(before);
+    const std::size_t at = from > text.size() ? std::u32string::npos : text.find(wanted, from);
+    if (at != std::u32string::npos) {
+      view_.SelectSourceText(static_cast<int>(at), static_cast<int>(wanted.size()));
+      view_.FocusSourceText();
+      view_.SearchBox().SetFocus();
+      searchPosition_ = static_cast<std::int32_t>(at + 1);
+    }
+    if (searchPosition_ != before) return;
+    if (searchPosition_ != 0) {
+      searchPosition_ = 0;  // wraps to the start
+      continue;
+    }
+    p_.messages.Show(kNothingFoundMessage, MessageBox::Icon::None);
+    return;
+  }
+}
+
+void SourceViewer::OnResized(int innerWidth, int innerHeight, bool minimized) {
+  if (auto place = PlaceBelowButtons(innerWidth, innerHeight, view_.ButtonHeight(), minimized))
+    view_.PlaceSourceText(place->left, place->top, place->width, place->height);
+}
+
+}  // namespace kst
