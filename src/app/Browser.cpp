@@ -31,11 +31,11 @@ Browser::Browser(BrowserParts parts, BrowserState& state, BrowserConfig config)
 
   designMode_ = std::make_unique<DesignMode>(p_.views, state_, p_.input, p_.log);
   registrations_.push_back(commands_.Register(CommandId::DesignMode, [this] { designMode_->Run(); }));
-  if (ToolWindowOpener* opener = p_.toolOpener) {
+  if (ToolWindowLauncher* launcher = p_.toolLauncher) {
     registrations_.push_back(
-        commands_.Register(CommandId::EventsViewer, [opener] { opener->Open(ToolWindow::EventsViewer); }));
+        commands_.Register(CommandId::EventsViewer, [launcher] { launcher->Show(ToolWindow::EventsViewer); }));
     registrations_.push_back(
-        commands_.Register(CommandId::AttributeEditor, [opener] { opener->Open(ToolWindow::AttributeEditor); }));
+        commands_.Register(CommandId::AttributeEditor, [launcher] { launcher->Show(ToolWindow::AttributeEditor); }));
   }
 }
 

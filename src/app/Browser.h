@@ -24,7 +24,7 @@
 #include "platform/HistoryStore.h"
 #include "platform/Launcher.h"
 #include "platform/MainWindowView.h"
-#include "platform/ToolWindowOpener.h"
+#include "platform/ToolWindowLauncher.h"
 #include "platform/ToolWindows.h"
 #include "platform/WebView.h"
 #include "platform/Widgets.h"
@@ -56,7 +56,7 @@ struct BrowserParts {
   HistoryStore* history;  // may be absent (tests)
   const Clock& clock;
   ErrorLog& log;
-  ToolWindowOpener* toolOpener = nullptr;  // may be absent (tests)
+  ToolWindowLauncher* toolLauncher = nullptr;  // may be absent (tests)
 };
 
 struct BrowserConfig {

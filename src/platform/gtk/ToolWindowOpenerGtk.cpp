@@ -5,7 +5,7 @@
 
 namespace kst {
 
-void ToolWindowOpenerGtk::Open(ToolWindow window) {
+void ToolWindowOpenerGtk::Show(ToolWindow window) {
   switch (window) {
     case ToolWindow::EventsViewer:
       tools_.Show(window, [this] { return std::make_unique<EventsViewerWindow>(state_); });

@@ -5,20 +5,20 @@
 
 #include "app/BrowserState.h"
 #include "platform/EventLoop.h"
-#include "platform/ToolWindowOpener.h"
+#include "platform/ToolWindowLauncher.h"
 #include "platform/WebView.h"
 #include "platform/gtk/GtkToolWindows.h"
 
 namespace kst {
 
-class ToolWindowOpenerGtk final : public ToolWindowOpener {
+class ToolWindowOpenerGtk final : public ToolWindowLauncher {
  public:
   ToolWindowOpenerGtk(Gtk::Window& owner, GtkToolWindows& tools, const BrowserState& state, EventLoop& loop)
       : owner_(owner), tools_(tools), state_(state), loop_(loop) {}
   // The views are made after the opener; set before the first Open.
   void SetViews(WebViewSet* views) { views_ = views; }
 
-  void Open(ToolWindow window) override;
+  void Show(ToolWindow window) override;
 
  private:
   Gtk::Window& owner_;
