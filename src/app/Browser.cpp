@@ -35,6 +35,14 @@ Browser::Browser(BrowserParts parts, BrowserState& state, BrowserConfig config)
       registrations_.push_back(
           commands_.Register(command, [launcher = p_.toolLauncher, w = window] { launcher->Show(w); }));
   }
+  designMode_ = std::make_unique<DesignMode>(p_.views, state_, p_.input, p_.log);
+  registrations_.push_back(commands_.Register(CommandId::DesignMode, [this] { designMode_->Run(); }));
+  if (ToolWindowLauncher* launcher = p_.toolLauncher) {
+    registrations_.push_back(
+        commands_.Register(CommandId::EventsViewer, [launcher] { launcher->Show(ToolWindow::EventsViewer); }));
+    registrations_.push_back(
+        commands_.Register(CommandId::AttributeEditor, [launcher] { launcher->Show(ToolWindow::AttributeEditor); }));
+  }
 }
 
 Browser::~Browser() {

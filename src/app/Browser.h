@@ -30,6 +30,7 @@
 #include "platform/Widgets.h"
 #include "tabs/NewWindowHandler.h"
 #include "tabs/TabCommands.h"
+#include "tools/DesignMode.h"
 
 namespace kst {
 
@@ -96,6 +97,7 @@ class Browser {
   std::unique_ptr<SearchBox> searchBox_;
   std::unique_ptr<TabCommands> tabCommands_;
   std::unique_ptr<NewWindowHandler> newWindows_;
+  std::unique_ptr<DesignMode> designMode_;
   std::vector<Subscription> registrations_;
 };
 

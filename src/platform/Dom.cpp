@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "app/LowerCase.h"
+
 namespace kst {
 
 namespace {
@@ -181,6 +183,89 @@ Result<std::string> HtmlDocument::designMode() const { return GetText("designmod
 Status HtmlDocument::designMode(const std::string& value) const {
   if (!valid()) return NotAnObject("designmode");
   return backend().Put(object_id(), "designmode", DomValue(value));
+}
+
+Result<std::vector<HtmlElement>> HtmlDocument::ElementsById(const std::string& id) const {
+  if (!valid()) return NotAnObject("all");
+  auto found = backend().ElementsById(object_id(), id);
+  if (!found) return found.failure();
+  std::vector<HtmlElement> out;
+  out.reserve(found->size());
+  // Every id handed back is held from here on, so that the backend releases each one once.
+  for (const DomObjectId& element : *found) out.emplace_back(shared_backend(), element);
+  return out;
+}
+
+Result<AttributeList> HtmlElement::ReadAttributes() const {
+  if (!valid()) return NotAnObject("attributes");
+  return backend().ReadAttributes(object_id());
+}
+
+Result<std::vector<DomObjectId>> DomBackend::ElementsById(const DomObjectId& document, std::string_view id) {
+  auto all = Get(document, "all");
+  if (!all) return all.failure();
+  auto* allId = std::get_if<DomObjectId>(&*all);
+  if (!allId) return NotAnObject("all");
+  std::vector<DomObjectId> held{*allId};  // released when the walk is over
+  std::vector<DomObjectId> found;
+  Failure failure{};
+  bool failed = false;
+  [&] {
+    auto length = Get(*allId, "length");
+    auto* n = length ? std::get_if<double>(&*length) : nullptr;
+    if (!n) {
+      failure = length ? WrongType("length") : length.failure();
+      failed = true;
+      return;
+    }
+    const std::string wanted = LowerCase(id);
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(*n); ++i) {
+      auto item = Item(*allId, i);
+      auto* element = item ? std::get_if<DomObjectId>(&*item) : nullptr;
+      if (!element) continue;
+      auto elementId = Get(*element, "id");
+      auto* text = elementId ? std::get_if<std::string>(&*elementId) : nullptr;
+      // An element whose id cannot be read does not match.
+      if (text && LowerCase(*text) == wanted) found.push_back(*element);
+      else held.push_back(*element);
+    }
+  }();
+  for (const DomObjectId& obj : held) Release(obj);
+  if (failed) {
+    for (const DomObjectId& obj : found) Release(obj);
+    return failure;
+  }
+  return found;
+}
+
+Result<AttributeList> DomBackend::ReadAttributes(const DomObjectId& element) {
+  auto attributes = Get(element, "attributes");
+  if (!attributes) return attributes.failure();
+  auto* collection = std::get_if<DomObjectId>(&*attributes);
+  if (!collection) return NotAnObject("attributes");
+  std::vector<DomObjectId> held{*collection};
+  AttributeList list;
+  auto length = Get(*collection, "length");
+  auto* n = length ? std::get_if<double>(&*length) : nullptr;
+  if (n) {
+    list.count = static_cast<std::int32_t>(*n);
+    for (std::int32_t j = 0; j < list.count; ++j) {
+      auto item = Item(*collection, j);
+      auto* attribute = item ? std::get_if<DomObjectId>(&*item) : nullptr;
+      if (!attribute) continue;
+      held.push_back(*attribute);
+      // An attribute whose name or value cannot be read is left out.
+      auto name = Get(*attribute, "nodename");
+      auto* nameText = name ? std::get_if<std::string>(&*name) : nullptr;
+      auto value = Get(*attribute, "nodevalue");
+      if (!nameText || !value) continue;
+      if (auto* v = std::get_if<std::string>(&*value)) list.entries.push_back({*nameText, *v});
+      else if (std::holds_alternative<std::monostate>(*value)) list.entries.push_back({*nameText, std::nullopt});
+    }
+  }
+  for (const DomObjectId& obj : held) Release(obj);
+  if (!n) return length ? WrongType("length") : length.failure();
+  return list;
 }
 
 Result<HtmlWindow> HtmlWindow::ItemFrame(std::int32_t index) const { return ItemObject<HtmlWindow>(index); }

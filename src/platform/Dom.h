@@ -37,6 +37,18 @@ struct TreeElement {
 };
 using ElementTree = std::vector<TreeElement>;
 
+// The attributes of an element as one read hands them back: how many it has, and the name and
+// value (nothing for a null value) of each one that could be read.
+struct AttributeEntry {
+  std::string name;
+  std::optional<std::string> value;
+  bool operator==(const AttributeEntry&) const = default;
+};
+struct AttributeList {
+  std::int32_t count = 0;
+  std::vector<AttributeEntry> entries;
+};
+
 // The engine side of the document model. Member names are the model's names; backends match them
 // without regard to letter case.
 class DomBackend {
@@ -57,6 +69,12 @@ class DomBackend {
   virtual Result<ElementTree> ReadTree(const DomObjectId& element) = 0;
   // Tells the backend that the program no longer holds this object.
   virtual void Release(const DomObjectId& obj) noexcept = 0;
+
+  // The elements of a document's All collection whose Id, in lower case, equals `id` in lower
+  // case, in document order. An engine answers in one round trip; this walks the model.
+  virtual Result<std::vector<DomObjectId>> ElementsById(const DomObjectId& document, std::string_view id);
+  // The attributes of an element. An engine answers in one round trip; this walks the model.
+  virtual Result<AttributeList> ReadAttributes(const DomObjectId& element);
 };
 
 // Shared ownership of a backend object; released when the last reference goes.
@@ -68,6 +86,7 @@ class DomRef {
   bool valid() const noexcept { return static_cast<bool>(handle_); }
   const DomObjectId& object_id() const;
   DomBackend& backend() const { return *backend_; }
+  const std::shared_ptr<DomBackend>& shared_backend() const { return backend_; }
 
  protected:
   Result<DomValue> GetValue(std::string_view member) const;
@@ -126,6 +145,8 @@ class HtmlElement : public DomRef {
   Result<AttributeCollection> Attributes() const;
   // This element and everything under it, in one round trip.
   Result<ElementTree> ReadTree() const;
+  // Every attribute's name and value, in one round trip.
+  Result<AttributeList> ReadAttributes() const;
 };
 
 class HtmlEvent : public DomRef {
@@ -161,6 +182,9 @@ class HtmlDocument : public DomRef {
   Result<std::optional<HtmlElement>> activeElement() const;
   Result<std::string> designMode() const;
   Status designMode(const std::string& value) const;
+  // The elements whose Id matches `id` without regard to letter case, in document order; the
+  // text is compared as it stands, blanks included.
+  Result<std::vector<HtmlElement>> ElementsById(const std::string& id) const;
 };
 
 }  // namespace kst

@@ -28,6 +28,7 @@ void GtkToolWindowLauncher::Show(ToolWindow window) {
     }
     case ToolWindow::AttributeEditor:
     case ToolWindow::EventsViewer:
+      if (others_) others_->Show(window);
       return;
   }
 }

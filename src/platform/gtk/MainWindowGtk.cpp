@@ -98,7 +98,8 @@ MainWindowGtk::MainWindowGtk(const std::filesystem::path& appFolder, WebKitOptio
   BuildWindowPopup();
 
   views_ = CreateWebKitViewSet(pageArea_.gobj(), router_, kMaxTabs, options);
-  toolLauncher_ = std::make_unique<GtkToolWindowLauncher>(tools_, [this] {
+  toolOpener_.SetViews(views_.get());
+  toolLauncher_ = std::make_unique<GtkToolWindowLauncher>(tools_, &toolOpener_, [this] {
     return ToolWindowServices{*this, *views_, state_.tabs, input_, launcher_, *log_, appFolder_};
   });
   browser_ = std::make_unique<Browser>(

@@ -20,6 +20,7 @@
 #include "platform/gtk/GtkToolWindowLauncher.h"
 #include "platform/gtk/GtkToolWindows.h"
 #include "platform/gtk/GtkWidgets.h"
+#include "platform/gtk/ToolWindowOpenerGtk.h"
 #include "platform/sqlite/SqliteHistoryStore.h"
 #include "platform/webkit/WebKitViewSet.h"
 
@@ -142,6 +143,7 @@ class MainWindowGtk final : public Gtk::Window, public MainWindowView {
     void InstallMenuImages() override {}
   } menuImages_;
   std::unique_ptr<WebKitViewSet> views_;
+  ToolWindowOpenerGtk toolOpener_{*this, tools_, state_, loop_};
   std::unique_ptr<Browser> browser_;
 
   // Connections to GTK and GLib signals whose handlers reach the logic: cut before it goes.

@@ -10,7 +10,7 @@ namespace {
 //
 // Answers: ["v", value] for plain values (null included), ["o", token, id] for an object,
 // ["e", kind, text] for a failure, ["t", count, [tag names], tag, id, childCount, content, ...] for
-// a tree.
+// a tree, ["l", token, [ids]] for a list of objects, ["a", count, [name, value, ...]] for attributes.
 constexpr const char* kRegistry = R"JS(
 (function () {
   'use strict';
@@ -206,6 +206,31 @@ constexpr const char* kRegistry = R"JS(
     return out;
   };
 
+  // The elements whose id, in lower case, is the wanted text in lower case, in document order.
+  // For a text in ASCII the engine's own case-blind match picks the candidates (the Kelvin sign
+  // is the one letter outside ASCII that lower-cases into it); otherwise every element with an id.
+  const byId = (d, wanted) => {
+    if (kindOf(d) !== 'document') missing('all');
+    const t = String(wanted).toLowerCase();
+    const selector = /^[\x20-\x7e]*$/.test(t) ? '[id="' + CSS.escape(t) + '" i], [id*="\u212a"]' : '[id]';
+    const ids = [];
+    for (const el of d.querySelectorAll(selector)) {
+      if (typeof el.id === 'string' && el.id.toLowerCase() === t) {
+        const id = nextId++;
+        objects.set(id, el);
+        ids.push(id);
+      }
+    }
+    return ['l', token, ids];
+  };
+
+  const attributesOf = (el) => {
+    if (kindOf(el) !== 'element') missing('attributes');
+    const list = [];
+    for (const a of el.attributes) list.push(a.nodeName, a.nodeValue);
+    return ['a', el.attributes.length, list];
+  };
+
   const run = (req) => {
     try {
       const released = req.rel;
@@ -221,6 +246,8 @@ constexpr const char* kRegistry = R"JS(
         case 'call': return call(o, req.m, req.a);
         case 'put': return put(o, req.m, req.v);
         case 'tree': return tree(o);
+        case 'byid': return byId(o, req.m);
+        case 'attrs': return attributesOf(o);
         case 'none': return ['v', null];
       }
       return ['e', 'js', 'unknown request'];

@@ -329,6 +329,86 @@ Result<ElementTree> WebKitDom::ReadTree(const DomObjectId& element) {
   return tree;
 }
 
+Result<std::vector<DomObjectId>> WebKitDom::ElementsById(const DomObjectId& document, std::string_view id) {
+  std::string r = Request("byid", &document);
+  r += ",\"m\":";
+  AppendString(r, id);
+  auto sent = Send(std::move(r));
+  if (!sent) return sent.failure();
+  if (!std::string_view(*sent).starts_with("[\"l\"")) {
+    auto failure = ParseValue(*sent, "all");
+    if (!failure) return failure.failure();
+    return BadAnswer();
+  }
+  simdjson::padded_string padded(*sent);
+  simdjson::ondemand::document doc;
+  simdjson::ondemand::array arr;
+  if (parser_.iterate(padded).get(doc) || doc.get_array().get(arr)) return BadAnswer();
+  auto it = arr.begin();
+  if (it == arr.end() || ++it == arr.end()) return BadAnswer();
+  std::uint64_t world = 0;
+  if ((*it).get_uint64().get(world) || ++it == arr.end()) return BadAnswer();
+  simdjson::ondemand::array ids;
+  if ((*it).get_array().get(ids)) return BadAnswer();
+  world_ = world;
+  std::vector<DomObjectId> found;
+  for (auto v : ids) {
+    std::uint64_t n = 0;
+    if (v.get_uint64().get(n)) {
+      for (const DomObjectId& obj : found) Release(obj);
+      return BadAnswer();
+    }
+    found.push_back(DomObjectId{world, n});
+  }
+  return found;
+}
+
+Result<AttributeList> WebKitDom::ReadAttributes(const DomObjectId& element) {
+  auto sent = Send(Request("attrs", &element));
+  if (!sent) return sent.failure();
+  if (!std::string_view(*sent).starts_with("[\"a\"")) {
+    auto failure = ParseValue(*sent, "attributes");
+    if (!failure) return failure.failure();
+    return BadAnswer();
+  }
+  simdjson::padded_string padded(*sent);
+  simdjson::ondemand::document doc;
+  simdjson::ondemand::array arr;
+  if (parser_.iterate(padded).get(doc) || doc.get_array().get(arr)) return BadAnswer();
+  auto it = arr.begin();
+  if (it == arr.end() || ++it == arr.end()) return BadAnswer();
+  std::int64_t count = 0;
+  if ((*it).get_int64().get(count) || ++it == arr.end()) return BadAnswer();
+  simdjson::ondemand::array pairs;
+  if ((*it).get_array().get(pairs)) return BadAnswer();
+  AttributeList list;
+  list.count = static_cast<std::int32_t>(count);
+  AttributeEntry entry;
+  bool name = true;
+  for (auto v : pairs) {
+    if (name) {
+      std::string_view s;
+      if (v.get_string().get(s)) return BadAnswer();
+      entry.name.assign(s);
+    } else {
+      bool isNull = false;
+      if (v.is_null().get(isNull)) return BadAnswer();
+      if (isNull) {
+        entry.value.reset();
+      } else {
+        std::string_view s;
+        if (v.get_string().get(s)) return BadAnswer();
+        entry.value = std::string(s);
+      }
+      list.entries.push_back(std::move(entry));
+      entry = AttributeEntry{};
+    }
+    name = !name;
+  }
+  if (!name) return BadAnswer();
+  return list;
+}
+
 void WebKitDom::Release(const DomObjectId& obj) noexcept {
   // An object of an earlier document died with it; nothing to tell the page.
   if (obj.world == 0 || obj.world != world_) return;

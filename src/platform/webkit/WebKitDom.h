@@ -29,6 +29,8 @@ class WebKitDom final : public DomBackend {
   Status Put(const DomObjectId& obj, std::string_view member, const DomValue& value) override;
   Result<ElementTree> ReadTree(const DomObjectId& element) override;
   void Release(const DomObjectId& obj) noexcept override;
+  Result<std::vector<DomObjectId>> ElementsById(const DomObjectId& document, std::string_view id) override;
+  Result<AttributeList> ReadAttributes(const DomObjectId& element) override;
 
   // Number of released objects waiting to be sent along with the next call.
   std::size_t PendingReleases() const { return released_.size() / 2; }

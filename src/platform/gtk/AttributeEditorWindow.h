@@ -1,0 +1,71 @@
+// The attribute editor's window ("CambioValor"): its controls at their designed places; the logic
+// decides everything else.
+#pragma once
+
+#include <gtkmm.h>
+
+#include "app/BrowserState.h"
+#include "platform/AttributeEditorView.h"
+#include "platform/EventLoop.h"
+#include "platform/WebView.h"
+#include "platform/gtk/GtkWidgets.h"
+#include "tools/AttributeEditor.h"
+
+namespace kst {
+
+class AttributeEditorWindow final : public Gtk::Window, public AttributeEditorView {
+ public:
+  AttributeEditorWindow(Gtk::Window& owner, WebViewSet& views, const BrowserState& state, EventLoop& loop);
+  ~AttributeEditorWindow() override;
+
+  AttributeEditor& logic() { return logic_; }
+
+  // AttributeEditorView
+  TextBox& IdBox() override { return idBox_; }
+  TextBox& AttributeBox() override { return attributeBox_; }
+  TextBox& CurrentValueBox() override { return currentValueBox_; }
+  TextBox& NewValueBox() override { return newValueBox_; }
+  TextBox& ListIdBox() override { return listIdBox_; }
+  void ShowWorking(const std::string& text) override;
+  void HideWorking() override { workingLabel_.hide(); }
+  void ClearFrames() override { frameList_.remove_all(); }
+  int FrameCount() const override;
+  void InsertFrame(int position, const std::string& text) override;
+  int SelectedFrame() const override;
+  void SelectFrame(int position) override { frameList_.set_active(position); }
+  void ShowFrameBox(bool visible) override;
+  void ClearAttributes() override { store_->clear(); }
+  void AddAttributes(const std::vector<std::string>& labels) override;
+  void Close() override { hide(); }
+
+ private:
+  struct Columns : Gtk::TreeModelColumnRecord {
+    Columns() { add(label); }
+    Gtk::TreeModelColumn<Glib::ustring> label;
+  };
+  template <class W>
+  W& Place(W& widget, int left, int top, int width, int height);
+  Gtk::Label& MakeLabel(const char* text, int left, int top, int width, int height);
+  Gtk::Button& MakeButton(Gtk::Button& button, const char* caption, const char* tooltip, int left, int top, int width,
+                          int height);
+
+  Gtk::Layout layout_;
+  Gtk::Entry idEntry_, attributeEntry_, currentValueEntry_, newValueEntry_, listIdEntry_;
+  Gtk::Button readButton_, refreshButton_, writeButton_, helpButton_, closeButton_, listButton_;
+  Gtk::Frame frameBox_, attributesBox_;
+  Gtk::ComboBoxText frameList_;
+  Gtk::Label workingLabel_;
+  Gtk::ScrolledWindow attributesScroll_;
+  Gtk::TreeView attributes_;
+  Columns columns_;
+  Glib::RefPtr<Gtk::ListStore> store_;
+  std::vector<std::unique_ptr<Gtk::Label>> labels_;
+
+  GtkTextBox idBox_{idEntry_}, attributeBox_{attributeEntry_}, currentValueBox_{currentValueEntry_},
+      newValueBox_{newValueEntry_}, listIdBox_{listIdEntry_};
+  GtkMessageBox messages_{[this]() -> Gtk::Window* { return this; }};
+  AttributeEditor logic_;
+  std::vector<sigc::connection> connections_;
+};
+
+}  // namespace kst

@@ -1,0 +1,121 @@
+#include "platform/gtk/EventsViewerWindow.h"
+
+#include "platform/gtk/Twips.h"
+
+namespace kst {
+
+namespace {
+
+const char* kEventsCss = R"css(
+  .kst-events-search entry { background: rgb(214, 231, 255); }
+)css";
+
+}  // namespace
+
+EventsViewerWindow::EventsViewerWindow(const BrowserState& state) : logic_(*this, state, messages_) {
+  set_title("Eventos");
+  set_icon_name("utilities-system-monitor");
+  set_default_size(Px(6585), Px(6975));
+  set_type_hint(Gdk::WINDOW_TYPE_HINT_NORMAL);
+
+  auto css = Gtk::CssProvider::create();
+  css->load_from_data(kEventsCss);
+  searchBox_.get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  searchBox_.get_entry()->get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  searchBox_.get_style_context()->add_class("kst-events-search");
+
+  add(layout_);
+  refreshButton_.set_image_from_icon_name("view-refresh", Gtk::ICON_SIZE_MENU);
+  refreshButton_.set_tooltip_text("Refrescar");
+  refreshButton_.set_size_request(Px(375), Px(345));
+  layout_.put(refreshButton_, 0, 0);
+  searchBox_.get_entry()->set_text(kEventsSearchPrompt);
+  searchBox_.get_entry()->set_width_chars(1);
+  searchBox_.set_size_request(Px(5685), Px(315));
+  layout_.put(searchBox_, Px(420), Px(30));
+  searchButton_.set_image_from_icon_name("edit-find", Gtk::ICON_SIZE_MENU);
+  searchButton_.set_tooltip_text("Buscar");
+  searchButton_.set_size_request(Px(375), Px(345));
+  layout_.put(searchButton_, Px(6120), 0);
+
+  store_ = Gtk::ListStore::create(columns_);
+  list_.set_model(store_);
+  list_.set_headers_visible(false);
+  list_.append_column("", columns_.label);
+  list_.set_fixed_height_mode(false);
+  list_.set_enable_search(false);
+  listScroll_.add(list_);
+  listScroll_.set_size_request(Px(6135), Px(6555));
+  layout_.put(listScroll_, Px(360), Px(360));
+
+  connections_.push_back(refreshButton_.signal_clicked().connect([this] { logic_.OnRefresh(); }));
+  connections_.push_back(searchButton_.signal_clicked().connect([this] { logic_.OnSearch(); }));
+  // Enter in the search box searches; typed text reaches the entry through its input method.
+  connections_.push_back(searchBox_.get_entry()->signal_activate().connect([this] { logic_.OnSearchKeyDown(13); }));
+  connections_.push_back(searchBox_.signal_changed().connect([this] {
+    if (quiet_ == 0 && searchBox_.get_active_row_number() >= 0) logic_.OnSearchEntryChosen();
+  }));
+  connections_.push_back(layout_.signal_size_allocate().connect(
+      [this](Gtk::Allocation& a) {
+        if (a.get_width() == lastWidth_ && a.get_height() == lastHeight_) return;
+        lastWidth_ = a.get_width();
+        lastHeight_ = a.get_height();
+        auto gdk = get_window();
+        const bool minimized = gdk && (gdk->get_state() & Gdk::WINDOW_STATE_ICONIFIED);
+        logic_.OnResize(Tw(lastWidth_), Tw(lastHeight_), minimized);
+      },
+      true));
+
+  show_all_children();
+  logic_.OnLoad();
+}
+
+EventsViewerWindow::~EventsViewerWindow() {
+  for (auto& c : connections_) c.disconnect();
+}
+
+void EventsViewerWindow::ClearItems() { store_->clear(); }
+
+void EventsViewerWindow::AddItems(const std::vector<std::string>& labels) {
+  // Filled detached from the view, so that it does not follow each row.
+  list_.unset_model();
+  for (const auto& label : labels) (*store_->append())[columns_.label] = GtkTextBox::Sanitized(label);
+  list_.set_model(store_);
+}
+
+int EventsViewerWindow::ItemCount() const { return static_cast<int>(store_->children().size()); }
+
+std::string EventsViewerWindow::ItemLabel(int index) const {
+  auto rows = store_->children();
+  if (index < 0 || index >= static_cast<int>(rows.size())) return {};
+  Glib::ustring label = rows[static_cast<unsigned>(index)][columns_.label];
+  return label;
+}
+
+void EventsViewerWindow::SelectItem(int index) {
+  auto rows = store_->children();
+  if (index < 0 || index >= static_cast<int>(rows.size())) return;
+  Gtk::TreePath path(rows[static_cast<unsigned>(index)]);
+  list_.get_selection()->select(path);
+  list_.scroll_to_row(path);
+}
+
+void EventsViewerWindow::PlaceList(int left, int top, int width, int height) {
+  listScroll_.set_size_request(Px(width), Px(height));
+  layout_.move(listScroll_, Px(left), Px(top));
+}
+
+std::string EventsViewerWindow::SearchText() const {
+  return const_cast<Gtk::ComboBoxText&>(searchBox_).get_entry()->get_text();
+}
+
+void EventsViewerWindow::AddSearchEntry(const std::string& text) {
+  ++quiet_;
+  searchEntries_.push_back(text);
+  searchBox_.append(GtkTextBox::Sanitized(text));
+  --quiet_;
+}
+
+void EventsViewerWindow::FocusSearch() { searchBox_.get_entry()->grab_focus(); }
+
+}  // namespace kst

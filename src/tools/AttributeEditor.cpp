@@ -1,0 +1,193 @@
+#include "tools/AttributeEditor.h"
+
+#include "app/Text.h"
+#include "tools/FrameChoice.h"
+
+namespace kst {
+
+const char* const kAttributeEditorHelp =
+    "Debe indicar siempre un Nombre y una Propiedad del objeto (no se puede hacer ningún cambio a un Objeto "
+    "que no esté identificado mediante un Id en la página), entonces puede buscar (para ver su valor actual en "
+    "Web) o 'Aplicar' el 'Nuevo Valor'.\r"
+    "Tambien tiene la posibilidad de ver algunos de sus atributos en el frame inferior introduciendo su Nombre "
+    "y pulsando 'Buscar Objeto'.\r"
+    "Y no olvide refrescar cuando cargue una nueva página Web si no, no encontrará el objeto.";
+
+namespace {
+
+bool IsBlank(const std::string& s) { return text::Trim(s).empty(); }
+
+bool TimedOut(const Failure& f) { return f.number == err::kTimeout; }
+
+Result<HtmlDocument> DocumentOf(WebView& view, int frame) {
+  return frame < 0 ? PageDocument(view) : FrameDocument(view, frame);
+}
+
+}  // namespace
+
+WebView& AttributeEditor::ActiveView() { return views_[state_.tabs.ActiveIndex()]; }
+
+void AttributeEditor::LoadFrameList() {
+  WebView& web = ActiveView();
+  const bool hasFrames = PageHasFrames(web);
+  if (hasFrames) {
+    const auto names = FrameNames(web);
+    // A frame whose name cannot be read ends the list: item k always stands for frame k.
+    for (std::size_t n = 0; n < names.size() && names[n]; ++n) {
+      const int position = static_cast<int>(n);
+      if (position > view_.FrameCount()) break;
+      view_.InsertFrame(position, kFrameItemPrefix + *names[n]);
+    }
+  }
+  view_.ShowFrameBox(hasFrames);
+}
+
+void AttributeEditor::OnLoad() {
+  view_.HideWorking();
+  LoadFrameList();
+  if (PageHasFrames(ActiveView()) && view_.FrameCount() > 0) view_.SelectFrame(0);
+}
+
+void AttributeEditor::OnRefresh() {
+  view_.ClearFrames();
+  OnLoad();
+}
+
+AttributeEditor::Target AttributeEditor::ChosenTarget(WebView& web, bool hasFrames) {
+  if (!hasFrames) return {};
+  // The count is read now: the list is not compared with the page, item n is frame n of the
+  // page as it is.
+  int count = -1;
+  if (auto doc = PageDocument(web)) {
+    if (auto own = doc->frames())
+      if (auto length = own->length()) count = *length;
+  }
+  const int n = view_.SelectedFrame();
+  if (n >= 0 && n <= count - 1) return {Choice::Frame, n};
+  return {Choice::NotValid, -1};
+}
+
+void AttributeEditor::ReadOrWrite(bool write) {
+  loop_.RunPending();
+  view_.ShowWorking(write ? kWritingText : kReadingText);
+  loop_.RunPending();
+
+  // Read after the passes: the person may have switched tabs meanwhile.
+  WebView& web = ActiveView();
+  const bool hasFrames = PageHasFrames(web);
+  const std::string id = view_.IdBox().Text();
+  const std::string attribute = view_.AttributeBox().Text();
+  if (IsBlank(id) || IsBlank(attribute)) {
+    view_.HideWorking();
+    messages_.Show(kMissingIdOrAttributeMessage, MessageBox::Icon::Exclamation);
+    return;
+  }
+  const Target target = ChosenTarget(web, hasFrames);
+  if (target.choice == Choice::NotValid) {
+    ShowInvalidFrame(messages_);
+    return;
+  }
+  const std::string newValue = write ? view_.NewValueBox().Text() : std::string();
+
+  bool done = false, timedOut = false;
+  std::optional<HtmlElement> found;
+  auto doc = DocumentOf(web, target.frame);
+  auto elements = doc ? doc->ElementsById(id) : Result<std::vector<HtmlElement>>(doc.failure());
+  if (!elements) timedOut = TimedOut(elements.failure());
+  if (elements) {
+    for (const HtmlElement& element : *elements) {
+      if (write) {
+        Status s = element.setattribute(attribute, newValue, 0);
+        if (s.ok()) {
+          view_.CurrentValueBox().SetText(newValue);
+          done = true;
+        } else if (TimedOut(s.failure())) {
+          // A write that timed out may still happen in the page: never tried again on another one.
+          timedOut = true;
+        }
+      } else {
+        auto value = element.getattribute(attribute);
+        if (value && *value) {
+          view_.CurrentValueBox().SetText(**value);
+          done = true;
+        } else if (!value && TimedOut(value.failure())) {
+          timedOut = true;
+        }
+      }
+      if (done) found = element;
+      if (done || timedOut) break;
+    }
+  }
+  if (done) view_.HideWorking();
+  else view_.ShowWorking(timedOut ? kPageNotAnsweringText : kValueNotFoundText);
+  if (onElementFound) onElementFound(web, found);
+}
+
+void AttributeEditor::OnRead() { ReadOrWrite(false); }
+void AttributeEditor::OnWrite() { ReadOrWrite(true); }
+
+void AttributeEditor::OnListAttributes() {
+  WebView& web = ActiveView();
+  const bool hasFrames = PageHasFrames(web);
+  Target target;
+  if (hasFrames) {
+    if (IsBlank(view_.ListIdBox().Text())) {
+      if (IsBlank(view_.IdBox().Text())) {
+        messages_.Show(kMissingListIdMessage, MessageBox::Icon::Exclamation);
+        return;
+      }
+      view_.ListIdBox().SetText(view_.IdBox().Text());
+    }
+    target = ChosenTarget(web, hasFrames);
+    if (target.choice == Choice::NotValid) {
+      ShowInvalidFrame(messages_);
+      return;
+    }
+    view_.ClearAttributes();
+  } else if (IsBlank(view_.ListIdBox().Text())) {
+    // Without frames the list's id is not copied from above.
+    messages_.Show(kMissingListIdMessage, MessageBox::Icon::Exclamation);
+    return;
+  }
+
+  bool listed = false, timedOut = false;
+  std::optional<HtmlElement> found;
+  auto doc = DocumentOf(web, target.frame);
+  auto elements = doc ? doc->ElementsById(view_.ListIdBox().Text())
+                      : Result<std::vector<HtmlElement>>(doc.failure());
+  if (!elements) timedOut = TimedOut(elements.failure());
+  if (elements) {
+    for (const HtmlElement& element : *elements) {
+      auto attributes = element.ReadAttributes();
+      if (!attributes) {
+        if (TimedOut(attributes.failure())) {
+          timedOut = true;
+          break;
+        }
+        continue;
+      }
+      // An element without attributes does not end the search.
+      if (attributes->count < 1) continue;
+      std::vector<std::string> labels;
+      labels.reserve(attributes->entries.size());
+      for (const AttributeEntry& a : attributes->entries) labels.push_back(a.value ? a.name + " = " + *a.value : a.name);
+      view_.AddAttributes(labels);
+      listed = true;
+      found = element;
+      break;
+    }
+  }
+  if (onElementFound) onElementFound(web, found);
+  if (!listed)
+    messages_.Show(timedOut ? kPageNotAnsweringMessage : kObjectNotFoundMessage, MessageBox::Icon::Exclamation);
+}
+
+void AttributeEditor::OnHelp() { messages_.Show(kAttributeEditorHelp, MessageBox::Icon::Information); }
+
+void AttributeEditor::OnKeyDown(Field field, int keyCode) {
+  if (keyCode != 13) return;
+  if (field == Field::Id || field == Field::Attribute) OnRead();
+  else if (field == Field::ListId) OnListAttributes();
+}
+
+}  // namespace kst

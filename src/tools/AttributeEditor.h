@@ -1,0 +1,75 @@
+// The attribute editor ("CambioValor"): reads and writes one attribute of an element found by its
+// id, in the page of the active tab or in the frame chosen in its list, and lists an element's
+// attributes. Every command reads the page afresh; nothing reaches the error log.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/BrowserState.h"
+#include "platform/AttributeEditorView.h"
+#include "platform/Dialogs.h"
+#include "platform/Dom.h"
+#include "platform/EventLoop.h"
+#include "platform/WebView.h"
+
+namespace kst {
+
+inline constexpr const char* kAttributeEditorCaption = "Cambio de valor de una propiedad de un objeto";
+inline constexpr const char* kReadingText = "Buscando.....";
+inline constexpr const char* kWritingText = "Aplicando.....";
+inline constexpr const char* kValueNotFoundText = "Dato no encontrado";
+// Shown instead when the page did not answer within its time limit.
+inline constexpr const char* kPageNotAnsweringText = "La página no responde";
+inline constexpr const char* kPageNotAnsweringMessage = "La página no responde: no se ha podido leer el objeto.";
+inline constexpr const char* kMissingIdOrAttributeMessage = "Introduzca datos correctos en el Nombre y el Atributo.";
+inline constexpr const char* kMissingListIdMessage =
+    "Introduzca el nombre correcto del objeto o este está en otro Frame.";
+inline constexpr const char* kObjectNotFoundMessage = "Objeto no encontrado.";
+inline constexpr const char* kFrameItemPrefix = "Frame ";
+extern const char* const kAttributeEditorHelp;
+
+class AttributeEditor {
+ public:
+  AttributeEditor(AttributeEditorView& view, WebViewSet& views, const BrowserState& state, MessageBox& messages,
+                  EventLoop& loop)
+      : view_(view), views_(views), state_(state), messages_(messages), loop_(loop) {}
+
+  enum class Field { Id, Attribute, NewValue, ListId };
+
+  void OnLoad();            // also what refresh does after emptying the frame list
+  void OnRefresh();
+  void OnRead();            // "&Buscar"
+  void OnWrite();           // "&Aplicar"
+  void OnListAttributes();  // "Buscar &Objeto"
+  void OnHelp();
+  void OnClose() { view_.Close(); }
+  // Enter (13) in the id or attribute box reads; in the list's id box it lists.
+  void OnKeyDown(Field field, int keyCode);
+
+  // Fills the frame list from the active page: item k is frame k ("CargaObjetos").
+  void LoadFrameList();
+
+  // Told of the element each read, write or listing found (nothing when none), for showing it.
+  std::function<void(WebView&, const std::optional<HtmlElement>&)> onElementFound;
+
+ private:
+  enum class Choice { PageDocument, Frame, NotValid };
+  struct Target {
+    Choice choice = Choice::PageDocument;
+    int frame = -1;
+  };
+  WebView& ActiveView();
+  // The frame the list chooses, when the page has frames ("FrameSeleccionado").
+  Target ChosenTarget(WebView& view, bool hasFrames);
+  void ReadOrWrite(bool write);
+
+  AttributeEditorView& view_;
+  WebViewSet& views_;
+  const BrowserState& state_;
+  MessageBox& messages_;
+  EventLoop& loop_;
+};
+
+}  // namespace kst
