@@ -28,6 +28,16 @@ Browser::Browser(BrowserParts parts, BrowserState& state, BrowserConfig config)
 
   newWindows_ = std::make_unique<NewWindowHandler>(tabs(), p_.views, state_, p_.popupBanner, p_.bannerTimer, p_.loop);
   pageEvents_->onNewWindow = [this](int index, bool& cancel) { newWindows_->OnNewWindowRequest(index, cancel); };
+
+  if (FavoritesWidgets* fw = p_.favorites) {
+    favorites_ = std::make_unique<Favorites>(fw->tree, fw->dialogs, p_.views, state_, p_.messages,
+                                             config_.favoritesFolder, config_.endProgram);
+    favorites_->RegisterCommands(commands_);
+    historyList_ = std::make_unique<HistoryList>(fw->historyList, p_.history, p_.views, state_, p_.log);
+    sidePanes_ = std::make_unique<SidePanes>(fw->favoritesPane, fw->historyPane, *historyList_, p_.views, state_,
+                                             p_.log);
+    sidePanes_->RegisterCommands(commands_);
+  }
 }
 
 Browser::~Browser() {
