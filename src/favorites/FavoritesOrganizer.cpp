@@ -128,7 +128,7 @@ std::string Attribute(const std::string& html, const std::string& lowerHtml, std
 
 FavoritesOrganizer::FavoritesOrganizer(std::filesystem::path root) : root_(std::move(root)) {}
 
-Result<std::filesystem::path> FavoritesOrganizer::Resolve(const std::string& relative) const {
+Result<std::filesystem::path> FavoritesOrganizer::Resolve(const std::string& relative, Use use) const {
   std::filesystem::path p = root_;
   std::size_t start = 0;
   while (start <= relative.size() && !relative.empty()) {
@@ -143,7 +143,7 @@ Result<std::filesystem::path> FavoritesOrganizer::Resolve(const std::string& rel
   std::error_code ec;
   const auto root = std::filesystem::canonical(root_, ec);
   if (ec) return FromError(ec);
-  const auto parent = std::filesystem::weakly_canonical(relative.empty() ? p : p.parent_path(), ec);
+  const auto parent = std::filesystem::weakly_canonical(use == Use::WriteInto || relative.empty() ? p : p.parent_path(), ec);
   if (ec) return FromError(ec);
   auto [r, q] = std::mismatch(root.begin(), root.end(), parent.begin(), parent.end());
   if (r != root.end()) return Refused("La ruta no está dentro de Favoritos");
@@ -189,7 +189,7 @@ std::vector<std::string> FavoritesOrganizer::Folders() const {
 Status FavoritesOrganizer::NewFolder(const std::string& parent, const std::string& typedName) {
   auto name = SafeEntryName(typedName);
   if (!name) return Refused("El nombre no es válido");
-  auto dir = Resolve(parent);
+  auto dir = Resolve(parent, Use::WriteInto);
   if (!dir) return dir.failure();
   const auto p = *dir / *name;
   if (Exists(p)) return MakeFailure(err::kPathAccess, "Ya existe una entrada con ese nombre", kSource);
@@ -203,7 +203,7 @@ Status FavoritesOrganizer::Rename(const std::string& entry, const std::string& t
   if (entry.empty()) return Refused("No se puede cambiar el nombre de la carpeta de Favoritos");
   auto name = SafeEntryName(typedName);
   if (!name) return Refused("El nombre no es válido");
-  auto from = Resolve(entry);
+  auto from = Resolve(entry, Use::Change);
   if (!from) return from.failure();
   std::error_code ec;
   const bool folder = std::filesystem::is_directory(std::filesystem::symlink_status(*from, ec));
@@ -217,9 +217,9 @@ Status FavoritesOrganizer::Rename(const std::string& entry, const std::string& t
 
 Status FavoritesOrganizer::MoveTo(const std::string& entry, const std::string& folder) {
   if (entry.empty()) return Refused("No se puede mover la carpeta de Favoritos");
-  auto from = Resolve(entry);
+  auto from = Resolve(entry, Use::Change);
   if (!from) return from.failure();
-  auto dir = Resolve(folder);
+  auto dir = Resolve(folder, Use::WriteInto);
   if (!dir) return dir.failure();
   // A folder cannot go inside itself.
   if (folder == entry || folder.starts_with(entry + "/")) return Refused("Una carpeta no puede ir dentro de sí misma");
@@ -234,7 +234,7 @@ Status FavoritesOrganizer::MoveTo(const std::string& entry, const std::string& f
 
 Status FavoritesOrganizer::Remove(const std::string& entry) {
   if (entry.empty()) return Refused("No se puede eliminar la carpeta de Favoritos");
-  auto p = Resolve(entry);
+  auto p = Resolve(entry, Use::Change);
   if (!p) return p.failure();
   std::error_code ec;
   std::filesystem::remove_all(*p, ec);  // removes a link itself, never what it points to
@@ -246,7 +246,7 @@ Status FavoritesOrganizer::AddShortcut(const std::string& folder, const std::str
                                        const std::string& address) {
   auto name = SafeEntryName(typedName);
   if (!name) return Refused("El nombre no es válido");
-  auto dir = Resolve(folder);
+  auto dir = Resolve(folder, Use::WriteInto);
   if (!dir) return dir.failure();
   const auto p = *dir / (*name + kShortcutExtension);
   if (Exists(p)) return MakeFailure(err::kPathAccess, "Ya existe un favorito con ese nombre", kSource);
@@ -263,7 +263,7 @@ Status FavoritesOrganizer::AddShortcut(const std::string& folder, const std::str
 
 Result<FavoritesOrganizer::ImportReport> FavoritesOrganizer::Import(const std::filesystem::path& bookmarksFile,
                                                                     const std::string& folder) {
-  auto base = Resolve(folder);
+  auto base = Resolve(folder, Use::WriteInto);
   if (!base) return base.failure();
   std::ifstream in(bookmarksFile, std::ios::binary);
   if (!in) return MakeFailure(err::kFileNotFound, "No se puede abrir el archivo de marcadores", kSource);

@@ -47,8 +47,10 @@ class FavoritesOrganizer {
   const std::filesystem::path& root() const { return root_; }
 
  private:
-  // The entry's place on disk when the relative path stays inside the favorites folder.
-  Result<std::filesystem::path> Resolve(const std::string& relative) const;
+  // The entry's place on disk when the relative path stays inside the favorites folder: a folder
+  // written into must lie inside itself, an entry changed must have its parent inside.
+  enum class Use { WriteInto, Change };
+  Result<std::filesystem::path> Resolve(const std::string& relative, Use use) const;
   std::filesystem::path root_;
 };
 
