@@ -9,26 +9,68 @@ namespace kst {
 
 namespace {
 
-unsigned char Lower(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u + 32) : u;
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+void Digits(std::string& out, int value, int width) {
+  char buf[12];
+  int n = 0;
+  unsigned v = static_cast<unsigned>(value < 0 ? 0 : value);
+  do {
+    buf[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  while (n < width) buf[n++] = '0';
+  while (n > 0) out += buf[--n];
 }
 
+// The same text as the error log's general date ("13/12/2026 9:05:07", the date alone at
+// midnight), written without a format parser: the list formats two per row.
 }  // namespace
 
+std::string HistoryTimeText(std::int64_t localSeconds) {
+  const LocalTime t = CacheTimeToLocal(localSeconds, 0);
+  std::string out;
+  out.reserve(20);
+  Digits(out, t.day, 2);
+  out += '/';
+  Digits(out, t.month, 2);
+  out += '/';
+  Digits(out, t.year, 4);
+  if (t.hour == 0 && t.minute == 0 && t.second == 0) return out;
+  out += ' ';
+  Digits(out, t.hour, 1);
+  out += ':';
+  Digits(out, t.minute, 2);
+  out += ':';
+  Digits(out, t.second, 2);
+  return out;
+}
+
 std::vector<HistoryRow> HistoryRows(UrlCache& cache, std::int64_t utcOffsetSeconds) {
-  std::vector<HistoryRow> rows;
+  struct Sorted {
+    HistoryRow row;
+    std::size_t keyAt;  // the address without regard to case, in `keys`
+  };
+  std::vector<Sorted> entries;
+  std::string keys;
   ReadHistoryEntries(cache, [&](const HistoryEntryView& e) {
     if (!CountsAsWebPage(e.address)) return;
-    rows.push_back(HistoryRow{std::string(e.address),
-                              ErrorLog::GeneralDate(CacheTimeToLocal(e.lastAccess, utcOffsetSeconds)),
-                              ErrorLog::GeneralDate(CacheTimeToLocal(e.expiry, utcOffsetSeconds)),
-                              std::to_string(e.visits)});
+    entries.push_back(Sorted{HistoryRow{std::string(e.address), e.lastAccess + utcOffsetSeconds,
+                                        e.expiry + utcOffsetSeconds, e.visits},
+                             keys.size()});
+    const std::size_t at = keys.size();
+    keys.append(e.address);
+    for (std::size_t i = at; i < keys.size(); ++i) keys[i] = Lower(keys[i]);
   });
-  std::stable_sort(rows.begin(), rows.end(), [](const HistoryRow& a, const HistoryRow& b) {
-    return std::lexicographical_compare(a.address.begin(), a.address.end(), b.address.begin(), b.address.end(),
-                                        [](char x, char y) { return Lower(x) < Lower(y); });
+  auto key = [&](const Sorted& e) { return std::string_view(keys).substr(e.keyAt, e.row.address.size()); };
+  // Keys are laid out in the history's order: equal texts keep it.
+  std::sort(entries.begin(), entries.end(), [&](const Sorted& a, const Sorted& b) {
+    const int c = key(a).compare(key(b));
+    return c < 0 || (c == 0 && a.keyAt < b.keyAt);
   });
+  std::vector<HistoryRow> rows;
+  rows.reserve(entries.size());
+  for (Sorted& e : entries) rows.push_back(std::move(e.row));
   return rows;
 }
 

@@ -26,8 +26,10 @@ inline constexpr HistoryColumn kHistoryColumns[] = {
     {"URL", 6800}, {"Último acceso", 1440}, {"Expiración.", 1440}, {"Nº Consultas", 2000}};
 
 // The rows of the web pages of the history, in its order, then sorted by the first column
-// (without regard to case; equal texts keep their order). Times with the given offset from UTC.
+// (without regard to case; equal texts keep their order). Times turned local with the given offset.
 std::vector<HistoryRow> HistoryRows(UrlCache& cache, std::int64_t utcOffsetSeconds);
+// A local time as the list shows it: the short date and the time, the date alone at midnight.
+std::string HistoryTimeText(std::int64_t localSeconds);
 
 class HistoryList {
  public:

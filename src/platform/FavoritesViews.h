@@ -3,6 +3,7 @@
 // widgets behind them live in platform/gtk; tests use doubles.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,12 +42,13 @@ class FavoritesTreeView {
   virtual void Show(const FavoritesTree& tree) = 0;
 };
 
-// One row of the history list: its four columns as shown.
+// One row of the history list. The times are local (seconds since 1970-01-01 in local time) and
+// become text only when shown (HistoryTimeText): a list of 100,000 entries formats the rows in view.
 struct HistoryRow {
   std::string address;
-  std::string lastAccess;
-  std::string expiry;
-  std::string visits;
+  std::int64_t lastAccess = 0;
+  std::int64_t expiry = 0;
+  std::int32_t visits = 0;
 };
 
 class HistoryListView {

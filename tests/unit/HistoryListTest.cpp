@@ -52,11 +52,12 @@ TEST(HistoryList, FourColumnsInLocalTimeSortedByTheFirst) {
   EXPECT_EQ(rows[0].address, "Visited: yo@http://A/") << "case ignored; equal texts keep the history's order";
   EXPECT_EQ(rows[1].address, "Visited: yo@http://a/");
   EXPECT_EQ(rows[2].address, "Visited: yo@http://b/");
-  EXPECT_EQ(rows[2].lastAccess, "13/12/2026 11:20:30");
-  EXPECT_EQ(rows[2].expiry, "02/01/2027 1:00:00");
-  EXPECT_EQ(rows[2].visits, "3");
-  EXPECT_EQ(rows[0].visits, "12");
-  EXPECT_EQ(HistoryRows(cache, 0)[2].expiry, "02/01/2027") << "midnight: the date alone";
+  EXPECT_EQ(HistoryTimeText(rows[2].lastAccess), "13/12/2026 11:20:30");
+  EXPECT_EQ(HistoryTimeText(rows[2].expiry), "02/01/2027 1:00:00");
+  EXPECT_EQ(rows[2].visits, 3);
+  EXPECT_EQ(rows[0].visits, 12);
+  EXPECT_EQ(HistoryTimeText(HistoryRows(cache, 0)[2].expiry), "02/01/2027") << "midnight: the date alone";
+  EXPECT_EQ(HistoryTimeText(-86400 + 5), "31/12/1969 0:00:05");
 }
 
 struct ListFixture {

@@ -158,13 +158,19 @@ void GtkFavoritesTree::Show(const FavoritesTree& tree) {
 GtkHistoryList::GtkHistoryList() : store_(Gtk::ListStore::create(columns_)) {
   view_.set_model(store_);
   view_.set_grid_lines(Gtk::TREE_VIEW_GRID_LINES_BOTH);
-  const Gtk::TreeModelColumn<Glib::ustring>* cols[] = {&columns_.address, &columns_.lastAccess, &columns_.expiry,
-                                                       &columns_.visits};
+  // The times and the count become text as their rows are drawn.
   for (std::size_t i = 0; i < 4; ++i) {
     auto* c = Gtk::make_managed<Gtk::TreeViewColumn>(kHistoryColumns[i].header);
     auto* r = Gtk::make_managed<Gtk::CellRendererText>();
     c->pack_start(*r, true);
-    c->add_attribute(r->property_text(), *cols[i]);
+    if (i == 0) {
+      c->add_attribute(r->property_text(), columns_.address);
+    } else {
+      c->set_cell_data_func(*r, [this, r, i](Gtk::CellRenderer*, const Gtk::TreeModel::iterator& it) {
+        if (i == 3) r->property_text() = std::to_string(static_cast<int>((*it)[columns_.visits]));
+        else r->property_text() = HistoryTimeText(i == 1 ? (*it)[columns_.lastAccess] : (*it)[columns_.expiry]);
+      });
+    }
     c->set_sizing(Gtk::TREE_VIEW_COLUMN_FIXED);
     c->set_fixed_width(Px(kHistoryColumns[i].width));
     c->set_resizable(true);
@@ -183,8 +189,8 @@ Status GtkHistoryList::AddRows(std::vector<HistoryRow> rows) {
   for (auto& r : rows) {
     auto it = store_->append();
     (*it)[columns_.address] = GtkTextBox::Sanitized(r.address);
-    (*it)[columns_.lastAccess] = r.lastAccess;
-    (*it)[columns_.expiry] = r.expiry;
+    (*it)[columns_.lastAccess] = static_cast<gint64>(r.lastAccess);
+    (*it)[columns_.expiry] = static_cast<gint64>(r.expiry);
     (*it)[columns_.visits] = r.visits;
   }
   view_.set_model(store_);

@@ -78,7 +78,9 @@ class GtkHistoryList final : public HistoryListView {
       add(expiry);
       add(visits);
     }
-    Gtk::TreeModelColumn<Glib::ustring> address, lastAccess, expiry, visits;
+    Gtk::TreeModelColumn<Glib::ustring> address;
+    Gtk::TreeModelColumn<gint64> lastAccess, expiry;
+    Gtk::TreeModelColumn<int> visits;
   } columns_;
   Glib::RefPtr<Gtk::ListStore> store_;
   Gtk::TreeView view_;
