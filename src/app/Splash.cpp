@@ -25,8 +25,10 @@ bool RunStartUp(SplashView& splash, EventLoop& loop, const Clock& clock, Launche
       loop.RunPending();
       const int value = splash.BarValue() + step;
       splash.SetBarValue(value);
-      if (value >= splash.BarMax()) step = -std::abs(step);
-      else if (value < 1) step = std::abs(step);
+      if (value >= splash.BarMax())
+        step = -std::abs(step);
+      else if (value < 1)
+        step = std::abs(step);
     }
     launcher.Beep();
     splashOpen = false;

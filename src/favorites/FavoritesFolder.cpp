@@ -18,12 +18,13 @@ namespace kst {
 
 namespace {
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return Lower(x) == Lower(y);
-         });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 bool LessNoCase(const std::string& a, const std::string& b) {
@@ -189,9 +190,12 @@ std::optional<std::string> SafeEntryName(std::string_view typed) {
   std::string out;
   for (char c : text) {
     const auto u = static_cast<unsigned char>(c);
-    if (c == '/' || c == '\\') out += '-';
-    else if (u < 0x20 || u == 0x7f) out += ' ';
-    else out += c;
+    if (c == '/' || c == '\\')
+      out += '-';
+    else if (u < 0x20 || u == 0x7f)
+      out += ' ';
+    else
+      out += c;
   }
   std::string_view v = out;
   // Leading dots would hide the entry or name the folder itself or its parent.
@@ -213,7 +217,8 @@ std::optional<std::string> SafeEntryName(std::string_view typed) {
 }
 
 std::optional<std::string> ShortcutStem(std::string_view fileName) {
-  if (fileName.size() < 4 || !EqualsNoCase(fileName.substr(fileName.size() - 4), kShortcutExtension)) return std::nullopt;
+  if (fileName.size() < 4 || !EqualsNoCase(fileName.substr(fileName.size() - 4), kShortcutExtension))
+    return std::nullopt;
   const auto at = fileName.find(kShortcutExtension);
   if (at == std::string_view::npos) return std::nullopt;
   return std::string(fileName.substr(0, at));
@@ -250,8 +255,9 @@ FavoritesTree BuildFavoritesTree(const std::filesystem::path& folder) {
       auto stem = ShortcutStem(name);
       if (!stem) continue;
       std::string address = ReadShortcutAddress(dir / name);
-      add(parent, FavoriteNode{.key = *stem + kShortcutKeySuffix, .text = *stem, .image = kShortcutImage,
-                               .tag = std::move(address)});
+      add(parent,
+          FavoriteNode{
+              .key = *stem + kShortcutKeySuffix, .text = *stem, .image = kShortcutImage, .tag = std::move(address)});
     }
     stack.push_back(Frame{std::move(dir), std::move(key), std::move(listing.folders)});
   };
@@ -264,8 +270,8 @@ FavoritesTree BuildFavoritesTree(const std::filesystem::path& folder) {
     }
     const std::string name = top.folders[top.next++];
     const int parent = byKey.at(top.key);
-    add(parent, FavoriteNode{.key = name, .text = name, .image = kClosedFolderImage,
-                             .selectedImage = kOpenFolderImage});
+    add(parent,
+        FavoriteNode{.key = name, .text = name, .image = kClosedFolderImage, .selectedImage = kOpenFolderImage});
     // A left-out folder's contents go to the node that already holds its name.
     enter(top.dir / name, name);
   }

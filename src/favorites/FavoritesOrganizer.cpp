@@ -13,7 +13,9 @@ namespace {
 
 constexpr const char* kSource = "Favoritos";
 
-Failure Refused(std::string what) { return MakeFailure(err::kBadFileName, std::move(what), kSource); }
+Failure Refused(std::string what) {
+  return MakeFailure(err::kBadFileName, std::move(what), kSource);
+}
 
 Failure FromError(const std::error_code& ec) {
   return MakeFailure(ec == std::errc::permission_denied ? err::kPermissionDenied : err::kPathAccess, ec.message(),
@@ -22,9 +24,9 @@ Failure FromError(const std::error_code& ec) {
 
 bool LessNoCase(const std::string& a, const std::string& b) {
   auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; };
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                      [&](char x, char y) { return lower(static_cast<unsigned char>(x)) <
-                                                                   lower(static_cast<unsigned char>(y)); });
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) {
+    return lower(static_cast<unsigned char>(x)) < lower(static_cast<unsigned char>(y));
+  });
 }
 
 bool Exists(const std::filesystem::path& p) {
@@ -60,12 +62,18 @@ std::string DecodeEntities(std::string_view s) {
     }
     std::string_view ent = s.substr(i + 1, semi - i - 1);
     long cp = -1;
-    if (ent == "amp") cp = '&';
-    else if (ent == "lt") cp = '<';
-    else if (ent == "gt") cp = '>';
-    else if (ent == "quot") cp = '"';
-    else if (ent == "apos") cp = '\'';
-    else if (ent == "nbsp") cp = 0xA0;
+    if (ent == "amp")
+      cp = '&';
+    else if (ent == "lt")
+      cp = '<';
+    else if (ent == "gt")
+      cp = '>';
+    else if (ent == "quot")
+      cp = '"';
+    else if (ent == "apos")
+      cp = '\'';
+    else if (ent == "nbsp")
+      cp = 0xA0;
     else if (ent.size() > 1 && ent[0] == '#') {
       try {
         cp = (ent[1] == 'x' || ent[1] == 'X') ? std::stol(std::string(ent.substr(2)), nullptr, 16)
@@ -99,15 +107,17 @@ std::string InnerText(const std::string& html, std::size_t from, const std::stri
   std::string raw;
   bool inTag = false;
   for (std::size_t i = gt + 1; i < end; ++i) {
-    if (html[i] == '<') inTag = true;
-    else if (html[i] == '>') inTag = false;
-    else if (!inTag) raw += html[i];
+    if (html[i] == '<')
+      inTag = true;
+    else if (html[i] == '>')
+      inTag = false;
+    else if (!inTag)
+      raw += html[i];
   }
   return DecodeEntities(raw);
 }
 
-std::string Attribute(const std::string& html, const std::string& lowerHtml, std::size_t tagStart,
-                      const char* name) {
+std::string Attribute(const std::string& html, const std::string& lowerHtml, std::size_t tagStart, const char* name) {
   const auto gt = html.find('>', tagStart);
   const std::string key = std::string(name) + "=";
   auto at = lowerHtml.find(key, tagStart);
@@ -143,7 +153,8 @@ Result<std::filesystem::path> FavoritesOrganizer::Resolve(const std::string& rel
   std::error_code ec;
   const auto root = std::filesystem::canonical(root_, ec);
   if (ec) return FromError(ec);
-  const auto parent = std::filesystem::weakly_canonical(use == Use::WriteInto || relative.empty() ? p : p.parent_path(), ec);
+  const auto parent =
+      std::filesystem::weakly_canonical(use == Use::WriteInto || relative.empty() ? p : p.parent_path(), ec);
   if (ec) return FromError(ec);
   auto [r, q] = std::mismatch(root.begin(), root.end(), parent.begin(), parent.end());
   if (r != root.end()) return Refused("La ruta no está dentro de Favoritos");
@@ -163,8 +174,10 @@ std::vector<FavoritesOrganizer::Entry> FavoritesOrganizer::Entries() const {
     for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
       const std::string name = it->path().filename().string();
       std::error_code e2;
-      if (it->is_directory(e2)) folders.push_back(name);
-      else if (ShortcutStem(name)) files.push_back(name);
+      if (it->is_directory(e2))
+        folders.push_back(name);
+      else if (ShortcutStem(name))
+        files.push_back(name);
     }
     std::sort(folders.begin(), folders.end(), LessNoCase);
     std::sort(files.begin(), files.end(), LessNoCase);
@@ -317,8 +330,10 @@ Result<FavoritesOrganizer::ImportReport> FavoritesOrganizer::Import(const std::f
         std::ofstream out(p, std::ios::binary | std::ios::trunc);
         out << ShortcutFileText(address);
         out.close();
-        if (out) ++report.imported;
-        else ++report.skipped;
+        if (out)
+          ++report.imported;
+        else
+          ++report.skipped;
       }
       i = after;
     } else {

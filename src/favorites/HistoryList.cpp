@@ -9,7 +9,9 @@ namespace kst {
 
 namespace {
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 void Digits(std::string& out, int value, int width) {
   char buf[12];
@@ -55,9 +57,9 @@ std::vector<HistoryRow> HistoryRows(UrlCache& cache, std::int64_t utcOffsetSecon
   std::string keys;
   ReadHistoryEntries(cache, [&](const HistoryEntryView& e) {
     if (!CountsAsWebPage(e.address)) return;
-    entries.push_back(Sorted{HistoryRow{std::string(e.address), e.lastAccess + utcOffsetSeconds,
-                                        e.expiry + utcOffsetSeconds, e.visits},
-                             keys.size()});
+    entries.push_back(Sorted{
+        HistoryRow{std::string(e.address), e.lastAccess + utcOffsetSeconds, e.expiry + utcOffsetSeconds, e.visits},
+        keys.size()});
     const std::size_t at = keys.size();
     keys.append(e.address);
     for (std::size_t i = at; i < keys.size(); ++i) keys[i] = Lower(keys[i]);
@@ -74,8 +76,8 @@ std::vector<HistoryRow> HistoryRows(UrlCache& cache, std::int64_t utcOffsetSecon
   return rows;
 }
 
-HistoryList::HistoryList(HistoryListView& list, UrlCache* cache, WebViewSet& views, BrowserState& state,
-                         ErrorLog& log, std::function<std::int64_t()> utcOffset)
+HistoryList::HistoryList(HistoryListView& list, UrlCache* cache, WebViewSet& views, BrowserState& state, ErrorLog& log,
+                         std::function<std::int64_t()> utcOffset)
     : list_(list), cache_(cache), views_(views), state_(state), log_(log), utcOffset_(std::move(utcOffset)) {}
 
 void HistoryList::Fill() {

@@ -21,7 +21,7 @@ inline constexpr int kRootImage = 4;
 inline constexpr int kShortcutImage = 8;
 
 struct FavoriteNode {
-  std::string key{};  // unique in the tree; a shortcut's ends with "_URL"
+  std::string key{};   // unique in the tree; a shortcut's ends with "_URL"
   std::string text{};  // file or folder name bytes as found on disk (not always UTF-8)
   int image = 0;
   int selectedImage = 0;  // 0: the same as image
@@ -82,8 +82,8 @@ class SidePaneView {
 
 // What the add-favorite dialog returns.
 struct NewFavorite {
-  std::string name;     // as typed; made safe before it becomes a file name
-  std::string folder;   // one of the folders offered, relative to the favorites folder ("" = the folder itself)
+  std::string name;    // as typed; made safe before it becomes a file name
+  std::string folder;  // one of the folders offered, relative to the favorites folder ("" = the folder itself)
   std::string address;
 };
 

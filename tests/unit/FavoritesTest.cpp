@@ -48,10 +48,10 @@ TEST(FavoritesTree, ShortcutsBeforeFoldersAndFoldersNestedAsOnDisk) {
   Shortcut(dir / "A/B/B1/Hoja.url", "http://hoja/");
   Shortcut(dir / "A/zeta.url", "http://zeta/");
   FavoritesTree t = BuildFavoritesTree(dir.path());
-  EXPECT_EQ(Lines(t), (Lines_t{"Internet Favorites", "Internet Favorites > Diario [http://diario/]",
-                               "Internet Favorites > A/", "A > zeta [http://zeta/]", "A > B/", "B > B1/",
-                               "B1 > Hoja [http://hoja/]", "A > C/", "C > C1/", "Internet Favorites > Trabajo/",
-                               "Trabajo > Correo [http://correo/]"}));
+  EXPECT_EQ(Lines(t),
+            (Lines_t{"Internet Favorites", "Internet Favorites > Diario [http://diario/]", "Internet Favorites > A/",
+                     "A > zeta [http://zeta/]", "A > B/", "B > B1/", "B1 > Hoja [http://hoja/]", "A > C/", "C > C1/",
+                     "Internet Favorites > Trabajo/", "Trabajo > Correo [http://correo/]"}));
   EXPECT_EQ(t.nodes[0].key, "R");
   EXPECT_EQ(t.nodes[0].image, kRootImage);
   EXPECT_TRUE(t.nodes[0].expanded);
@@ -103,9 +103,8 @@ TEST(FavoritesTree, RepeatedKeysAreLeftOutAndWhatAFolderHeldGoesToTheFirst) {
   Shortcut(dir / "R/enraiz.url", "http://raiz/");
   FavoritesTree t = BuildFavoritesTree(dir.path());
   EXPECT_EQ(Lines(t), (Lines_t{"Internet Favorites", "Internet Favorites > Dos/", "Dos > Igual [http://segundo/]",
-                               "Dos > Sub/", "Sub > a [http://a/]",
-                               "Internet Favorites > enraiz [http://raiz/]", "Internet Favorites > Tres/",
-                               "Sub > b [http://b/]", "Internet Favorites > Uno/"}))
+                               "Dos > Sub/", "Sub > a [http://a/]", "Internet Favorites > enraiz [http://raiz/]",
+                               "Internet Favorites > Tres/", "Sub > b [http://b/]", "Internet Favorites > Uno/"}))
       << "Dos is listed before Uno: its Igual is the one kept";
   auto igual = std::find_if(t.nodes.begin(), t.nodes.end(), [](auto& n) { return n.key == "Igual_URL"; });
   // Igual is added while Dos is walked, before Uno.
@@ -119,8 +118,8 @@ TEST(FavoritesTree, ALinkBackToAFolderAlreadyWalkedGivesAnEmptyFolderNode) {
   Shortcut(dir / "Datos/a.url", "http://a/");
   fs::create_directory_symlink(dir.path(), dir / "Datos/Bucle");
   FavoritesTree t = BuildFavoritesTree(dir.path());
-  EXPECT_EQ(Lines(t), (Lines_t{"Internet Favorites", "Internet Favorites > Datos/", "Datos > a [http://a/]",
-                               "Datos > Bucle/"}));
+  EXPECT_EQ(Lines(t),
+            (Lines_t{"Internet Favorites", "Internet Favorites > Datos/", "Datos > a [http://a/]", "Datos > Bucle/"}));
 }
 
 TEST(FavoritesTree, AFolderThatCannotBeListedIsAnEmptyFolderNode) {
@@ -146,17 +145,23 @@ TEST(ShortcutFile, AddressReading) {
   const std::string long3000 = "http://x/" + std::string(2991, 'a');
   const Case cases[] = {
       {.bytes = "[InternetShortcut]\r\nURL=http://a/\r\n", .address = "http://a/", .why = ""},
-      {.bytes = "[internetshortcut]\nurl = http://b/ \n", .address = "http://b/", .why = "names without regard to case"},
-      {.bytes = "[Otra]\nURL=http://no/\n[InternetShortcut]\nIconIndex=0\nURL=http://si/\n", .address = "http://si/",
+      {.bytes = "[internetshortcut]\nurl = http://b/ \n",
+       .address = "http://b/",
+       .why = "names without regard to case"},
+      {.bytes = "[Otra]\nURL=http://no/\n[InternetShortcut]\nIconIndex=0\nURL=http://si/\n",
+       .address = "http://si/",
        .why = "only the shortcut's section"},
       {.bytes = "[InternetShortcut]\nIconIndex=0\n", .address = "", .why = "no key: empty address"},
       {.bytes = "", .address = "", .why = "empty file"},
-      {.bytes = "[InternetShortcut]\nURL=" + long3000 + "\n", .address = long3000.substr(0, 2047),
+      {.bytes = "[InternetShortcut]\nURL=" + long3000 + "\n",
+       .address = long3000.substr(0, 2047),
        .why = "cut at 2047 characters"},
-      {.bytes = "[InternetShortcut]\nURL=http://caf\xe9/\n", .address = "http://caf\xc3\xa9/",
+      {.bytes = "[InternetShortcut]\nURL=http://caf\xe9/\n",
+       .address = "http://caf\xc3\xa9/",
        .why = "not UTF-8: Windows-1252"},
       {.bytes = "[InternetShortcut]\nURL=http://caf\xc3\xa9/\n", .address = "http://caf\xc3\xa9/", .why = "UTF-8"},
-      {.bytes = "[InternetShortcut]\nURL=javascript:alert(1)\n", .address = "javascript:alert(1)",
+      {.bytes = "[InternetShortcut]\nURL=javascript:alert(1)\n",
+       .address = "javascript:alert(1)",
        .why = "read as it stands; only a click opens it"},
   };
   for (const Case& c : cases) {
@@ -334,7 +339,8 @@ TEST(FavoritesOrganizer, NothingLeavesTheFavoritesFolderOrOverwritesAnEntry) {
       {"through a link out of the folder", [&] { return o.AddShortcut("Enlace", "x", "http://x/"); }},
       {"removing what a link shows", [&] { return o.Remove("Enlace/fuera.url"); }},
       {"renaming onto an existing entry", [&] { return o.Rename("A", "b.url"); }},
-      {"moving onto an existing entry", [&] {
+      {"moving onto an existing entry",
+       [&] {
          Shortcut(root / "A/b.url", "http://otra/");
          return o.MoveTo("b.url", "A");
        }},

@@ -140,7 +140,8 @@ void FavoritesDialogsGtk::Organize(FavoritesOrganizer& organizer) {
   newFolder.signal_clicked().connect([&] {
     bool folder = false;
     auto sel = selected(folder);
-    std::string parent = sel ? (folder ? *sel : (sel->find('/') == std::string::npos ? "" : sel->substr(0, sel->rfind('/')))) : "";
+    std::string parent =
+        sel ? (folder ? *sel : (sel->find('/') == std::string::npos ? "" : sel->substr(0, sel->rfind('/')))) : "";
     auto name = input.Ask("Nombre de la nueva carpeta:", kOrganizeTitle, "Nueva carpeta");
     if (name) report(organizer.NewFolder(parent, *name));
   });
@@ -184,31 +185,31 @@ void FavoritesDialogsGtk::Organize(FavoritesOrganizer& organizer) {
   });
   import.signal_clicked().connect([&] {
     Gtk::FileChooserDialog chooser(dialog, "Importar favoritos", Gtk::FILE_CHOOSER_ACTION_OPEN);
-    chooser.add_button("_Cancelar", Gtk::RESPONSE_CANCEL);
-    chooser.add_button("_Abrir", Gtk::RESPONSE_OK);
-    auto filter = Gtk::FileFilter::create();
-    filter->set_name("Marcadores (*.html, *.htm)");
-    filter->add_pattern("*.html");
-    filter->add_pattern("*.htm");
-    chooser.add_filter(filter);
-    const int answer = chooser.run();
-    const std::string file = chooser.get_filename();
-    chooser.hide();
-    if (answer != Gtk::RESPONSE_OK || file.empty()) return;
-    auto result = organizer.Import(file, "");
-    if (!result.ok()) {
-      report(result.failure());
-      return;
-    }
-    refill();
-    Tell(dialog,
-         "Se importaron " + std::to_string(result->imported) + " favoritos y " + std::to_string(result->folders) +
-             " carpetas; se omitieron " + std::to_string(result->skipped) + ".",
-         Gtk::MESSAGE_INFO);
-  });
+  chooser.add_button("_Cancelar", Gtk::RESPONSE_CANCEL);
+  chooser.add_button("_Abrir", Gtk::RESPONSE_OK);
+  auto filter = Gtk::FileFilter::create();
+  filter->set_name("Marcadores (*.html, *.htm)");
+  filter->add_pattern("*.html");
+  filter->add_pattern("*.htm");
+  chooser.add_filter(filter);
+  const int answer = chooser.run();
+  const std::string file = chooser.get_filename();
+  chooser.hide();
+  if (answer != Gtk::RESPONSE_OK || file.empty()) return;
+  auto result = organizer.Import(file, "");
+  if (!result.ok()) {
+    report(result.failure());
+    return;
+  }
+  refill();
+  Tell(dialog,
+       "Se importaron " + std::to_string(result->imported) + " favoritos y " + std::to_string(result->folders) +
+           " carpetas; se omitieron " + std::to_string(result->skipped) + ".",
+       Gtk::MESSAGE_INFO);
+});
 
-  dialog.show_all();
-  dialog.run();
-}
+dialog.show_all();
+dialog.run();
+}  // namespace kst
 
 }  // namespace kst

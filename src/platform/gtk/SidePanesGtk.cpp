@@ -18,15 +18,22 @@ const char* kPaneCss = R"css(
 // The tree's image list: positions 1, 2, 4 and 8 as icon names of the desktop's theme.
 const char* IconFor(int image) {
   switch (image) {
-    case kClosedFolderImage: return "folder";
-    case kOpenFolderImage: return "folder-open";
-    case kRootImage: return "user-bookmarks";
-    case kShortcutImage: return "text-html";
-    default: return "";
+    case kClosedFolderImage:
+      return "folder";
+    case kOpenFolderImage:
+      return "folder-open";
+    case kRootImage:
+      return "user-bookmarks";
+    case kShortcutImage:
+      return "text-html";
+    default:
+      return "";
   }
 }
 
-Failure Negative(const char* what) { return MakeFailure(380, "Valor de propiedad no válido", what); }
+Failure Negative(const char* what) {
+  return MakeFailure(380, "Valor de propiedad no válido", what);
+}
 
 }  // namespace
 
@@ -63,8 +70,10 @@ void GtkSidePane::Apply() {
 
 Status GtkSidePane::SetVisible(bool visible) {
   visible_ = visible;
-  if (visible) box_.show();
-  else box_.hide();
+  if (visible)
+    box_.show();
+  else
+    box_.hide();
   return {};
 }
 
@@ -167,8 +176,10 @@ GtkHistoryList::GtkHistoryList() : store_(Gtk::ListStore::create(columns_)) {
       c->add_attribute(r->property_text(), columns_.address);
     } else {
       c->set_cell_data_func(*r, [this, r, i](Gtk::CellRenderer*, const Gtk::TreeModel::iterator& it) {
-        if (i == 3) r->property_text() = std::to_string(static_cast<int>((*it)[columns_.visits]));
-        else r->property_text() = HistoryTimeText(i == 1 ? (*it)[columns_.lastAccess] : (*it)[columns_.expiry]);
+        if (i == 3)
+          r->property_text() = std::to_string(static_cast<int>((*it)[columns_.visits]));
+        else
+          r->property_text() = HistoryTimeText(i == 1 ? (*it)[columns_.lastAccess] : (*it)[columns_.expiry]);
       });
     }
     c->set_sizing(Gtk::TREE_VIEW_COLUMN_FIXED);
@@ -182,7 +193,9 @@ GtkHistoryList::GtkHistoryList() : store_(Gtk::ListStore::create(columns_)) {
   });
 }
 
-void GtkHistoryList::Clear() { store_->clear(); }
+void GtkHistoryList::Clear() {
+  store_->clear();
+}
 
 Status GtkHistoryList::AddRows(std::vector<HistoryRow> rows) {
   view_.unset_model();
