@@ -5,7 +5,12 @@
 #include <memory>
 
 #include "app/AppFolder.h"
+#include "app/Clock.h"
+#include "app/Splash.h"
+#include "platform/gtk/GtkLauncher.h"
+#include "platform/gtk/GtkWidgets.h"
 #include "platform/gtk/MainWindowGtk.h"
+#include "platform/gtk/SplashGtk.h"
 
 namespace {
 
@@ -42,11 +47,23 @@ int main(int argc, char** argv) {
       window->present();
       return;
     }
-    window = std::make_unique<kst::MainWindowGtk>(appFolder);
-    // The application runs while its window is shown; hiding it (the exit command, the title bar)
-    // ends the run.
-    app->add_window(*window);
-    window->LoadAndShow(commandLine);
+    // The splash first; the main window loads hidden after it, its favorites filled, then shows.
+    kst::SplashGtk splash;
+    kst::GtkEventLoop loop;
+    kst::SystemClock clock;
+    kst::GtkLauncher launcher;
+    kst::GtkMessageBox messages([]() -> Gtk::Window* { return nullptr; });
+    const bool started = kst::RunStartUp(splash, loop, clock, launcher, messages,
+                                         kst::StartUpSteps{[&] {
+                                                             window = std::make_unique<kst::MainWindowGtk>(appFolder);
+                                                             // The application runs while its window is shown;
+                                                             // hiding it (the exit command, the title bar) ends the run.
+                                                             app->add_window(*window);
+                                                             window->LoadHidden(commandLine);
+                                                           },
+                                                           [&] { window->ShowMaximized(); }});
+    // A start-up that failed before the window showed leaves nothing to use: the program ends.
+    if (!started && !(window && window->get_visible())) app->quit();
   });
   return app->run();
 }

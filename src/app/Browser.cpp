@@ -43,6 +43,15 @@ Browser::Browser(BrowserParts parts, BrowserState& state, BrowserConfig config)
     registrations_.push_back(
         commands_.Register(CommandId::AttributeEditor, [launcher] { launcher->Show(ToolWindow::AttributeEditor); }));
   }
+  if (FavoritesWidgets* fw = p_.favorites) {
+    favorites_ = std::make_unique<Favorites>(fw->tree, fw->dialogs, p_.views, state_, p_.messages,
+                                             config_.favoritesFolder, config_.endProgram);
+    favorites_->RegisterCommands(commands_);
+    historyList_ = std::make_unique<HistoryList>(fw->historyList, p_.history, p_.views, state_, p_.log);
+    sidePanes_ = std::make_unique<SidePanes>(fw->favoritesPane, fw->historyPane, *historyList_, p_.views, state_,
+                                             p_.log);
+    sidePanes_->RegisterCommands(commands_);
+  }
 }
 
 Browser::~Browser() {

@@ -15,12 +15,16 @@
 #include "app/LoadSteps.h"
 #include "app/MainWindow.h"
 #include "app/SettingsFile.h"
+#include "favorites/Favorites.h"
+#include "favorites/HistoryList.h"
+#include "favorites/SidePanes.h"
 #include "nav/AddressBar.h"
 #include "nav/PageEvents.h"
 #include "nav/SearchBox.h"
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/EventLoop.h"
+#include "platform/FavoritesViews.h"
 #include "platform/HistoryStore.h"
 #include "platform/Launcher.h"
 #include "platform/MainWindowView.h"
@@ -57,6 +61,7 @@ struct BrowserParts {
   const Clock& clock;
   ErrorLog& log;
   ToolWindowLauncher* toolLauncher = nullptr;  // opens the developer tools; absent in tests
+  FavoritesWidgets* favorites = nullptr;  // the favorites tree, history list and panes; may be absent (tests)
 };
 
 struct BrowserConfig {
@@ -65,6 +70,10 @@ struct BrowserConfig {
   std::string searchHost;
   // Whether the search box's "Ingles" option is chosen.
   std::function<bool()> englishSearch;
+  // The favorites folder, created when missing; empty when there can be none.
+  std::function<std::filesystem::path()> favoritesFolder;
+  // Ends the process at once (the favorites fill's fatal case).
+  std::function<void()> endProgram;
 };
 
 class Browser {
@@ -83,6 +92,10 @@ class Browser {
   SearchBox& searchBox() { return *searchBox_; }
   TabCommands& tabCommands() { return *tabCommands_; }
   NewWindowHandler& newWindows() { return *newWindows_; }
+  // Present when the window gave the favorites widgets.
+  Favorites* favorites() { return favorites_.get(); }
+  HistoryList* historyList() { return historyList_.get(); }
+  SidePanes* sidePanes() { return sidePanes_.get(); }
   // The web views' events go here.
   WebViewEvents& viewEvents() { return *pageEvents_; }
 
@@ -98,6 +111,9 @@ class Browser {
   std::unique_ptr<TabCommands> tabCommands_;
   std::unique_ptr<NewWindowHandler> newWindows_;
   std::unique_ptr<DesignMode> designMode_;
+  std::unique_ptr<Favorites> favorites_;
+  std::unique_ptr<HistoryList> historyList_;
+  std::unique_ptr<SidePanes> sidePanes_;
   std::vector<Subscription> registrations_;
 };
 

@@ -9,6 +9,7 @@
 #include "app/BuildConfig.h"
 #include "app/MenuTable.h"
 #include "app/Text.h"
+#include "favorites/FavoritesFolder.h"
 #include "platform/gtk/Twips.h"
 
 namespace kst {
@@ -102,14 +103,24 @@ MainWindowGtk::MainWindowGtk(const std::filesystem::path& appFolder, WebKitOptio
   toolLauncher_ = std::make_unique<GtkToolWindowLauncher>(tools_, &toolOpener_, [this] {
     return ToolWindowServices{*this, *views_, state_.tabs, input_, launcher_, *log_, appFolder_};
   });
+  panes_ = std::make_unique<SidePanesGtk>(pageArea_);
+  favoritesWidgets_ = std::make_unique<FavoritesWidgets>(FavoritesWidgets{
+      panes_->tree(), panes_->historyList(), panes_->favoritesPane(), panes_->historyPane(), favoritesDialogs_});
   browser_ = std::make_unique<Browser>(
       BrowserParts{*this, address_, strip_, *views_, loadTime_, statusBox_, progress_, popupBanner_, bannerTimer_,
                    messages_, input_, loop_, clipboard_, launcher_, tools_, menuImages_, *historyAddresses_,
-                   history_.get(), clock_, *log_, toolLauncher_.get()},
+                   history_.get(), clock_, *log_, toolLauncher_.get(), favoritesWidgets_.get()},
       state_,
       BrowserConfig{appFolder / "Opciones.Kst", build::kContactEmail, build::kSearchHost,
-                    [this] { return englishOption_.get_active(); }});
+                    [this] { return englishOption_.get_active(); },
+                    [] { return LocateFavoritesFolder(DataHome()); },
+                    [] {
+                      // The favorites folder cannot be had: the program ends here, nothing saved.
+                      std::fflush(nullptr);
+                      std::_Exit(EXIT_FAILURE);
+                    }});
   router_.target = &browser_->viewEvents();
+  WireSidePanes();
 
   // Every item and button runs its command through the registry, and is sensitive exactly while
   // the command has a handler.
@@ -157,6 +168,10 @@ void MainWindowGtk::TearDown() {
   bannerTimer_.onTick = nullptr;
   router_.target = nullptr;
   router_.onDocumentComplete = nullptr;
+  if (panes_) {
+    panes_->tree().onNodeClick = nullptr;
+    panes_->historyList().onDoubleClick = nullptr;
+  }
   tools_.CloseAll();
   if (history_) history_->Flush(std::chrono::seconds(2));
 }
@@ -434,7 +449,26 @@ void MainWindowGtk::BuildWindowPopup() {
   windowPopup_.attach_to_widget(tabNotebook_);
 }
 
+void MainWindowGtk::WireSidePanes() {
+  // The strips' "X" buttons run the toggles as the toolbar buttons do.
+  connections_.push_back(panes_->favoritesPane().closeButton().signal_clicked().connect(
+      [this] { commands().Run(CommandId::ToggleFavoritesPane); }));
+  connections_.push_back(panes_->historyPane().closeButton().signal_clicked().connect(
+      [this] { commands().Run(CommandId::ToggleHistoryPane); }));
+  panes_->tree().onNodeClick = [this](int node) {
+    if (auto* f = browser_->favorites()) f->OnNodeClick(node);
+  };
+  panes_->historyList().onDoubleClick = [this] {
+    if (auto* h = browser_->historyList()) h->OnDoubleClick();
+  };
+}
+
 void MainWindowGtk::LoadAndShow(const std::string& commandLine) {
+  LoadHidden(commandLine);
+  ShowMaximized();
+}
+
+void MainWindowGtk::LoadHidden(const std::string& commandLine) {
   // KST_REPORT_LOAD=1: print how long web view 0 took from the load to its first document, for the
   // whole-program measurements in bench/.
   if (const char* report = std::getenv("KST_REPORT_LOAD"); report && std::string(report) == "1") {
@@ -448,6 +482,10 @@ void MainWindowGtk::LoadAndShow(const std::string& commandLine) {
     };
   }
   browser_->mainWindow().Load(commandLine);
+  if (auto* favorites = browser_->favorites()) favorites->Fill();
+}
+
+void MainWindowGtk::ShowMaximized() {
   // Opens maximized. Where no window manager does that, the window already has the size of the
   // work area, so the first layout is the final one (a later resize would only reach the view of
   // the selected tab).

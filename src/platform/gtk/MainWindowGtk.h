@@ -16,11 +16,13 @@
 #include "app/ErrorLog.h"
 #include "app/MenuTable.h"
 #include "favorites/HistoryAddresses.h"
+#include "platform/gtk/FavoritesDialogsGtk.h"
 #include "platform/gtk/GtkLauncher.h"
 #include "platform/gtk/GtkToolWindowLauncher.h"
 #include "platform/gtk/GtkToolWindows.h"
 #include "platform/gtk/GtkWidgets.h"
 #include "platform/gtk/ToolWindowOpenerGtk.h"
+#include "platform/gtk/SidePanesGtk.h"
 #include "platform/sqlite/SqliteHistoryStore.h"
 #include "platform/webkit/WebKitViewSet.h"
 
@@ -51,6 +53,9 @@ class MainWindowGtk final : public Gtk::Window, public MainWindowView {
 
   // Runs the load while the window is still hidden, then shows it maximized.
   void LoadAndShow(const std::string& commandLine);
+  // The two halves of it, for the start-up sequence: the load and the favorites fill, hidden; then shown.
+  void LoadHidden(const std::string& commandLine);
+  void ShowMaximized();
 
   // MainWindowView
   std::string Caption() const override { return get_title(); }
@@ -93,6 +98,7 @@ class MainWindowGtk final : public Gtk::Window, public MainWindowView {
   W& Place(W& widget, int left, int top, int width, int height);
   void OnPageAreaAllocated();
   void WireTextBoxes();
+  void WireSidePanes();
   void TearDown();
 
   std::filesystem::path appFolder_;
@@ -144,6 +150,10 @@ class MainWindowGtk final : public Gtk::Window, public MainWindowView {
   } menuImages_;
   std::unique_ptr<WebKitViewSet> views_;
   ToolWindowOpenerGtk toolOpener_{*this, tools_, state_, loop_};
+  // The favorites and history panes, over the views; their dialogs.
+  std::unique_ptr<SidePanesGtk> panes_;
+  FavoritesDialogsGtk favoritesDialogs_{[this]() -> Gtk::Window* { return this; }};
+  std::unique_ptr<FavoritesWidgets> favoritesWidgets_;
   std::unique_ptr<Browser> browser_;
 
   // Connections to GTK and GLib signals whose handlers reach the logic: cut before it goes.

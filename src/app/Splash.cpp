@@ -1,0 +1,48 @@
+#include "app/Splash.h"
+
+#include <cstdlib>
+
+#include "app/StepRunner.h"
+
+namespace kst {
+
+std::string VersionText() {
+  return "Versión " + std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) + "." +
+         std::to_string(kVersionRevision);
+}
+
+bool RunStartUp(SplashView& splash, EventLoop& loop, const Clock& clock, Launcher& launcher, MessageBox& messages,
+                const StartUpSteps& steps) {
+  bool splashOpen = false;
+  try {
+    splash.Show();
+    splashOpen = true;
+    splash.SetVersionText(VersionText());
+    // A monotonic clock: the animation ends two seconds later whatever the time of day.
+    const double start = clock.MonotonicSeconds();
+    int step = 1;
+    while (clock.MonotonicSeconds() < start + kSplashSeconds) {
+      loop.RunPending();
+      const int value = splash.BarValue() + step;
+      splash.SetBarValue(value);
+      if (value >= splash.BarMax())
+        step = -std::abs(step);
+      else if (value < 1)
+        step = std::abs(step);
+    }
+    launcher.Beep();
+    splashOpen = false;
+    splash.Close();
+    if (steps.loadMainWindow) steps.loadMainWindow();
+    if (steps.showMainWindow) steps.showMainWindow();
+    return true;
+  } catch (...) {
+    const Failure f = StepRunner::FromCurrentException();
+    messages.Show("Se ha producido el error: " + std::to_string(f.number) + " -- " + f.description,
+                  MessageBox::Icon::Critical);
+    if (splashOpen) splash.Close();
+    return false;
+  }
+}
+
+}  // namespace kst

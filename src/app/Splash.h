@@ -1,0 +1,39 @@
+// Start-up: the splash with its bouncing bar for two seconds, the beep, then the favorites fill that
+// loads the main window while hidden, then the window shown.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "app/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/EventLoop.h"
+#include "platform/Launcher.h"
+#include "platform/SplashView.h"
+
+namespace kst {
+
+inline constexpr int kVersionMajor = 3;
+inline constexpr int kVersionMinor = 1;
+inline constexpr int kVersionRevision = 0;
+inline constexpr double kSplashSeconds = 2.0;
+inline constexpr const char* kSplashBarText = "Cargando...";
+inline constexpr const char* kSplashProduct = "Para GNU/Linux";
+inline constexpr const char* kSplashCompany = "Kestrun";
+
+// "Versión 3.1.0".
+std::string VersionText();
+
+struct StartUpSteps {
+  // Loads the main window hidden and fills the favorites tree (CargarFavoritos).
+  std::function<void()> loadMainWindow;
+  std::function<void()> showMainWindow;
+};
+
+// Runs the splash and the start-up sequence. A failure is told in a critical message box
+// ("Se ha producido el error: N -- description") and the splash closes; returns false then, and
+// the caller ends the program unless a window is showing.
+bool RunStartUp(SplashView& splash, EventLoop& loop, const Clock& clock, Launcher& launcher, MessageBox& messages,
+                const StartUpSteps& steps);
+
+}  // namespace kst

@@ -1,0 +1,52 @@
+// The two side panes beside the pages: the favorites tree on the left and the history list across
+// the top. Opening one moves and resizes the views of every open tab to make room; closing it gives
+// the room back. At most one is open.
+#pragma once
+
+#include <vector>
+
+#include "app/BrowserState.h"
+#include "app/CommandRegistry.h"
+#include "app/ErrorLog.h"
+#include "platform/FavoritesViews.h"
+#include "platform/WebView.h"
+
+namespace kst {
+
+class HistoryList;
+
+inline constexpr const char* kOriginFavoritesToggle = " Origen (BotonFavoritos): ";
+inline constexpr const char* kOriginHistoryToggle = " Origen (MnuHistorial_Click): ";
+
+// Designed places and sizes, in twips.
+inline constexpr int kPaneStripTop = 1230;
+inline constexpr int kPaneListTop = 1470;
+inline constexpr int kPaneStripHeight = 255;
+inline constexpr int kFavoritesPaneWidth = 3060;
+inline constexpr int kFavoritesTreeHeight = 6645;
+inline constexpr int kHistoryPaneWidth = 11805;
+inline constexpr int kHistoryListHeight = 2535;
+inline constexpr int kPaneCloseButtonWidth = 255;
+
+class SidePanes {
+ public:
+  SidePanes(SidePaneView& favorites, SidePaneView& history, HistoryList& historyList, WebViewSet& views,
+            BrowserState& state, ErrorLog& log);
+
+  // The toolbar buttons, the menu items and the strips' "X" buttons all run one of the toggles.
+  void RegisterCommands(CommandRegistry& registry);
+
+  void ToggleFavorites();
+  void ToggleHistory();
+
+ private:
+  SidePaneView& favorites_;
+  SidePaneView& history_;
+  HistoryList& historyList_;
+  WebViewSet& views_;
+  BrowserState& state_;
+  ErrorLog& log_;
+  std::vector<Subscription> registrations_;
+};
+
+}  // namespace kst

@@ -1,0 +1,71 @@
+#include "app/Splash.h"
+
+#include <gtest/gtest.h>
+
+#include "doubles/Doubles.h"
+#include "doubles/FavoritesDoubles.h"
+
+namespace kst {
+namespace {
+
+using namespace kst::test;
+
+// Each pass of the event loop takes a millisecond on the clock.
+struct StartUp {
+  FakeClock clock;
+  FakeEventLoop loop;
+  FakeSplash splash;
+  FakeLauncher launcher;
+  FakeMessageBox messages;
+  std::vector<std::string> order;
+  StartUp() {
+    clock.mono = 86399.5;  // half a second before midnight: a monotonic clock does not care
+    launcher.onBeep = [this] { order.push_back("beep"); };
+  }
+  bool Run(std::function<void()> load = nullptr) {
+    struct TickingLoop : EventLoop {
+      StartUp* s;
+      void RunPending() override {
+        s->loop.RunPending();
+        s->clock.mono += 0.001;
+      }
+    } ticking;
+    ticking.s = this;
+    return RunStartUp(splash, ticking, clock, launcher, messages,
+                      StartUpSteps{[this, load] {
+                                     order.push_back(splash.events.back() == "close" ? "load (splash closed)" : "load");
+                                     if (load) load();
+                                   },
+                                   [this] { order.push_back("show"); }});
+  }
+};
+
+TEST(Splash, TwoSecondsOfBouncingBarThenBeepCloseLoadAndShow) {
+  StartUp s;
+  const double start = s.clock.mono;
+  ASSERT_TRUE(s.Run());
+  EXPECT_GE(s.clock.mono, start + 2.0);
+  EXPECT_LT(s.clock.mono, start + 2.0 + 0.0015) << "the animation stops when two seconds are over";
+  EXPECT_GE(s.loop.passes, 1999);
+  EXPECT_EQ(s.splash.version, "Versión 3.1.0");
+  // 2000 passes of one unit: up to 500, back to 0, up again...
+  EXPECT_EQ(s.splash.high, 500);
+  EXPECT_EQ(s.splash.low, 0);
+  EXPECT_GE(s.splash.atTop, 2);
+  EXPECT_EQ(s.splash.events, (std::vector<std::string>{"show", "close"}));
+  EXPECT_EQ(s.order, (std::vector<std::string>{"beep", "load (splash closed)", "show"}));
+  EXPECT_TRUE(s.messages.shown.empty());
+}
+
+TEST(Splash, AFailureIsToldWithItsNumberAndTheWindowIsNotShown) {
+  StartUp s;
+  EXPECT_FALSE(s.Run([] { throw FailureError(MakeFailure(53, "No se ha encontrado el archivo")); }));
+  ASSERT_EQ(s.messages.shown.size(), 1u);
+  EXPECT_EQ(s.messages.shown[0].text, "Se ha producido el error: 53 -- No se ha encontrado el archivo");
+  EXPECT_EQ(s.messages.shown[0].icon, MessageBox::Icon::Critical);
+  EXPECT_EQ(s.messages.shown[0].title, "KestrunBrowser");
+  EXPECT_EQ(s.order, (std::vector<std::string>{"beep", "load (splash closed)"}));
+}
+
+}  // namespace
+}  // namespace kst
