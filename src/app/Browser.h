@@ -15,12 +15,22 @@
 #include "app/LoadSteps.h"
 #include "app/MainWindow.h"
 #include "app/SettingsFile.h"
+#include "dialogs/AboutBox.h"
+#include "dialogs/InternetOptions.h"
+#include "dialogs/OptionsDialog.h"
+#include "nav/BrowserCommands.h"
+#include "nav/FindInPage.h"
 #include "nav/AddressBar.h"
 #include "nav/PageEvents.h"
 #include "nav/SearchBox.h"
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/EventLoop.h"
+#include "platform/BrowsingEngine.h"
+#include "platform/FileDialogs.h"
+#include "platform/FindBar.h"
+#include "platform/ModalDialogs.h"
+#include "platform/TextEditing.h"
 #include "platform/HistoryStore.h"
 #include "platform/Launcher.h"
 #include "platform/MainWindowView.h"
@@ -54,6 +64,13 @@ struct BrowserParts {
   HistoryStore* history;  // may be absent (tests)
   const Clock& clock;
   ErrorLog& log;
+  // Browser commands, dialogs and the find bar.
+  FileDialogs& files;
+  FocusedTextBox& focusedText;
+  ModalDialogs& dialogs;
+  FindBarView& findBar;
+  PageFinder& finder;
+  BrowsingEngine& engine;
 };
 
 struct BrowserConfig {
@@ -62,6 +79,9 @@ struct BrowserConfig {
   std::string searchHost;
   // Whether the search box's "Ingles" option is chosen.
   std::function<bool()> englishSearch;
+  ProgramVersion version;
+  // Empties the browsing history for "Borrar datos de navegación"; absent when there is none.
+  std::function<Status()> clearHistory;
 };
 
 class Browser {
@@ -80,6 +100,8 @@ class Browser {
   SearchBox& searchBox() { return *searchBox_; }
   TabCommands& tabCommands() { return *tabCommands_; }
   NewWindowHandler& newWindows() { return *newWindows_; }
+  BrowserCommands& browserCommands() { return *browserCommands_; }
+  FindInPage& findInPage() { return *findInPage_; }
   // The web views' events go here.
   WebViewEvents& viewEvents() { return *pageEvents_; }
 
@@ -94,6 +116,8 @@ class Browser {
   std::unique_ptr<SearchBox> searchBox_;
   std::unique_ptr<TabCommands> tabCommands_;
   std::unique_ptr<NewWindowHandler> newWindows_;
+  std::unique_ptr<FindInPage> findInPage_;
+  std::unique_ptr<BrowserCommands> browserCommands_;
   std::vector<Subscription> registrations_;
 };
 

@@ -98,14 +98,21 @@ MainWindowGtk::MainWindowGtk(const std::filesystem::path& appFolder, WebKitOptio
   BuildWindowPopup();
 
   views_ = CreateWebKitViewSet(pageArea_.gobj(), router_, kMaxTabs, options);
+  finder_ = std::make_unique<WebKitFinder>(*views_);
+  engine_ = std::make_unique<WebKitBrowsingEngine>(*views_);
+  // Above the views: added after them, and their restacking keeps to themselves.
+  pageArea_.add_overlay(findBar_.widget());
   browser_ = std::make_unique<Browser>(
       BrowserParts{*this, address_, strip_, *views_, loadTime_, statusBox_, progress_, popupBanner_, bannerTimer_,
                    messages_, input_, loop_, clipboard_, launcher_, tools_, menuImages_, *historyAddresses_,
-                   history_.get(), clock_, *log_},
+                   history_.get(), clock_, *log_, files_, focusedText_, dialogs_, findBar_, *finder_, *engine_},
       state_,
       BrowserConfig{appFolder / "Opciones.Kst", build::kContactEmail, build::kSearchHost,
-                    [this] { return englishOption_.get_active(); }});
+                    [this] { return englishOption_.get_active(); },
+                    ProgramVersion{build::kVersionMajor, build::kVersionMinor, build::kVersionRevision},
+                    nullptr});
   router_.target = &browser_->viewEvents();
+  findBar_.SetEvents(&browser_->findInPage());
 
   // Every item and button runs its command through the registry, and is sensitive exactly while
   // the command has a handler.
@@ -153,6 +160,7 @@ void MainWindowGtk::TearDown() {
   bannerTimer_.onTick = nullptr;
   router_.target = nullptr;
   router_.onDocumentComplete = nullptr;
+  findBar_.SetEvents(nullptr);
   tools_.CloseAll();
   if (history_) history_->Flush(std::chrono::seconds(2));
 }
@@ -402,6 +410,10 @@ void MainWindowGtk::BuildMenus() {
     guint key = 0;
     Gdk::ModifierType mods{};
     if (ParseShortcut(e.shortcut, key, mods)) item->add_accelerator("activate", accel_, key, mods, Gtk::ACCEL_VISIBLE);
+    // The find bar also opens with the key every browser uses for it (not shown: the menu keeps its
+    // designed shortcut column).
+    if (e.id == CommandId::FindText)
+      item->add_accelerator("activate", accel_, GDK_KEY_f, Gdk::CONTROL_MASK, Gtk::ACCEL_LOCKED);
     if ((e.kind == MenuEntry::Kind::Menu || e.kind == MenuEntry::Kind::Submenu) && !e.runsCommand) {
       auto* menu = Gtk::make_managed<Gtk::Menu>();
       menu->set_accel_group(accel_);

@@ -16,10 +16,15 @@
 #include "app/ErrorLog.h"
 #include "app/MenuTable.h"
 #include "favorites/HistoryAddresses.h"
+#include "platform/gtk/GtkDialogs.h"
+#include "platform/gtk/GtkFileDialogs.h"
+#include "platform/gtk/GtkFindBar.h"
 #include "platform/gtk/GtkLauncher.h"
 #include "platform/gtk/GtkToolWindows.h"
 #include "platform/gtk/GtkWidgets.h"
 #include "platform/sqlite/SqliteHistoryStore.h"
+#include "platform/webkit/WebKitBrowsingEngine.h"
+#include "platform/webkit/WebKitFinder.h"
 #include "platform/webkit/WebKitViewSet.h"
 
 namespace kst {
@@ -139,7 +144,13 @@ class MainWindowGtk final : public Gtk::Window, public MainWindowView {
   struct NoMenuImages : MenuImages {
     void InstallMenuImages() override {}
   } menuImages_;
+  GtkFileDialogs files_{[this]() -> Gtk::Window* { return this; }};
+  GtkFocusedTextBox focusedText_{*this};
+  GtkModalDialogs dialogs_{[this]() -> Gtk::Window* { return this; }};
+  GtkFindBar findBar_;
   std::unique_ptr<WebKitViewSet> views_;
+  std::unique_ptr<WebKitFinder> finder_;
+  std::unique_ptr<WebKitBrowsingEngine> engine_;
   std::unique_ptr<Browser> browser_;
 
   // Connections to GTK and GLib signals whose handlers reach the logic: cut before it goes.
