@@ -45,15 +45,20 @@ bool ParseShortcut(const std::string& shortcut, guint& key, Gdk::ModifierType& m
 
 const char* kCss = R"css(
   .kst-toolbar button { padding: 0 2px; min-height: 0; min-width: 0; }
-  .kst-toolbar button label { font-size: 8pt; }
+  .kst-toolbar button.image-button, .kst-toolbar button.image-button:not(.text-button) {
+    padding: 0; border-width: 1px; min-height: 0; min-width: 0; }
+  .kst-toolbar button label { font-size: 7.5pt; margin: 0; padding: 0; min-height: 0; }
+  .kst-toolbar button image { margin: 0; padding: 0; min-height: 0; min-width: 0; }
   .kst-toolbar entry { min-height: 0; padding: 0 2px; font-size: 8pt; }
   .kst-toolbar entry.kst-grey { background: #d4d0c8; }
   .kst-toolbar entry.kst-banner { background: #ff0000; color: #ffffff; font-weight: bold; }
   .kst-toolbar radiobutton { padding: 0; min-height: 0; font-size: 7.5pt; }
-  .kst-toolbar radiobutton radio { margin-right: 2px; }
+  .kst-toolbar radiobutton radio { margin-right: 2px; margin-left: 0; min-width: 11px; min-height: 11px; }
   .kst-toolbar .kst-progress-text { font-family: Tahoma, sans-serif; font-size: 8.25pt; }
+  .kst-toolbar progressbar { -GtkProgressBar-min-horizontal-bar-width: 1; min-width: 0; }
+  .kst-toolbar progressbar trough { min-width: 0; }
   .kst-toolbar progressbar trough { min-height: 21px; border-radius: 0; }
-  .kst-toolbar progressbar progress { min-height: 21px; border-radius: 0; }
+  .kst-toolbar progressbar progress { min-height: 21px; min-width: 0; border-radius: 0; }
   .kst-toolbar combobox entry { padding-top: 0; padding-bottom: 0; }
   .kst-toolbar combobox button { padding: 0 2px; min-height: 0; }
   .kst-toolbar combobox { -GtkComboBox-appears-as-list: 1; }
@@ -195,6 +200,8 @@ Gtk::Button& MainWindowGtk::MakeToolbarButton(const ToolbarButton& b) {
   if (!b.icon.empty()) {
     auto* image = Gtk::make_managed<Gtk::Image>();
     image->set_from_icon_name(b.icon, b.caption.empty() ? Gtk::ICON_SIZE_MENU : Gtk::ICON_SIZE_SMALL_TOOLBAR);
+    // The designed buttons leave room for a 16-pixel picture (14 on the small address-row buttons).
+    image->set_pixel_size(b.caption.empty() && b.height < 345 ? 14 : 16);
     button.set_image(*image);
     button.set_always_show_image(true);
     if (!b.caption.empty()) button.set_image_position(Gtk::POS_TOP);
@@ -361,7 +368,10 @@ void MainWindowGtk::WireTextBoxes() {
 }
 
 void MainWindowGtk::SetGoButtonPicture() {
-  Button(CommandId::Go).set_image_from_icon_name("go-jump", Gtk::ICON_SIZE_MENU);
+  auto* image = Gtk::make_managed<Gtk::Image>();
+  image->set_from_icon_name("go-jump", Gtk::ICON_SIZE_MENU);
+  image->set_pixel_size(14);
+  Button(CommandId::Go).set_image(*image);
 }
 
 Gtk::MenuItem* MainWindowGtk::MakeMenuItem(const MenuEntry& e) {
