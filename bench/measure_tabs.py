@@ -35,7 +35,7 @@ def kestrun():
             kst.key(wid, "ctrl+n")
             kst.wait_until(lambda: len(kst.tab_names(frame)) == i, what=f"tab {i}")
             kst.click_node(entry)
-            kst.key(wid, "ctrl+a")
+            kst.select_all_text(wid)
             kst.type_text(wid, server.url(f"/p{i}.html"))
             kst.key(wid, "Return")
             kst.wait_until(lambda: frame.name == f"Kestrun Browser 3.1-P{i}", what=f"page {i}")

@@ -26,6 +26,8 @@ class GtkOptionsDialog final : public OptionsDialogView {
     dialog_.set_position(Gtk::WIN_POS_CENTER);
     auto* area = dialog_.get_content_area();
     area->pack_start(fixed_, Gtk::PACK_EXPAND_WIDGET);
+    // Drawn as small as designed (the window's style sheet).
+    fixed_.get_style_context()->add_class("kst-dialog");
 
     // Tab 1: the start page.
     startFrame_.set_label("Pagina de Inicio.");
@@ -110,6 +112,7 @@ class GtkAboutBox final : public AboutBoxView {
     dialog_.set_icon_name("web-browser");
     dialog_.set_default_size(Px(5940), Px(4455));
     dialog_.get_content_area()->pack_start(fixed_, Gtk::PACK_EXPAND_WIDGET);
+    fixed_.get_style_context()->add_class("kst-dialog");
     icon_.set_from_icon_name("web-browser", Gtk::ICON_SIZE_DIALOG);
     Put(fixed_, icon_, 240, 240, 540, 540);
     title_.set_xalign(0);

@@ -64,6 +64,7 @@ const char* kCss = R"css(
   .kst-toolbar combobox { -GtkComboBox-appears-as-list: 1; }
   .kst-toolbar notebook tab { padding: 1px 8px; min-height: 0; }
   .kst-toolbar notebook header { padding: 0; }
+  .kst-dialog button { padding: 0 2px; min-height: 0; min-width: 0; }
 )css";
 
 }  // namespace
@@ -391,6 +392,8 @@ Gtk::MenuItem* MainWindowGtk::MakeMenuItem(const MenuEntry& e) {
     auto* label = Gtk::make_managed<Gtk::AccelLabel>(Mnemonic(e.caption), true);
     label->set_xalign(0);
     label->set_accel_widget(*item);
+    // The access key chooses the item while its menu is open.
+    label->set_mnemonic_widget(*item);
     box->pack_start(*image, Gtk::PACK_SHRINK);
     box->pack_start(*label, Gtk::PACK_EXPAND_WIDGET);
     item->add(*box);
@@ -404,6 +407,39 @@ Gtk::MenuItem* MainWindowGtk::MakeMenuItem(const MenuEntry& e) {
     item->set_sensitive(false);
   }
   return item;
+}
+
+// An item's caption sits in a box beside its image, where GTK does not see its access key: the
+// menu answers the key itself. One item with that key is chosen; several are gone through in turn.
+void MainWindowGtk::WireAccessKeys(Gtk::Menu& menu) {
+  menu.signal_key_press_event().connect(
+      [&menu](GdkEventKey* e) {
+        if (e->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) return false;
+        const gunichar typed = g_unichar_tolower(gdk_keyval_to_unicode(e->keyval));
+        if (typed == 0) return false;
+        std::vector<Gtk::MenuItem*> matches;
+        for (Gtk::Widget* child : menu.get_children()) {
+          auto* item = dynamic_cast<Gtk::MenuItem*>(child);
+          auto* box = item ? dynamic_cast<Gtk::Box*>(item->get_child()) : nullptr;
+          if (!box || !item->is_sensitive()) continue;
+          for (Gtk::Widget* part : box->get_children())
+            if (auto* label = dynamic_cast<Gtk::Label*>(part);
+                label && g_unichar_tolower(gdk_keyval_to_unicode(label->get_mnemonic_keyval())) == typed)
+              matches.push_back(item);
+        }
+        if (matches.empty()) return false;
+        if (matches.size() == 1) {
+          menu.activate_item(*matches[0], true);
+          return true;
+        }
+        Gtk::Widget* current = menu.get_selected_item();
+        std::size_t next = 0;
+        for (std::size_t i = 0; i < matches.size(); ++i)
+          if (matches[i] == current) next = (i + 1) % matches.size();
+        menu.select_item(*matches[next]);
+        return true;
+      },
+      false);
 }
 
 void MainWindowGtk::BuildMenus() {
@@ -429,6 +465,7 @@ void MainWindowGtk::BuildMenus() {
       menu->set_accel_group(accel_);
       item->set_submenu(*menu);
       shells.push_back(menu);
+      WireAccessKeys(*menu);
     }
   }
 }
@@ -449,6 +486,7 @@ void MainWindowGtk::BuildWindowPopup() {
     windowPopup_.append(*MakeMenuItem(e));
   }
   windowPopup_.show_all();
+  WireAccessKeys(windowPopup_);
   windowPopup_.attach_to_widget(tabNotebook_);
 }
 

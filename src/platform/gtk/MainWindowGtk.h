@@ -86,6 +86,7 @@ class MainWindowGtk final : public Gtk::Window, public MainWindowView {
  private:
   void BuildControls();
   void BuildMenus();
+  void WireAccessKeys(Gtk::Menu& menu);
   void BuildWindowPopup();
   Gtk::MenuItem* MakeMenuItem(const MenuEntry& e);
   Gtk::Button& MakeToolbarButton(const ToolbarButton& b);
