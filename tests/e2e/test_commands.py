@@ -62,10 +62,11 @@ def test_open_local_file_twice_through_abrir():
         combo = kst.wait_find(frame, lambda n: kst.role(n) == "combo box", max_depth=kst.CONTROLS_DEPTH)
         kst.click_node(kst.wait_find(combo, lambda n: kst.role(n) == "text", what="address entry"))
         kst.key(wid, "alt+Down")
-        items = kst.wait_until(lambda: [n.name for n in kst.find_all(app, lambda n: kst.role(n) == "menu item"
-                                                                    and showing(n) and n.name == path)],
-                               what="the file in the address list")
-        assert len(items) == 2, items
+        # A row may be told as more than one cell: rows are counted by their place on the screen.
+        rows = kst.wait_until(lambda: {kst.extents(n)[1] for n in kst.find_all(
+            app, lambda n: kst.role(n) in ("menu item", "table cell") and showing(n) and n.name == path)},
+            what="the file in the address list")
+        assert len(rows) == 2, rows
     finally:
         b.close()
 
