@@ -78,7 +78,7 @@ class Window:
             kst.key(self.wid, "ctrl+n")
             kst.wait_until(lambda: len(kst.tab_names(self.frame)) == i, what=f"tab {i}")
             kst.click_node(self.entry)
-            kst.key(self.wid, "ctrl+a")
+            kst.select_all_text(self.wid)
             kst.type_text(self.wid, self.server.url(f"/p{i}.html"))
             kst.key(self.wid, "Return")
             kst.wait_until(lambda: self.frame.name == f"Kestrun Browser 3.1-P{i}", what=f"page {i}")

@@ -52,6 +52,21 @@ Browser::Browser(BrowserParts parts, BrowserState& state, BrowserConfig config)
                                              p_.log);
     sidePanes_->RegisterCommands(commands_);
   }
+  findInPage_ = std::make_unique<FindInPage>(p_.findBar, p_.finder, p_.views, state_);
+  browserCommands_ = std::make_unique<BrowserCommands>(
+      BrowserCommandParts{p_.views, p_.address, *addressBar_, p_.files, p_.messages, p_.focusedText}, state_, p_.log);
+  DialogCommands dialogs;
+  dialogs.findText = [this] { findInPage_->Open(); };
+  dialogs.browserOptions = [this] {
+    OptionsDialog(OptionsDialogParts{p_.dialogs, p_.address, p_.launcher, p_.messages}, state_, p_.log,
+                  SettingsFile(config_.settingsFile), config_.settingsFile.parent_path(), config_.contactEmail)
+        .ShowModal();
+  };
+  dialogs.internetOptions = [this] {
+    InternetOptions(p_.dialogs, p_.engine, p_.messages, config_.clearHistory).ShowModal();
+  };
+  dialogs.about = [this] { AboutBox(p_.dialogs, p_.launcher, p_.messages, config_.version).ShowModal(); };
+  browserCommands_->RegisterCommands(commands_, dialogs);
 }
 
 Browser::~Browser() {

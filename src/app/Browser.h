@@ -18,6 +18,11 @@
 #include "favorites/Favorites.h"
 #include "favorites/HistoryList.h"
 #include "favorites/SidePanes.h"
+#include "dialogs/AboutBox.h"
+#include "dialogs/InternetOptions.h"
+#include "dialogs/OptionsDialog.h"
+#include "nav/BrowserCommands.h"
+#include "nav/FindInPage.h"
 #include "nav/AddressBar.h"
 #include "nav/PageEvents.h"
 #include "nav/SearchBox.h"
@@ -25,6 +30,11 @@
 #include "platform/Dialogs.h"
 #include "platform/EventLoop.h"
 #include "platform/FavoritesViews.h"
+#include "platform/BrowsingEngine.h"
+#include "platform/FileDialogs.h"
+#include "platform/FindBar.h"
+#include "platform/ModalDialogs.h"
+#include "platform/TextEditing.h"
 #include "platform/HistoryStore.h"
 #include "platform/Launcher.h"
 #include "platform/MainWindowView.h"
@@ -60,6 +70,13 @@ struct BrowserParts {
   HistoryStore* history;  // may be absent (tests)
   const Clock& clock;
   ErrorLog& log;
+  // Browser commands, dialogs and the find bar.
+  FileDialogs& files;
+  FocusedTextBox& focusedText;
+  ModalDialogs& dialogs;
+  FindBarView& findBar;
+  PageFinder& finder;
+  BrowsingEngine& engine;
   ToolWindowLauncher* toolLauncher = nullptr;  // opens the developer tools; absent in tests
   FavoritesWidgets* favorites = nullptr;  // the favorites tree, history list and panes; may be absent (tests)
 };
@@ -70,6 +87,9 @@ struct BrowserConfig {
   std::string searchHost;
   // Whether the search box's "Ingles" option is chosen.
   std::function<bool()> englishSearch;
+  ProgramVersion version;
+  // Empties the browsing history for "Borrar datos de navegación"; absent when there is none.
+  std::function<Status()> clearHistory;
   // The favorites folder, created when missing; empty when there can be none.
   std::function<std::filesystem::path()> favoritesFolder;
   // Ends the process at once (the favorites fill's fatal case).
@@ -96,6 +116,8 @@ class Browser {
   Favorites* favorites() { return favorites_.get(); }
   HistoryList* historyList() { return historyList_.get(); }
   SidePanes* sidePanes() { return sidePanes_.get(); }
+  BrowserCommands& browserCommands() { return *browserCommands_; }
+  FindInPage& findInPage() { return *findInPage_; }
   // The web views' events go here.
   WebViewEvents& viewEvents() { return *pageEvents_; }
 
@@ -114,6 +136,8 @@ class Browser {
   std::unique_ptr<Favorites> favorites_;
   std::unique_ptr<HistoryList> historyList_;
   std::unique_ptr<SidePanes> sidePanes_;
+  std::unique_ptr<FindInPage> findInPage_;
+  std::unique_ptr<BrowserCommands> browserCommands_;
   std::vector<Subscription> registrations_;
 };
 

@@ -7,7 +7,8 @@ namespace kst {
 
 std::string ChooseFirstAddress(const std::string& commandLine, const std::string& urlText) {
   if (!text::Trim(commandLine).empty()) return commandLine;
-  if (urlText != kInitialUrlText) return urlText;
+  // A start page stored blank is no address to load: it means a blank page, not a failed load.
+  if (urlText != kInitialUrlText && !text::Trim(urlText).empty()) return urlText;
   return "about:blank";
 }
 

@@ -92,9 +92,6 @@ class WebView {
   virtual Status GoForward() = 0;
   virtual Status Stop() = 0;
   virtual Status Refresh() = 0;
-  // Ends the page shown: the view gives up its engine page (and its web process when no other view
-  // uses it) and afterwards reads as a blank page, as a view that never loaded anything.
-  virtual Status Discard() { return Navigate("about:blank"); }
   virtual Status ExecWB(std::int32_t command, std::int32_t option) = 0;
   virtual Result<std::int32_t> QueryStatusWB(std::int32_t command) = 0;
 

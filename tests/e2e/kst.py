@@ -309,6 +309,13 @@ def key(wid, keys):
     subprocess.run(["xdotool", "key", "--clearmodifiers", keys], check=True)
 
 
+def select_all_text(wid):
+    """Selects the whole text of the focused box from the keyboard. Ctrl+A is the program's "&Abrir..."
+    (its menu shortcut wins over the box's own key, as the Edit commands do for the clipboard keys)."""
+    key(wid, "End")
+    key(wid, "shift+Home")
+
+
 def click_at(wid, x, y, button=1):
     """Clicks at x, y in pixels from the window's top left."""
     subprocess.run(["xdotool", "mousemove", "--window", wid, str(x), str(y)], check=True)

@@ -19,7 +19,7 @@ def url_entry(frame):
 def type_address(b, frame, text):
     wid = kst.x_window(b.proc.pid)
     kst.click_node(url_entry(frame))
-    kst.key(wid, "ctrl+a")
+    kst.select_all_text(wid)
     kst.type_text(wid, text)
     kst.key(wid, "Return")
 
@@ -80,7 +80,7 @@ def test_visited_address_completes_after_restart_and_corrupt_history_is_set_asid
         frame = kst.main_frame(kst.app_for(b.proc.pid))
         wid = kst.x_window(b.proc.pid)
         kst.click_node(url_entry(frame))
-        kst.key(wid, "ctrl+a")
+        kst.select_all_text(wid)
         kst.type_text(wid, server.url("/rec"))
         kst.wait_until(lambda: kst.address_text(frame) == server.url("/recordada.html"), what="completion")
         b.stop()

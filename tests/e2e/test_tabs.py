@@ -111,7 +111,7 @@ def test_closing_tab_two_of_four_keeps_typed_text_of_the_page_moved_left():
                                   max_depth=kst.CONTROLS_DEPTH)
             entry = kst.wait_find(combo, lambda n: kst.role(n) == "text")
             kst.click_node(entry)
-            kst.key(wid, "ctrl+a")
+            kst.select_all_text(wid)
             kst.type_text(wid, server.url(path))
             kst.key(wid, "Return")
             kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-" + title, what=title)

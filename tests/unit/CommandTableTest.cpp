@@ -6,6 +6,7 @@
 #include <set>
 
 #include "app/Browser.h"
+#include "doubles/CommandDoubles.h"
 #include "doubles/Doubles.h"
 #include "unit/TempDir.h"
 
@@ -32,10 +33,17 @@ struct Wired {
   NoMenuImages images;
   NoAddresses addresses;
   FakeClock clock;
+  FakeFileDialogs files;
+  FakeFocusedText focusedText;
+  FakeDialogs dialogs;
+  FakeFindBar findBar;
+  FakeFinder finder;
+  FakeEngine engine;
   BrowserState state;
   ErrorLog log{dir / "Errores.Log", clock, [] { return PageInfo{}; }};
   Browser browser{BrowserParts{window, address, strip, views, loadTime, statusBox, progress, banner, timer, messages,
-                               input, loop, clipboard, launcher, tools, images, addresses, nullptr, clock, log},
+                               input, loop, clipboard, launcher, tools, images, addresses, nullptr, clock, log, files,
+                               focusedText, dialogs, findBar, finder, engine},
                   state, BrowserConfig{dir / "Opciones.Kst", "errores@kestrun.example", "h", [] { return false; }}};
 };
 

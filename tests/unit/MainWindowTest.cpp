@@ -22,6 +22,8 @@ TEST(MainWindow, ChoiceOfFirstAddress) {
            {" http://a.example/ ", "http://inicio.example/", " http://a.example/ "},
            {"\"c:\\x y\"", "Url", "\"c:\\x y\""},
            {"", "url", "url"},
+           {"", "", "about:blank"},     // a start page stored blank
+           {"", "   ", "about:blank"},
        }) {
     SCOPED_TRACE(c.commandLine + "|" + c.urlText);
     EXPECT_EQ(ChooseFirstAddress(c.commandLine, c.urlText), c.expected);

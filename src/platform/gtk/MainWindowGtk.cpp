@@ -46,20 +46,26 @@ bool ParseShortcut(const std::string& shortcut, guint& key, Gdk::ModifierType& m
 
 const char* kCss = R"css(
   .kst-toolbar button { padding: 0 2px; min-height: 0; min-width: 0; }
-  .kst-toolbar button label { font-size: 8pt; }
+  .kst-toolbar button.image-button, .kst-toolbar button.image-button:not(.text-button) {
+    padding: 0; border-width: 1px; min-height: 0; min-width: 0; }
+  .kst-toolbar button label { font-size: 7.5pt; margin: 0; padding: 0; min-height: 0; }
+  .kst-toolbar button image { margin: 0; padding: 0; min-height: 0; min-width: 0; }
   .kst-toolbar entry { min-height: 0; padding: 0 2px; font-size: 8pt; }
   .kst-toolbar entry.kst-grey { background: #d4d0c8; }
   .kst-toolbar entry.kst-banner { background: #ff0000; color: #ffffff; font-weight: bold; }
   .kst-toolbar radiobutton { padding: 0; min-height: 0; font-size: 7.5pt; }
-  .kst-toolbar radiobutton radio { margin-right: 2px; }
+  .kst-toolbar radiobutton radio { margin-right: 2px; margin-left: 0; min-width: 11px; min-height: 11px; }
   .kst-toolbar .kst-progress-text { font-family: Tahoma, sans-serif; font-size: 8.25pt; }
+  .kst-toolbar progressbar { -GtkProgressBar-min-horizontal-bar-width: 1; min-width: 0; }
+  .kst-toolbar progressbar trough { min-width: 0; }
   .kst-toolbar progressbar trough { min-height: 21px; border-radius: 0; }
-  .kst-toolbar progressbar progress { min-height: 21px; border-radius: 0; }
+  .kst-toolbar progressbar progress { min-height: 21px; min-width: 0; border-radius: 0; }
   .kst-toolbar combobox entry { padding-top: 0; padding-bottom: 0; }
   .kst-toolbar combobox button { padding: 0 2px; min-height: 0; }
   .kst-toolbar combobox { -GtkComboBox-appears-as-list: 1; }
   .kst-toolbar notebook tab { padding: 1px 8px; min-height: 0; }
   .kst-toolbar notebook header { padding: 0; }
+  .kst-dialog button { padding: 0 2px; min-height: 0; min-width: 0; }
 )css";
 
 }  // namespace
@@ -106,13 +112,20 @@ MainWindowGtk::MainWindowGtk(const std::filesystem::path& appFolder, WebKitOptio
   panes_ = std::make_unique<SidePanesGtk>(pageArea_);
   favoritesWidgets_ = std::make_unique<FavoritesWidgets>(FavoritesWidgets{
       panes_->tree(), panes_->historyList(), panes_->favoritesPane(), panes_->historyPane(), favoritesDialogs_});
+  finder_ = std::make_unique<WebKitFinder>(*views_);
+  engine_ = std::make_unique<WebKitBrowsingEngine>(*views_);
+  // Above the views: added after them, and their restacking keeps to themselves.
+  pageArea_.add_overlay(findBar_.widget());
   browser_ = std::make_unique<Browser>(
       BrowserParts{*this, address_, strip_, *views_, loadTime_, statusBox_, progress_, popupBanner_, bannerTimer_,
                    messages_, input_, loop_, clipboard_, launcher_, tools_, menuImages_, *historyAddresses_,
-                   history_.get(), clock_, *log_, toolLauncher_.get(), favoritesWidgets_.get()},
+                   history_.get(), clock_, *log_, files_, focusedText_, dialogs_, findBar_, *finder_, *engine_,
+                   toolLauncher_.get(), favoritesWidgets_.get()},
       state_,
       BrowserConfig{appFolder / "Opciones.Kst", build::kContactEmail, build::kSearchHost,
                     [this] { return englishOption_.get_active(); },
+                    ProgramVersion{build::kVersionMajor, build::kVersionMinor, build::kVersionRevision},
+                    nullptr,
                     [] { return LocateFavoritesFolder(DataHome()); },
                     [] {
                       // The favorites folder cannot be had: the program ends here, nothing saved.
@@ -120,6 +133,7 @@ MainWindowGtk::MainWindowGtk(const std::filesystem::path& appFolder, WebKitOptio
                       std::_Exit(EXIT_FAILURE);
                     }});
   router_.target = &browser_->viewEvents();
+  findBar_.SetEvents(&browser_->findInPage());
   WireSidePanes();
 
   // Every item and button runs its command through the registry, and is sensitive exactly while
@@ -172,6 +186,7 @@ void MainWindowGtk::TearDown() {
     panes_->tree().onNodeClick = nullptr;
     panes_->historyList().onDoubleClick = nullptr;
   }
+  findBar_.SetEvents(nullptr);
   tools_.CloseAll();
   if (history_) history_->Flush(std::chrono::seconds(2));
 }
@@ -206,6 +221,8 @@ Gtk::Button& MainWindowGtk::MakeToolbarButton(const ToolbarButton& b) {
   if (!b.icon.empty()) {
     auto* image = Gtk::make_managed<Gtk::Image>();
     image->set_from_icon_name(b.icon, b.caption.empty() ? Gtk::ICON_SIZE_MENU : Gtk::ICON_SIZE_SMALL_TOOLBAR);
+    // The designed buttons leave room for a 16-pixel picture (14 on the small address-row buttons).
+    image->set_pixel_size(b.caption.empty() && b.height < 345 ? 14 : 16);
     button.set_image(*image);
     button.set_always_show_image(true);
     if (!b.caption.empty()) button.set_image_position(Gtk::POS_TOP);
@@ -372,7 +389,10 @@ void MainWindowGtk::WireTextBoxes() {
 }
 
 void MainWindowGtk::SetGoButtonPicture() {
-  Button(CommandId::Go).set_image_from_icon_name("go-jump", Gtk::ICON_SIZE_MENU);
+  auto* image = Gtk::make_managed<Gtk::Image>();
+  image->set_from_icon_name("go-jump", Gtk::ICON_SIZE_MENU);
+  image->set_pixel_size(14);
+  Button(CommandId::Go).set_image(*image);
 }
 
 Gtk::MenuItem* MainWindowGtk::MakeMenuItem(const MenuEntry& e) {
@@ -392,6 +412,8 @@ Gtk::MenuItem* MainWindowGtk::MakeMenuItem(const MenuEntry& e) {
     auto* label = Gtk::make_managed<Gtk::AccelLabel>(Mnemonic(e.caption), true);
     label->set_xalign(0);
     label->set_accel_widget(*item);
+    // The access key chooses the item while its menu is open.
+    label->set_mnemonic_widget(*item);
     box->pack_start(*image, Gtk::PACK_SHRINK);
     box->pack_start(*label, Gtk::PACK_EXPAND_WIDGET);
     item->add(*box);
@@ -405,6 +427,39 @@ Gtk::MenuItem* MainWindowGtk::MakeMenuItem(const MenuEntry& e) {
     item->set_sensitive(false);
   }
   return item;
+}
+
+// An item's caption sits in a box beside its image, where GTK does not see its access key: the
+// menu answers the key itself. One item with that key is chosen; several are gone through in turn.
+void MainWindowGtk::WireAccessKeys(Gtk::Menu& menu) {
+  menu.signal_key_press_event().connect(
+      [&menu](GdkEventKey* e) {
+        if (e->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) return false;
+        const gunichar typed = g_unichar_tolower(gdk_keyval_to_unicode(e->keyval));
+        if (typed == 0) return false;
+        std::vector<Gtk::MenuItem*> matches;
+        for (Gtk::Widget* child : menu.get_children()) {
+          auto* item = dynamic_cast<Gtk::MenuItem*>(child);
+          auto* box = item ? dynamic_cast<Gtk::Box*>(item->get_child()) : nullptr;
+          if (!box || !item->is_sensitive()) continue;
+          for (Gtk::Widget* part : box->get_children())
+            if (auto* label = dynamic_cast<Gtk::Label*>(part);
+                label && g_unichar_tolower(gdk_keyval_to_unicode(label->get_mnemonic_keyval())) == typed)
+              matches.push_back(item);
+        }
+        if (matches.empty()) return false;
+        if (matches.size() == 1) {
+          menu.activate_item(*matches[0], true);
+          return true;
+        }
+        Gtk::Widget* current = menu.get_selected_item();
+        std::size_t next = 0;
+        for (std::size_t i = 0; i < matches.size(); ++i)
+          if (matches[i] == current) next = (i + 1) % matches.size();
+        menu.select_item(*matches[next]);
+        return true;
+      },
+      false);
 }
 
 void MainWindowGtk::BuildMenus() {
@@ -421,11 +476,16 @@ void MainWindowGtk::BuildMenus() {
     guint key = 0;
     Gdk::ModifierType mods{};
     if (ParseShortcut(e.shortcut, key, mods)) item->add_accelerator("activate", accel_, key, mods, Gtk::ACCEL_VISIBLE);
+    // The find bar also opens with the key every browser uses for it (not shown: the menu keeps its
+    // designed shortcut column).
+    if (e.id == CommandId::FindText)
+      item->add_accelerator("activate", accel_, GDK_KEY_f, Gdk::CONTROL_MASK, Gtk::ACCEL_LOCKED);
     if ((e.kind == MenuEntry::Kind::Menu || e.kind == MenuEntry::Kind::Submenu) && !e.runsCommand) {
       auto* menu = Gtk::make_managed<Gtk::Menu>();
       menu->set_accel_group(accel_);
       item->set_submenu(*menu);
       shells.push_back(menu);
+      WireAccessKeys(*menu);
     }
   }
 }
@@ -446,6 +506,7 @@ void MainWindowGtk::BuildWindowPopup() {
     windowPopup_.append(*MakeMenuItem(e));
   }
   windowPopup_.show_all();
+  WireAccessKeys(windowPopup_);
   windowPopup_.attach_to_widget(tabNotebook_);
 }
 

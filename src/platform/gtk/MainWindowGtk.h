@@ -17,6 +17,9 @@
 #include "app/MenuTable.h"
 #include "favorites/HistoryAddresses.h"
 #include "platform/gtk/FavoritesDialogsGtk.h"
+#include "platform/gtk/GtkDialogs.h"
+#include "platform/gtk/GtkFileDialogs.h"
+#include "platform/gtk/GtkFindBar.h"
 #include "platform/gtk/GtkLauncher.h"
 #include "platform/gtk/GtkToolWindowLauncher.h"
 #include "platform/gtk/GtkToolWindows.h"
@@ -24,6 +27,8 @@
 #include "platform/gtk/ToolWindowOpenerGtk.h"
 #include "platform/gtk/SidePanesGtk.h"
 #include "platform/sqlite/SqliteHistoryStore.h"
+#include "platform/webkit/WebKitBrowsingEngine.h"
+#include "platform/webkit/WebKitFinder.h"
 #include "platform/webkit/WebKitViewSet.h"
 
 namespace kst {
@@ -88,6 +93,7 @@ class MainWindowGtk final : public Gtk::Window, public MainWindowView {
  private:
   void BuildControls();
   void BuildMenus();
+  void WireAccessKeys(Gtk::Menu& menu);
   void BuildWindowPopup();
   Gtk::MenuItem* MakeMenuItem(const MenuEntry& e);
   Gtk::Button& MakeToolbarButton(const ToolbarButton& b);
@@ -148,12 +154,18 @@ class MainWindowGtk final : public Gtk::Window, public MainWindowView {
   struct NoMenuImages : MenuImages {
     void InstallMenuImages() override {}
   } menuImages_;
+  GtkFileDialogs files_{[this]() -> Gtk::Window* { return this; }};
+  GtkFocusedTextBox focusedText_{*this};
+  GtkModalDialogs dialogs_{[this]() -> Gtk::Window* { return this; }};
+  GtkFindBar findBar_;
   std::unique_ptr<WebKitViewSet> views_;
   ToolWindowOpenerGtk toolOpener_{*this, tools_, state_, loop_};
   // The favorites and history panes, over the views; their dialogs.
   std::unique_ptr<SidePanesGtk> panes_;
   FavoritesDialogsGtk favoritesDialogs_{[this]() -> Gtk::Window* { return this; }};
   std::unique_ptr<FavoritesWidgets> favoritesWidgets_;
+  std::unique_ptr<WebKitFinder> finder_;
+  std::unique_ptr<WebKitBrowsingEngine> engine_;
   std::unique_ptr<Browser> browser_;
 
   // Connections to GTK and GLib signals whose handlers reach the logic: cut before it goes.

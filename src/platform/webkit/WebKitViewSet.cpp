@@ -125,6 +125,10 @@ WebKitWebView* WebKitViewSet::EngineView(int index) const {
   return slots_.at(static_cast<std::size_t>(index))->engineView();
 }
 
+WebKitSettings* WebKitViewSet::EngineSettings() const {
+  return shared_->settings.get();
+}
+
 int WebKitViewSet::CreatedViewCount() const {
   return shared_->createdViews;
 }

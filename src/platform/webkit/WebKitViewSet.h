@@ -10,6 +10,7 @@
 
 typedef struct _GtkOverlay GtkOverlay;
 typedef struct _WebKitWebView WebKitWebView;
+typedef struct _WebKitSettings WebKitSettings;
 
 namespace kst {
 
@@ -39,6 +40,8 @@ class WebKitViewSet : public WebViewSet {
   // The engine's view of a slot, for features that drive WebKit directly (find bar, tests);
   // nullptr while the slot has never loaded anything but "about:blank".
   WebKitWebView* EngineView(int index) const;
+  // The settings every view of the set shares (scripts, images, ...).
+  WebKitSettings* EngineSettings() const;
   // How many engine views the slots have created so far.
   int CreatedViewCount() const;
   // Windows opened for requests left to the platform that are still open.
