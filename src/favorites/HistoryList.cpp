@@ -30,7 +30,10 @@ void Digits(std::string& out, int value, int width) {
 }  // namespace
 
 std::string HistoryTimeText(std::int64_t localSeconds) {
-  const LocalTime t = CacheTimeToLocal(localSeconds, 0);
+  // A stored time beyond the calendar (the file can be edited by anyone) shows no time.
+  const Result<LocalTime> local = CacheTimeToLocal(localSeconds, 0);
+  if (!local) return {};
+  const LocalTime t = *local;
   std::string out;
   out.reserve(20);
   Digits(out, t.day, 2);

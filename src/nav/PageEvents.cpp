@@ -55,6 +55,10 @@ void PageEvents::NavigateComplete(int index, const std::string& url) {
   if (onNavigateComplete) onNavigateComplete(index, url);
 }
 
+void PageEvents::ProcessTerminated(int, const std::string& url) {
+  log_.LogError(std::string(kOriginProcessTerminated) + url);
+}
+
 void PageEvents::DocumentComplete(int index, const std::string&) {
   StepRunner run{StepRunner::ReportsNothing{}};  // failures here are skipped and never logged
   tabs_.tabSelectionEnabled = 0;

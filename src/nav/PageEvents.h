@@ -15,6 +15,8 @@
 
 namespace kst {
 
+inline constexpr const char* kOriginProcessTerminated = " Origen (webBrowser_ProcesoTerminado): ";
+
 struct PageEventControls {
   TextBox& loadTime;
   TextBox& statusBox;
@@ -37,6 +39,8 @@ class PageEvents : public WebViewEvents {
   void StatusTextChange(int index, const std::string& text) override;
   void ProgressChange(int index, std::int32_t progress, std::int32_t maximum) override;
   void NavigateComplete(int index, const std::string& url) override;
+  // A tab's web process died (crash, memory limit): one line in the error log with its address.
+  void ProcessTerminated(int index, const std::string& url) override;
 
   void StartAndStopProgress();
   void UpdateProgress(float Percentage);

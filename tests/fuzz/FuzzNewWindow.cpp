@@ -12,9 +12,12 @@ using namespace kst::test;
 
 struct Model {
   explicit Model(fuzz::Input& input) : in(input) {
-    ui.clipboard = "http://clip/";
+    clipboard.text = "http://clip/";
+    // Every nested event loop of the program may run another handler here.
+    for (int i = 0; i < kMaxTabs; ++i) views[i].loop = &loop;
     tabs.tabSelectionEnabled = 1;
-    strip.onSelect = [this] { tabs.OnTabSelected(); };
+    strip.Attach(state.tabs);
+    strip.onClick = [this](int p) { tabs.OnTabClicked(p); };
     for (int i = 0; i < kMaxTabs; ++i) views[i].url = views[i].title = "about:blank";
   }
 
@@ -23,15 +26,16 @@ struct Model {
   FakeComboBox url;
   FakeTabStrip strip;
   FakeViewSet views;
-  FakeMessageBox messages;
-  FakeUi ui;
+  FakeEventLoop loop;
+  FakeMessageBox messages{&loop};
+  FakeClipboard clipboard{&loop};
   FakeTimer timer;
   FakeTextBox banner;
   BrowserState state;
   ErrorLog log{fuzz::RunFolder() / "Errores.Log", clock, [] { return PageInfo{}; }};
-  TabSet tabs{views, strip, url, state, log, [](const std::string&) {}};
-  TabCommands commands{tabs, strip, url, views, state, messages, ui, log};
-  NewWindowHandler popups{tabs, strip, views, state, banner, timer, ui};
+  TabSet tabs{views, strip, url, state, log};
+  TabCommands commands{tabs, url, views, state, messages, loop, clipboard, log};
+  NewWindowHandler popups{tabs, views, state, banner, timer, loop};
   int nested = 0;  // steps run inside another handler
 
   void Request() {
@@ -113,7 +117,7 @@ struct Model {
   void Step() {
     // Sometimes another handler runs while this one lets events through.
     if (in.Below(8) == 0)
-      ui.duringEvents = [this] {
+      loop.duringEvents = [this] {
         ++nested;
         if (!in.empty()) Step();
       };
@@ -125,7 +129,7 @@ struct Model {
         commands.DuplicateTab();
         break;
       case 2:
-        (void)strip.Select(1 + in.Below(strip.Count()));
+        (void)strip.Click(1 + in.Below(strip.Count()));
         break;
       case 3:
         commands.CloseSelectedTab();
@@ -139,8 +143,10 @@ struct Model {
   void CheckInvariants() {
     const int n = strip.Count();
     FUZZ_CHECK(n >= 1 && n <= kMaxTabs, "tab count " + std::to_string(n));
-    FUZZ_CHECK(state.activeIndex >= 0 && state.activeIndex < n, "active index");
-    FUZZ_CHECK(views.FrontIndex() == state.activeIndex, "the front view is not the active one");
+    FUZZ_CHECK(state.tabs.ActiveIndex() >= 0 && state.tabs.ActiveIndex() < n, "active index");
+    FUZZ_CHECK(views.FrontIndex() == state.tabs.ActiveIndex(), "the front view is not the active one");
+    FUZZ_CHECK(strip.Count() == state.tabs.Count() && strip.SelectedPosition() == state.tabs.SelectedPosition(),
+               "the strip does not show the model's tabs");
     for (int i = n; i < kMaxTabs; ++i) FUZZ_CHECK(views[i].url == "about:blank", "an idle view holds a page");
     FUZZ_CHECK(tabs.tabSelectionEnabled == 1, "tab selection left off");
   }
@@ -153,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Model m(in);
   for (int ops = 0; !in.empty() && ops < 200; ++ops) {
     m.Step();
-    m.ui.duringEvents = nullptr;
+    m.loop.duringEvents = nullptr;
     m.CheckInvariants();
   }
   return 0;

@@ -88,6 +88,14 @@ TEST(PageEvents, LoadTimeAndDocumentComplete) {
   EXPECT_EQ(e.tabs.tabSelectionEnabled, 1);
 }
 
+TEST(PageEvents, ADeadWebProcessIsOneLineInTheErrorLog) {
+  Events e;
+  e.events.ProcessTerminated(1, "http://caida.example/");
+  const std::string log = ReadAll(e.dir / "Errores.Log");
+  EXPECT_NE(log.find(" Origen (webBrowser_ProcesoTerminado): http://caida.example/"), std::string::npos) << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
+}
+
 TEST(PageEvents, CompletionInAnotherTabChangesCaptionNotSelection) {
   Events e;
   ASSERT_TRUE(e.state.tabs.Append().ok());

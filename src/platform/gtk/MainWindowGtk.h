@@ -48,6 +48,7 @@ class EventRouter final : public WebViewEvents {
   void StatusTextChange(int i, const std::string& t) override { if (target) target->StatusTextChange(i, t); }
   void ProgressChange(int i, std::int32_t p, std::int32_t m) override { if (target) target->ProgressChange(i, p, m); }
   void NavigateComplete(int i, const std::string& url) override { if (target) target->NavigateComplete(i, url); }
+  void ProcessTerminated(int i, const std::string& url) override { if (target) target->ProcessTerminated(i, url); }
   WebViewEvents* target = nullptr;
 };
 
