@@ -26,6 +26,9 @@ struct ObjectTreeParts {
   EventLoop& loop;
 };
 
+// "Frame" + number for a top-level item; tag name + frame number + counter for an element.
+std::string KeyOf(const TreeItem& item);
+
 // Appends the items of one document's elements (read in document order) under the item `parent`:
 // keys are tag name + frame number + a counter that starts at 1 for the document, labels are tag
 // name + " " + id, and for an element without children also "=" + its content with control
