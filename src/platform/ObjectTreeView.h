@@ -20,7 +20,6 @@ struct TreeItem {
   std::int32_t counter = 0;  // the walk's counter for an element; 0 for a top-level item
 };
 
-
 class ObjectTreeView {
  public:
   virtual ~ObjectTreeView() = default;

@@ -68,7 +68,6 @@ void ObjectTree::Build() {
   view_.ShowLoadingNotice(true);
   p_.loop.RunPending();  // the notice is painted before the walk
   auto items = std::make_shared<std::vector<TreeItem>>();
-  spans_.clear();
   // Read after the passes above: they may have switched tabs.
   WebView& page = p_.views[p_.tabs.ActiveIndex()];
   auto addDocument = [&](const Result<HtmlDocument>& doc, int frame, std::int32_t top) {
@@ -77,9 +76,7 @@ void ObjectTree::Build() {
     if (!root) return;
     auto elements = root->ReadTree();
     if (!elements) return;
-    const auto first = static_cast<std::int32_t>((*items).size());
-    AppendElementItems(*elements, frame < 0 ? 0 : frame, top, *items);
-    spans_.push_back({frame, first, static_cast<std::int32_t>((*items).size()) - first});
+    AppendElementItems(*elements, frame, top, *items);
   };
   if (PageHasFrames(page)) {
     auto doc = page.Document();
@@ -99,18 +96,12 @@ void ObjectTree::Build() {
     auto name = own ? own->Name() : Result<std::string>(own.failure());
     if (name) {
       const std::int32_t top = AddTopItem(*items, 1, "Frame " + *name);
-      addDocument(doc, -1, top);
+      addDocument(doc, 0, top);
     }
   }
   items_ = items;
   view_.SetItems(items_);
   view_.ShowLoadingNotice(false);
-}
-
-ObjectTree::ItemSource ObjectTree::SourceOf(int item) const {
-  for (const DocumentSpan& s : spans_)
-    if (item >= s.first && item < s.first + s.count) return {s.frame, item - s.first};
-  return {-2, -1};
 }
 
 void ObjectTree::OnSearchEnter() {

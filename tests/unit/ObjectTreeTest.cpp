@@ -98,7 +98,8 @@ TEST(ObjectTree, UnreadableFramesShowWhatTheyCan) {
 TEST(ObjectTree, DeepTreeIsWalkedWithoutRecursion) {
   ElementTree chain;
   const int depth = 100000;
-  for (int i = 0; i < depth; ++i) chain.push_back({"DIV", "", i + 1 < depth ? 1 : 0, i - 1, i + 1 < depth ? "" : "fin"});
+  for (int i = 0; i < depth; ++i)
+    chain.push_back({"DIV", "", i + 1 < depth ? 1 : 0, i - 1, i + 1 < depth ? "" : "fin"});
   std::vector<TreeItem> items;
   AppendElementItems(chain, 0, -1, items);
   ASSERT_EQ(items.size(), static_cast<std::size_t>(depth));

@@ -61,19 +61,31 @@ void kst_element_model_tree_model_init(GtkTreeModelIface* iface);
 G_DEFINE_TYPE_WITH_CODE(KstElementModel, kst_element_model, G_TYPE_OBJECT,
                         G_IMPLEMENT_INTERFACE(GTK_TYPE_TREE_MODEL, kst_element_model_tree_model_init))
 
-const Data& D(GtkTreeModel* m) { return *reinterpret_cast<KstElementModel*>(m)->data; }
+const Data& D(GtkTreeModel* m) {
+  return *reinterpret_cast<KstElementModel*>(m)->data;
+}
 
 void kst_element_model_finalize(GObject* object) {
   delete reinterpret_cast<KstElementModel*>(object)->data;
   G_OBJECT_CLASS(kst_element_model_parent_class)->finalize(object);
 }
 
-void kst_element_model_class_init(KstElementModelClass* klass) { G_OBJECT_CLASS(klass)->finalize = kst_element_model_finalize; }
-void kst_element_model_init(KstElementModel* self) { self->data = nullptr; }
+void kst_element_model_class_init(KstElementModelClass* klass) {
+  G_OBJECT_CLASS(klass)->finalize = kst_element_model_finalize;
+}
+void kst_element_model_init(KstElementModel* self) {
+  self->data = nullptr;
+}
 
-GtkTreeModelFlags GetFlags(GtkTreeModel*) { return GTK_TREE_MODEL_ITERS_PERSIST; }
-gint GetNColumns(GtkTreeModel*) { return 1; }
-GType GetColumnType(GtkTreeModel*, gint) { return G_TYPE_STRING; }
+GtkTreeModelFlags GetFlags(GtkTreeModel*) {
+  return GTK_TREE_MODEL_ITERS_PERSIST;
+}
+gint GetNColumns(GtkTreeModel*) {
+  return 1;
+}
+GType GetColumnType(GtkTreeModel*, gint) {
+  return G_TYPE_STRING;
+}
 
 gboolean GetIter(GtkTreeModel* m, GtkTreeIter* iter, GtkTreePath* path) {
   const Data& d = D(m);
@@ -109,8 +121,10 @@ void GetValue(GtkTreeModel* m, GtkTreeIter* iter, gint column, GValue* value) {
   const int i = d.Item(iter);
   if (column != 0 || i < 0) return;
   const std::string& label = (*d.items)[static_cast<std::size_t>(i)].label;
-  if (g_utf8_validate(label.data(), static_cast<gssize>(label.size()), nullptr)) g_value_set_string(value, label.c_str());
-  else g_value_set_string(value, kst::GtkTextBox::Sanitized(label).c_str());
+  if (g_utf8_validate(label.data(), static_cast<gssize>(label.size()), nullptr))
+    g_value_set_string(value, label.c_str());
+  else
+    g_value_set_string(value, kst::GtkTextBox::Sanitized(label).c_str());
 }
 
 gboolean IterNext(GtkTreeModel* m, GtkTreeIter* iter) {
@@ -209,6 +223,8 @@ GtkTreePath* ElementTreeModel::PathOf(int item) const {
   return GetPath(model_.get(), &iter);
 }
 
-int ElementTreeModel::ItemOf(const GtkTreeIter& row) const { return data_->Item(&row); }
+int ElementTreeModel::ItemOf(const GtkTreeIter& row) const {
+  return data_->Item(&row);
+}
 
 }  // namespace kst

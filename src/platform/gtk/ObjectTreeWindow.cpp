@@ -37,8 +37,9 @@ struct ObjectTreeWindow::Core {
   std::unique_ptr<ObjectTree> logic;
 };
 
-ObjectTree& ObjectTreeWindow::logic() { return *core_->logic; }
-
+ObjectTree& ObjectTreeWindow::logic() {
+  return *core_->logic;
+}
 
 ObjectTreeWindow::ObjectTreeWindow(const ToolWindowServices& s) : core_(std::make_shared<Core>(s.mainWindow)) {
   set_title(kObjectTreeCaption);
@@ -86,7 +87,8 @@ ObjectTreeWindow::ObjectTreeWindow(const ToolWindowServices& s) : core_(std::mak
   layout_.show_all();
 
   core_->view.window = this;
-  core_->logic = std::make_unique<ObjectTree>(core_->view, ObjectTreeParts{s.views, s.tabs, core_->messages, core_->loop});
+  core_->logic =
+      std::make_unique<ObjectTree>(core_->view, ObjectTreeParts{s.views, s.tabs, core_->messages, core_->loop});
   // Each handler holds the logic for as long as it runs.
   auto run = [this](void (ObjectTree::*handler)()) {
     return [this, handler] {
@@ -133,7 +135,9 @@ void ObjectTreeWindow::ActivatedFromMenu() {
   if (!property_is_active().get_value()) activation_->ActivateNow();
 }
 
-void ObjectTreeWindow::ShowLoadingNotice(bool visible) { notice_.set_visible(visible); }
+void ObjectTreeWindow::ShowLoadingNotice(bool visible) {
+  notice_.set_visible(visible);
+}
 
 void ObjectTreeWindow::SetItems(std::shared_ptr<const std::vector<TreeItem>> items) {
   ++quietSelection_;
