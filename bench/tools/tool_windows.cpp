@@ -46,7 +46,9 @@ class NoLauncher final : public Launcher {
   void Beep() override {}
 };
 
-double Ms(Steady::time_point from) { return std::chrono::duration<double, std::milli>(Steady::now() - from).count(); }
+double Ms(Steady::time_point from) {
+  return std::chrono::duration<double, std::milli>(Steady::now() - from).count();
+}
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -83,7 +85,9 @@ int main(int argc, char** argv) {
   app->register_application();
 
   test::LoopbackServer server;
-  server.Route("/wide.html", [](const std::string&) { return test::HttpResponse{200, "text/html", test::WidePage(100000), {}}; });
+  server.Route("/wide.html", [](const std::string&) {
+    return test::HttpResponse{200, "text/html", test::WidePage(100000), {}};
+  });
   const std::string source(59000 - 26, 'a');
   server.Route("/source.html", [&](const std::string&) {
     return test::HttpResponse{200, "text/html", "<html><head></head><body>" + source + "</body></html>", {}};
@@ -133,7 +137,7 @@ int main(int argc, char** argv) {
     Settle();
     const auto t = Steady::now();
     tree->logic().OnActivated();  // what an activation runs: the passes, the read, the walk, the model
-    Settle();                      // and the tree drawn
+    Settle();                     // and the tree drawn
     shown.push_back(Ms(t));
     // The last label only: the search goes over every item.
     tree->SearchBox().SetText(tree->logic().items().back().label);

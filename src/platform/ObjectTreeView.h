@@ -11,11 +11,13 @@
 namespace kst {
 
 // One item of the tree, in the order items are added; the parent is the index of an earlier item,
-// -1 for a top-level item.
+// -1 for a top-level item. The key is not stored (a large page has a hundred thousand of them):
+// KeyOf (tools/ObjectTree.h) makes it from the label's tag name, the frame number and the counter.
 struct TreeItem {
-  std::string key;
   std::string label;
   std::int32_t parent = -1;
+  std::int32_t frame = 0;    // frame number; for a top-level item, the number in its key
+  std::int32_t counter = 0;  // the walk's counter for an element; 0 for a top-level item
 };
 
 class ObjectTreeView {

@@ -14,18 +14,23 @@ std::string Blanked(const std::string& content) {
   return out;
 }
 
-std::int32_t AddItem(std::vector<TreeItem>& items, std::string key, std::string label, std::int32_t parent) {
-  items.push_back({std::move(key), std::move(label), parent});
+std::int32_t AddTopItem(std::vector<TreeItem>& items, std::int32_t number, std::string label) {
+  items.push_back({std::move(label), -1, number, 0});
   return static_cast<std::int32_t>(items.size() - 1);
 }
 
 }  // namespace
 
+std::string KeyOf(const TreeItem& item) {
+  if (item.counter == 0) return "Frame" + std::to_string(item.frame);
+  const auto blank = item.label.find(' ');
+  return item.label.substr(0, blank) + std::to_string(item.frame) + std::to_string(item.counter);
+}
+
 void AppendElementItems(const ElementTree& elements, int frame, std::int32_t parent, std::vector<TreeItem>& items) {
   // The walk of the elements, depth first, without recursion: the counter moves on by one for
   // each element's own item and by one more each time an element's walk returns to its parent.
   std::int32_t counter = 1;
-  const std::string frameText = std::to_string(frame);
   struct Open {
     std::int32_t item;
     std::int32_t childrenLeft;
@@ -39,7 +44,8 @@ void AppendElementItems(const ElementTree& elements, int frame, std::int32_t par
     std::string label = e.tagName + " " + e.id;
     if (e.childCount == 0) label += "=" + Blanked(e.content);
     const std::int32_t under = open.empty() ? parent : open.back().item;
-    const std::int32_t item = AddItem(items, e.tagName + frameText + std::to_string(counter), std::move(label), under);
+    items.push_back({std::move(label), under, frame, counter});
+    const auto item = static_cast<std::int32_t>(items.size() - 1);
     ++counter;
     if (!open.empty()) --open.back().childrenLeft;
     open.push_back({item, e.childCount});
@@ -62,7 +68,6 @@ void ObjectTree::Build() {
   view_.ShowLoadingNotice(true);
   p_.loop.RunPending();  // the notice is painted before the walk
   auto items = std::make_shared<std::vector<TreeItem>>();
-  spans_.clear();
   // Read after the passes above: they may have switched tabs.
   WebView& page = p_.views[p_.tabs.ActiveIndex()];
   auto addDocument = [&](const Result<HtmlDocument>& doc, int frame, std::int32_t top) {
@@ -71,9 +76,7 @@ void ObjectTree::Build() {
     if (!root) return;
     auto elements = root->ReadTree();
     if (!elements) return;
-    const auto first = static_cast<std::int32_t>((*items).size());
-    AppendElementItems(*elements, frame < 0 ? 0 : frame, top, *items);
-    spans_.push_back({frame, first, static_cast<std::int32_t>((*items).size()) - first});
+    AppendElementItems(*elements, frame, top, *items);
   };
   if (PageHasFrames(page)) {
     auto doc = page.Document();
@@ -84,7 +87,7 @@ void ObjectTree::Build() {
       if (!frame) continue;
       auto name = frame->Name();
       if (!name) continue;  // no item for the frame, so nothing of it can be shown
-      const std::int32_t top = AddItem((*items), "Frame" + std::to_string(n), "Frame " + *name, -1);
+      const std::int32_t top = AddTopItem(*items, n, "Frame " + *name);
       addDocument(frame->Document(), n, top);
     }
   } else {
@@ -92,19 +95,13 @@ void ObjectTree::Build() {
     auto own = doc ? doc->frames() : Result<HtmlWindow>(doc.failure());
     auto name = own ? own->Name() : Result<std::string>(own.failure());
     if (name) {
-      const std::int32_t top = AddItem((*items), "Frame1", "Frame " + *name, -1);
-      addDocument(doc, -1, top);
+      const std::int32_t top = AddTopItem(*items, 1, "Frame " + *name);
+      addDocument(doc, 0, top);
     }
   }
   items_ = items;
   view_.SetItems(items_);
   view_.ShowLoadingNotice(false);
-}
-
-ObjectTree::ItemSource ObjectTree::SourceOf(int item) const {
-  for (const DocumentSpan& s : spans_)
-    if (item >= s.first && item < s.first + s.count) return {s.frame, item - s.first};
-  return {-2, -1};
 }
 
 void ObjectTree::OnSearchEnter() {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/Dialogs.h"
 #include "platform/Dom.h"
 #include "platform/EventLoop.h"
-#include "platform/Dialogs.h"
 #include "platform/ObjectTreeView.h"
 #include "platform/WebView.h"
 #include "tabs/TabModel.h"
@@ -25,6 +25,9 @@ struct ObjectTreeParts {
   MessageBox& messages;
   EventLoop& loop;
 };
+
+// "Frame" + number for a top-level item; tag name + frame number + counter for an element.
+std::string KeyOf(const TreeItem& item);
 
 // Appends the items of one document's elements (read in document order) under the item `parent`:
 // keys are tag name + frame number + a counter that starts at 1 for the document, labels are tag
@@ -49,25 +52,11 @@ class ObjectTree {
 
   const std::vector<TreeItem>& items() const { return *items_; }
   int searchPosition() const { return searchPosition_; }
-  // The page (and frame number) whose element item i stands for, for the outline; -1 when it is a
-  // frame's item.
-  struct ItemSource {
-    int frame = -1;        // -1: a page without frames
-    std::int32_t element = -1;  // index in document order within that document
-  };
-  ItemSource SourceOf(int item) const;
 
  private:
   ObjectTreeView& view_;
   ObjectTreeParts p_;
   std::shared_ptr<const std::vector<TreeItem>> items_ = std::make_shared<const std::vector<TreeItem>>();
-  // Where each document's elements start among the items, for SourceOf.
-  struct DocumentSpan {
-    int frame;  // -1 for a page without frames
-    std::int32_t first;
-    std::int32_t count;
-  };
-  std::vector<DocumentSpan> spans_;
   // 1-based index of the item found last, 0: from the first. A whole number of 32 bits: a tree
   // may have far more than 32767 items.
   int searchPosition_ = 0;

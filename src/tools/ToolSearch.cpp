@@ -57,8 +57,10 @@ std::string LowerUtf8(std::string_view utf8) {
       ++pos;
     } else {
       const char32_t lower = LowerChar(static_cast<char32_t>(cp));
-      if (lower == static_cast<char32_t>(cp)) out.append(utf8.substr(start, pos - start));
-      else cp1252::AppendUtf8(out, lower);
+      if (lower == static_cast<char32_t>(cp))
+        out.append(utf8.substr(start, pos - start));
+      else
+        cp1252::AppendUtf8(out, lower);
     }
   }
   return out;

@@ -11,7 +11,9 @@ namespace {
 
 using namespace kst::test;
 
-FakeElement Body(const std::string& text) { return {"HTML", "", "", {{"BODY", "", text, {}}}}; }
+FakeElement Body(const std::string& text) {
+  return {"HTML", "", "", {{"BODY", "", text, {}}}};
+}
 
 FakePageSpec TwoFrames(std::optional<std::string> first = "izq", std::optional<std::string> second = "der") {
   return {"", {"HTML", "", "", {{"FRAMESET", "", "", {}}}}, {{first, Body("a")}, {second, Body("b")}}};
@@ -37,9 +39,9 @@ TEST(FrameChoice, AnswersOverTwoFrames) {
       {.answer = "2", .kind = K::NotValid},
       {.answer = "-1", .kind = K::NotValid},
       {.answer = "x", .kind = K::NotValid},
-      {.answer = "1.5", .kind = K::NotValid},  // rounds to 2
+      {.answer = "1.5", .kind = K::NotValid},           // rounds to 2
       {.answer = "0.5", .kind = K::Frame, .frame = 0},  // rounds to 0, the even one
-      {.answer = "2.5", .kind = K::NotValid},  // rounds to 2
+      {.answer = "2.5", .kind = K::NotValid},           // rounds to 2
       {.answer = "0,5", .kind = K::Frame, .frame = 0},  // the Spanish decimal comma
       {.answer = " 1 ", .kind = K::Frame, .frame = 1},
       {.answer = "+1", .kind = K::Frame, .frame = 1},
@@ -48,7 +50,7 @@ TEST(FrameChoice, AnswersOverTwoFrames) {
       {.answer = "1.2.3", .kind = K::NotValid},
       {.answer = "", .kind = K::NoAnswer},
       {.answer = std::nullopt, .kind = K::NoAnswer},  // Cancel
-      {.answer = "40000", .kind = K::NotValid},  // beyond 16 bits
+      {.answer = "40000", .kind = K::NotValid},       // beyond 16 bits
       {.answer = "99999999999999999999999999", .kind = K::NotValid},
   };
   for (const Case& c : cases) {

@@ -33,7 +33,7 @@ struct Tree {
   }
   std::vector<std::string> Keys() const {
     std::vector<std::string> out;
-    for (const auto& i : view.items) out.push_back(i.key);
+    for (const auto& i : view.items) out.push_back(KeyOf(i));
     return out;
   }
   std::vector<std::string> Labels() const {
@@ -98,11 +98,12 @@ TEST(ObjectTree, UnreadableFramesShowWhatTheyCan) {
 TEST(ObjectTree, DeepTreeIsWalkedWithoutRecursion) {
   ElementTree chain;
   const int depth = 100000;
-  for (int i = 0; i < depth; ++i) chain.push_back({"DIV", "", i + 1 < depth ? 1 : 0, i - 1, i + 1 < depth ? "" : "fin"});
+  for (int i = 0; i < depth; ++i)
+    chain.push_back({"DIV", "", i + 1 < depth ? 1 : 0, i - 1, i + 1 < depth ? "" : "fin"});
   std::vector<TreeItem> items;
   AppendElementItems(chain, 0, -1, items);
   ASSERT_EQ(items.size(), static_cast<std::size_t>(depth));
-  EXPECT_EQ(items.back().key, "DIV0" + std::to_string(depth));
+  EXPECT_EQ(KeyOf(items.back()), "DIV0" + std::to_string(depth));
   EXPECT_EQ(items.back().label, "DIV =fin");
   EXPECT_EQ(items.back().parent, depth - 2);
 }

@@ -14,7 +14,9 @@ namespace {
 
 using namespace kst::test;
 
-FakeElement PageWith(const std::string& markup) { return {"HTML", "", markup, {{"BODY", "", "", {}}}}; }
+FakeElement PageWith(const std::string& markup) {
+  return {"HTML", "", markup, {{"BODY", "", "", {}}}};
+}
 
 FakePageSpec Framed() {
   return {"", PageWith("<frameset></frameset>"), {{"menu", PageWith("<body>menu</body>")}, {"", PageWith("<b>x</b>")}}};
@@ -70,8 +72,7 @@ TEST(SourceViewer, MarkupOverSixtyThousandCharactersGoesToTheTextEditor) {
       continue;
     }
     ASSERT_EQ(v.messages.shown.size(), 1u);
-    EXPECT_EQ(v.messages.shown[0].text,
-              "El texto es demasiado grande para mostrarlo, se abrirá el editor de textos.");
+    EXPECT_EQ(v.messages.shown[0].text, "El texto es demasiado grande para mostrarlo, se abrirá el editor de textos.");
     EXPECT_EQ(v.messages.shown[0].icon, MessageBox::Icon::None);
     EXPECT_EQ(v.messages.shown[0].title, "KestrunBrowser");
     EXPECT_EQ(ReadAll(v.HandOffFile()), "\"" + c.markup + "\"\r\n");

@@ -177,7 +177,7 @@ TEST(DeveloperTools, ElementTreeOfAFramesetWithACrossOriginFrame) {
   std::vector<std::string> labels, keys;
   for (const TreeItem& i : tree.logic().items()) {
     labels.push_back(i.label);
-    keys.push_back(i.key);
+    keys.push_back(KeyOf(i));
   }
   // The foreign frame's name cannot be read: it has no item at all.
   EXPECT_EQ(labels, (std::vector<std::string>{"Frame propio", "HTML ", "HEAD ", "META =", "TITLE =Marco A", "BODY ",

@@ -1,141 +1,230 @@
 #include "platform/gtk/ElementTreeModel.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/gtk/GtkWidgets.h"
 
 namespace kst {
 
+// Children of each item (and, at index count, the top-level items), one after the other.
+struct ElementTreeModel::Data {
+  std::shared_ptr<const std::vector<TreeItem>> items;
+  int count = 0;
+  int stamp = 0;
+  std::vector<std::int32_t> childStart, children, position;
+
+  int ParentNode(int i) const {
+    const std::int32_t p = (*items)[static_cast<std::size_t>(i)].parent;
+    return (p >= 0 && p < i) ? p : count;  // a parent is always an earlier item
+  }
+  int ChildCount(int node) const {
+    return childStart[static_cast<std::size_t>(node) + 1] - childStart[static_cast<std::size_t>(node)];
+  }
+  int Child(int node, int n) const {
+    if (n < 0 || n >= ChildCount(node)) return -1;
+    return children[static_cast<std::size_t>(childStart[static_cast<std::size_t>(node)] + n)];
+  }
+  int Item(const GtkTreeIter* iter) const {
+    if (!iter || iter->stamp != stamp) return -1;
+    const auto i = static_cast<int>(reinterpret_cast<std::intptr_t>(iter->user_data)) - 1;
+    return (i >= 0 && i < count) ? i : -1;
+  }
+  gboolean Set(GtkTreeIter* iter, int item) const {
+    if (item < 0 || item >= count) {
+      iter->stamp = 0;
+      return FALSE;
+    }
+    iter->stamp = stamp;
+    iter->user_data = reinterpret_cast<gpointer>(static_cast<std::intptr_t>(item) + 1);
+    iter->user_data2 = iter->user_data3 = nullptr;
+    return TRUE;
+  }
+};
+
+}  // namespace kst
+
 namespace {
+
+using Data = kst::ElementTreeModel::Data;
+
+struct KstElementModel {
+  GObject parent;
+  Data* data;
+};
+struct KstElementModelClass {
+  GObjectClass parent;
+};
+
+void kst_element_model_tree_model_init(GtkTreeModelIface* iface);
+
+G_DEFINE_TYPE_WITH_CODE(KstElementModel, kst_element_model, G_TYPE_OBJECT,
+                        G_IMPLEMENT_INTERFACE(GTK_TYPE_TREE_MODEL, kst_element_model_tree_model_init))
+
+const Data& D(GtkTreeModel* m) {
+  return *reinterpret_cast<KstElementModel*>(m)->data;
+}
+
+void kst_element_model_finalize(GObject* object) {
+  delete reinterpret_cast<KstElementModel*>(object)->data;
+  G_OBJECT_CLASS(kst_element_model_parent_class)->finalize(object);
+}
+
+void kst_element_model_class_init(KstElementModelClass* klass) {
+  G_OBJECT_CLASS(klass)->finalize = kst_element_model_finalize;
+}
+void kst_element_model_init(KstElementModel* self) {
+  self->data = nullptr;
+}
+
+GtkTreeModelFlags GetFlags(GtkTreeModel*) {
+  return GTK_TREE_MODEL_ITERS_PERSIST;
+}
+gint GetNColumns(GtkTreeModel*) {
+  return 1;
+}
+GType GetColumnType(GtkTreeModel*, gint) {
+  return G_TYPE_STRING;
+}
+
+gboolean GetIter(GtkTreeModel* m, GtkTreeIter* iter, GtkTreePath* path) {
+  const Data& d = D(m);
+  gint depth = 0;
+  gint* indices = gtk_tree_path_get_indices_with_depth(path, &depth);
+  int node = d.count;
+  for (gint k = 0; k < depth; ++k) {
+    node = d.Child(node, indices[k]);
+    if (node < 0) return d.Set(iter, -1);
+  }
+  return d.Set(iter, node == d.count ? -1 : node);
+}
+
+GtkTreePath* GetPath(GtkTreeModel* m, GtkTreeIter* iter) {
+  const Data& d = D(m);
+  const int item = d.Item(iter);
+  GtkTreePath* path = gtk_tree_path_new();
+  if (item < 0) return path;
+  std::vector<int> indices;
+  for (int i = item; i >= 0;) {
+    indices.push_back(d.position[static_cast<std::size_t>(i)]);
+    const int p = d.ParentNode(i);
+    i = p == d.count ? -1 : p;
+  }
+  std::reverse(indices.begin(), indices.end());
+  gtk_tree_path_free(path);
+  return gtk_tree_path_new_from_indicesv(indices.data(), indices.size());
+}
+
+void GetValue(GtkTreeModel* m, GtkTreeIter* iter, gint column, GValue* value) {
+  const Data& d = D(m);
+  g_value_init(value, G_TYPE_STRING);
+  const int i = d.Item(iter);
+  if (column != 0 || i < 0) return;
+  const std::string& label = (*d.items)[static_cast<std::size_t>(i)].label;
+  if (g_utf8_validate(label.data(), static_cast<gssize>(label.size()), nullptr))
+    g_value_set_string(value, label.c_str());
+  else
+    g_value_set_string(value, kst::GtkTextBox::Sanitized(label).c_str());
+}
+
+gboolean IterNext(GtkTreeModel* m, GtkTreeIter* iter) {
+  const Data& d = D(m);
+  const int i = d.Item(iter);
+  if (i < 0) return d.Set(iter, -1);
+  return d.Set(iter, d.Child(d.ParentNode(i), d.position[static_cast<std::size_t>(i)] + 1));
+}
+
+gboolean IterChildren(GtkTreeModel* m, GtkTreeIter* iter, GtkTreeIter* parent) {
+  const Data& d = D(m);
+  if (!parent) return d.Set(iter, d.Child(d.count, 0));
+  const int i = d.Item(parent);
+  return d.Set(iter, i < 0 ? -1 : d.Child(i, 0));
+}
+
+gboolean IterHasChild(GtkTreeModel* m, GtkTreeIter* iter) {
+  const Data& d = D(m);
+  const int i = d.Item(iter);
+  return i >= 0 && d.ChildCount(i) > 0;
+}
+
+gint IterNChildren(GtkTreeModel* m, GtkTreeIter* iter) {
+  const Data& d = D(m);
+  if (!iter) return d.ChildCount(d.count);
+  const int i = d.Item(iter);
+  return i < 0 ? 0 : d.ChildCount(i);
+}
+
+gboolean IterNthChild(GtkTreeModel* m, GtkTreeIter* iter, GtkTreeIter* parent, gint n) {
+  const Data& d = D(m);
+  if (!parent) return d.Set(iter, d.Child(d.count, n));
+  const int i = d.Item(parent);
+  return d.Set(iter, i < 0 ? -1 : d.Child(i, n));
+}
+
+gboolean IterParent(GtkTreeModel* m, GtkTreeIter* iter, GtkTreeIter* child) {
+  const Data& d = D(m);
+  const int i = d.Item(child);
+  if (i < 0) return d.Set(iter, -1);
+  const int p = d.ParentNode(i);
+  return d.Set(iter, p == d.count ? -1 : p);
+}
+
+void kst_element_model_tree_model_init(GtkTreeModelIface* iface) {
+  iface->get_flags = GetFlags;
+  iface->get_n_columns = GetNColumns;
+  iface->get_column_type = GetColumnType;
+  iface->get_iter = GetIter;
+  iface->get_path = GetPath;
+  iface->get_value = GetValue;
+  iface->iter_next = IterNext;
+  iface->iter_children = IterChildren;
+  iface->iter_has_child = IterHasChild;
+  iface->iter_n_children = IterNChildren;
+  iface->iter_nth_child = IterNthChild;
+  iface->iter_parent = IterParent;
+}
+
 int NextStamp() {
   static int stamp = 1;
   return ++stamp;
 }
+
 }  // namespace
 
-Glib::RefPtr<ElementTreeModel> ElementTreeModel::create(std::shared_ptr<const std::vector<TreeItem>> items) {
-  return Glib::RefPtr<ElementTreeModel>(new ElementTreeModel(std::move(items)));
-}
+namespace kst {
 
-ElementTreeModel::ElementTreeModel(std::shared_ptr<const std::vector<TreeItem>> items)
-    : Glib::ObjectBase(typeid(ElementTreeModel)), Gtk::TreeModel(), Glib::Object(), items_(std::move(items)), stamp_(NextStamp()) {
-  count_ = static_cast<int>(items_->size());
-  const auto nodes = static_cast<std::size_t>(count_) + 1;
-  childCount_.assign(nodes, 0);
-  position_.assign(static_cast<std::size_t>(count_), 0);
-  auto parentNode = [&](int i) {
-    const std::int32_t p = (*items_)[static_cast<std::size_t>(i)].parent;
-    return (p >= 0 && p < i) ? p : count_;  // a parent is always an earlier item
-  };
-  for (int i = 0; i < count_; ++i) position_[static_cast<std::size_t>(i)] = childCount_[static_cast<std::size_t>(parentNode(i))]++;
-  childStart_.assign(nodes, 0);
-  for (std::size_t n = 1; n < nodes; ++n) childStart_[n] = childStart_[n - 1] + childCount_[n - 1];
-  children_.assign(static_cast<std::size_t>(count_), 0);
-  for (int i = 0; i < count_; ++i) {
-    const auto p = static_cast<std::size_t>(parentNode(i));
-    children_[static_cast<std::size_t>(childStart_[p] + position_[static_cast<std::size_t>(i)])] = i;
+ElementTreeModel::ElementTreeModel(std::shared_ptr<const std::vector<TreeItem>> items) {
+  auto* object = static_cast<KstElementModel*>(g_object_new(kst_element_model_get_type(), nullptr));
+  model_.reset(GTK_TREE_MODEL(object));
+  data_ = new Data;
+  object->data = data_;
+  Data& d = *data_;
+  d.items = std::move(items);
+  d.stamp = NextStamp();
+  d.count = static_cast<int>(d.items->size());
+  const auto nodes = static_cast<std::size_t>(d.count) + 1;
+  std::vector<std::int32_t> counts(nodes, 0);
+  d.position.assign(static_cast<std::size_t>(d.count), 0);
+  for (int i = 0; i < d.count; ++i)
+    d.position[static_cast<std::size_t>(i)] = counts[static_cast<std::size_t>(d.ParentNode(i))]++;
+  d.childStart.assign(nodes + 1, 0);
+  for (std::size_t n = 0; n < nodes; ++n) d.childStart[n + 1] = d.childStart[n] + counts[n];
+  d.children.assign(static_cast<std::size_t>(d.count), 0);
+  for (int i = 0; i < d.count; ++i) {
+    const auto p = static_cast<std::size_t>(d.ParentNode(i));
+    d.children[static_cast<std::size_t>(d.childStart[p] + d.position[static_cast<std::size_t>(i)])] = i;
   }
 }
 
-Gtk::TreeModelFlags ElementTreeModel::get_flags_vfunc() const { return Gtk::TREE_MODEL_ITERS_PERSIST; }
-
-int ElementTreeModel::Item(const iterator& iter) const {
-  const GtkTreeIter* raw = iter.gobj();
-  if (!raw || raw->stamp != stamp_) return -1;
-  const auto i = static_cast<int>(reinterpret_cast<std::intptr_t>(raw->user_data)) - 1;
-  return (i >= 0 && i < count_) ? i : -1;
+GtkTreePath* ElementTreeModel::PathOf(int item) const {
+  if (item < 0 || item >= data_->count) return nullptr;
+  GtkTreeIter iter;
+  data_->Set(&iter, item);
+  return GetPath(model_.get(), &iter);
 }
 
-bool ElementTreeModel::Set(iterator& iter, int item) const {
-  GtkTreeIter* raw = iter.gobj();
-  if (item < 0 || item >= count_) {
-    raw->stamp = 0;
-    return false;
-  }
-  raw->stamp = stamp_;
-  raw->user_data = reinterpret_cast<gpointer>(static_cast<std::intptr_t>(item) + 1);
-  raw->user_data2 = nullptr;
-  raw->user_data3 = nullptr;
-  return true;
-}
-
-int ElementTreeModel::Child(int parentNode, int n) const {
-  const auto p = static_cast<std::size_t>(parentNode);
-  if (n < 0 || n >= childCount_[p]) return -1;
-  return children_[static_cast<std::size_t>(childStart_[p] + n)];
-}
-
-bool ElementTreeModel::iter_next_vfunc(const iterator& iter, iterator& next) const {
-  const int i = Item(iter);
-  if (i < 0) return Set(next, -1);
-  const std::int32_t p = (*items_)[static_cast<std::size_t>(i)].parent;
-  return Set(next, Child((p >= 0 && p < i) ? p : count_, position_[static_cast<std::size_t>(i)] + 1));
-}
-
-bool ElementTreeModel::get_iter_vfunc(const Path& path, iterator& iter) const {
-  int node = count_;
-  for (int index : path) {
-    node = Child(node, index);
-    if (node < 0) return Set(iter, -1);
-  }
-  return Set(iter, node == count_ ? -1 : node);
-}
-
-bool ElementTreeModel::iter_children_vfunc(const iterator& parent, iterator& iter) const {
-  const int i = Item(parent);
-  return Set(iter, i < 0 ? -1 : Child(i, 0));
-}
-
-bool ElementTreeModel::iter_parent_vfunc(const iterator& child, iterator& iter) const {
-  const int i = Item(child);
-  const std::int32_t p = i < 0 ? -1 : (*items_)[static_cast<std::size_t>(i)].parent;
-  return Set(iter, (p >= 0 && p < i) ? p : -1);
-}
-
-bool ElementTreeModel::iter_nth_child_vfunc(const iterator& parent, int n, iterator& iter) const {
-  const int i = Item(parent);
-  return Set(iter, i < 0 ? -1 : Child(i, n));
-}
-
-bool ElementTreeModel::iter_nth_root_child_vfunc(int n, iterator& iter) const { return Set(iter, Child(count_, n)); }
-
-bool ElementTreeModel::iter_has_child_vfunc(const iterator& iter) const { return iter_n_children_vfunc(iter) > 0; }
-
-int ElementTreeModel::iter_n_children_vfunc(const iterator& iter) const {
-  const int i = Item(iter);
-  return i < 0 ? 0 : childCount_[static_cast<std::size_t>(i)];
-}
-
-int ElementTreeModel::iter_n_root_children_vfunc() const { return childCount_[static_cast<std::size_t>(count_)]; }
-
-Gtk::TreeModel::Path ElementTreeModel::get_path_vfunc(const iterator& iter) const { return PathOf(Item(iter)); }
-
-Gtk::TreeModel::Path ElementTreeModel::PathOf(int item) const {
-  Path path;
-  if (item < 0 || item >= count_) return path;
-  std::vector<int> indices;
-  for (int i = item; i >= 0;) {
-    indices.push_back(position_[static_cast<std::size_t>(i)]);
-    const std::int32_t p = (*items_)[static_cast<std::size_t>(i)].parent;
-    i = (p >= 0 && p < i) ? p : -1;
-  }
-  std::reverse(indices.begin(), indices.end());
-  GtkTreePath* raw = gtk_tree_path_new_from_indicesv(indices.data(), indices.size());
-  return Path(raw, false);
-}
-
-int ElementTreeModel::ItemOf(const Gtk::TreeModel::iterator& row) const { return Item(row); }
-
-void ElementTreeModel::get_value_vfunc(const iterator& iter, int column, Glib::ValueBase& value) const {
-  const int i = Item(iter);
-  if (column != 0 || i < 0) return;
-  Glib::Value<Glib::ustring> text;
-  text.init(Glib::Value<Glib::ustring>::value_type());
-  const std::string& label = (*items_)[static_cast<std::size_t>(i)].label;
-  if (g_utf8_validate(label.data(), static_cast<gssize>(label.size()), nullptr)) text.set(label);
-  else text.set(GtkTextBox::Sanitized(label));
-  value.init(Glib::Value<Glib::ustring>::value_type());
-  value = text;
+int ElementTreeModel::ItemOf(const GtkTreeIter& row) const {
+  return data_->Item(&row);
 }
 
 }  // namespace kst

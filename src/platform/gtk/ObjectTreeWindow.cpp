@@ -5,9 +5,43 @@
 
 namespace kst {
 
+struct ObjectTreeWindow::Core {
+  struct Proxy final : ObjectTreeView {
+    ObjectTreeWindow* window = nullptr;
+    DetachedComboBox detached;
+    ComboBox& SearchBox() override { return window ? window->SearchBox() : detached; }
+    void ShowLoadingNotice(bool visible) override {
+      if (window) window->ShowLoadingNotice(visible);
+    }
+    void SetItems(std::shared_ptr<const std::vector<TreeItem>> items) override {
+      if (window) window->SetItems(std::move(items));
+    }
+    void SelectItem(int index) override {
+      if (window) window->SelectItem(index);
+    }
+    void FocusTree() override {
+      if (window) window->FocusTree();
+    }
+    int ButtonHeight() const override { return 345; }
+    void PlaceTree(int left, int top, int width, int height) override {
+      if (window) window->PlaceTree(left, top, width, height);
+    }
+  };
+  explicit Core(Gtk::Window& main)
+      : messages([this, &main]() -> Gtk::Window* {
+          return view.window && view.window->get_visible() ? view.window : &main;
+        }) {}
+  Proxy view;
+  GtkMessageBox messages;
+  GtkEventLoop loop;
+  std::unique_ptr<ObjectTree> logic;
+};
 
-ObjectTreeWindow::ObjectTreeWindow(const ToolWindowServices& s)
-    : messages_([this, &main = s.mainWindow]() -> Gtk::Window* { return get_visible() ? this : &main; }) {
+ObjectTree& ObjectTreeWindow::logic() {
+  return *core_->logic;
+}
+
+ObjectTreeWindow::ObjectTreeWindow(const ToolWindowServices& s) : core_(std::make_shared<Core>(s.mainWindow)) {
   set_title(kObjectTreeCaption);
   set_icon_name("view-list-tree");
   set_default_size(Px(10680), Px(7380));
@@ -25,8 +59,8 @@ ObjectTreeWindow::ObjectTreeWindow(const ToolWindowServices& s)
   layout_.put(searchCombo_, Px(450), Px(30));
   layout_.put(searchButton_, Px(6750), 0);
 
-  model_ = ElementTreeModel::create(std::make_shared<const std::vector<TreeItem>>());
-  tree_.set_model(model_);
+  model_ = std::make_unique<ElementTreeModel>(std::make_shared<const std::vector<TreeItem>>());
+  gtk_tree_view_set_model(tree_.gobj(), model_->model());
   tree_.set_headers_visible(false);
   tree_.set_enable_search(false);  // the window's own search box does that
   auto* column = Gtk::make_managed<Gtk::TreeViewColumn>("");
@@ -52,18 +86,26 @@ ObjectTreeWindow::ObjectTreeWindow(const ToolWindowServices& s)
   layout_.put(notice_, Px(2040), Px(3330));
   layout_.show_all();
 
-  logic_ = std::make_unique<ObjectTree>(*this, ObjectTreeParts{s.views, s.tabs, messages_, loop_});
-  activation_ = std::make_unique<ToolActivation>(*this, [this] { logic_->OnActivated(); });
-
-  connections_.push_back(refreshButton_.signal_clicked().connect([this] { logic_->OnRefresh(); }));
-  connections_.push_back(searchButton_.signal_clicked().connect([this] { logic_->OnSearch(); }));
-  searchBox_.onPick = [this] { logic_->OnSearch(); };
-  searchBox_.onEnter = [this] { logic_->OnSearchEnter(); };
+  core_->view.window = this;
+  core_->logic =
+      std::make_unique<ObjectTree>(core_->view, ObjectTreeParts{s.views, s.tabs, core_->messages, core_->loop});
+  // Each handler holds the logic for as long as it runs.
+  auto run = [this](void (ObjectTree::*handler)()) {
+    return [this, handler] {
+      std::shared_ptr<Core> core = core_;
+      ((*core->logic).*handler)();
+    };
+  };
+  activation_ = std::make_unique<ToolActivation>(*this, run(&ObjectTree::OnActivated));
+  connections_.push_back(refreshButton_.signal_clicked().connect(run(&ObjectTree::OnRefresh)));
+  connections_.push_back(searchButton_.signal_clicked().connect(run(&ObjectTree::OnSearch)));
+  searchBox_.onPick = run(&ObjectTree::OnSearch);
+  searchBox_.onEnter = run(&ObjectTree::OnSearchEnter);
   connections_.push_back(tree_.get_selection()->signal_changed().connect([this] {
     if (quietSelection_ > 0 || !onItemSelected) return;
-    auto it = tree_.get_selection()->get_selected();
-    if (!it) return;
-    if (const int item = model_->ItemOf(it); item >= 0) onItemSelected(item);
+    GtkTreeIter row;
+    if (!gtk_tree_selection_get_selected(tree_.get_selection()->gobj(), nullptr, &row)) return;
+    if (const int item = model_->ItemOf(row); item >= 0) onItemSelected(item);
   }));
   connections_.push_back(signal_window_state_event().connect([this](GdkEventWindowState* e) {
     minimized_ = (e->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
@@ -73,7 +115,7 @@ ObjectTreeWindow::ObjectTreeWindow(const ToolWindowServices& s)
     const int w = a.get_width(), h = a.get_height();
     resizeIdle_.disconnect();
     resizeIdle_ = Glib::signal_idle().connect([this, w, h] {
-      logic_->OnResized(Tw(w), Tw(h), minimized_);
+      core_->logic->OnResized(Tw(w), Tw(h), minimized_);
       return false;
     });
   }));
@@ -86,26 +128,31 @@ ObjectTreeWindow::~ObjectTreeWindow() {
   searchBox_.onEnter = nullptr;
   onItemSelected = nullptr;
   activation_.reset();
+  core_->view.window = nullptr;
 }
 
 void ObjectTreeWindow::ActivatedFromMenu() {
   if (!property_is_active().get_value()) activation_->ActivateNow();
 }
 
-void ObjectTreeWindow::ShowLoadingNotice(bool visible) { notice_.set_visible(visible); }
+void ObjectTreeWindow::ShowLoadingNotice(bool visible) {
+  notice_.set_visible(visible);
+}
 
 void ObjectTreeWindow::SetItems(std::shared_ptr<const std::vector<TreeItem>> items) {
   ++quietSelection_;
-  model_ = ElementTreeModel::create(std::move(items));
-  tree_.set_model(model_);
+  auto model = std::make_unique<ElementTreeModel>(std::move(items));
+  gtk_tree_view_set_model(tree_.gobj(), model->model());
+  model_ = std::move(model);
   --quietSelection_;
 }
 
 void ObjectTreeWindow::SelectItem(int index) {
-  Gtk::TreeModel::Path path = model_->PathOf(index);
-  if (path.empty()) return;
-  // The tree view cannot open rows nested deeper than this (it fails on script-built pages a
-  // hundred thousand deep); a deeper hit shows as its ancestor at that depth.
+  GtkTreePath* found = model_->PathOf(index);
+  if (!found) return;
+  Gtk::TreeModel::Path path(found, false);
+  // The tree view cannot open rows nested deeper than this in reasonable time (each level costs
+  // a walk from the top); a deeper hit shows as its ancestor at that depth.
   constexpr std::size_t kDeepestShown = 512;
   if (path.size() > kDeepestShown) {
     std::vector<int> indices(path.begin(), path.begin() + kDeepestShown);

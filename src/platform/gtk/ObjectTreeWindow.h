@@ -16,11 +16,13 @@
 namespace kst {
 
 class ObjectTreeWindow final : public Gtk::Window, public ObjectTreeView {
+  struct Core;
+
  public:
   explicit ObjectTreeWindow(const ToolWindowServices& services);
   ~ObjectTreeWindow() override;
 
-  ObjectTree& logic() { return *logic_; }
+  ObjectTree& logic();
   // Shown from the menu: counts as an activation unless the window is the active one already.
   void ActivatedFromMenu();
   // Called with the index of each item the person selects.
@@ -44,11 +46,12 @@ class ObjectTreeWindow final : public Gtk::Window, public ObjectTreeView {
   Gtk::EventBox notice_;
   Gtk::Label noticeLabel_;
   GtkSearchBox searchBox_{searchCombo_};
-  GtkMessageBox messages_;
-  GtkEventLoop loop_;
-  std::unique_ptr<ObjectTree> logic_;
+  // The logic and what it works through, shared with every handler that runs it: a handler
+  // that lets events run may see the window closed meanwhile, and then finishes on a view that
+  // shows nothing.
+  std::shared_ptr<Core> core_;
   std::unique_ptr<ToolActivation> activation_;
-  Glib::RefPtr<ElementTreeModel> model_;
+  std::unique_ptr<ElementTreeModel> model_;
   std::vector<sigc::connection> connections_;
   sigc::connection resizeIdle_;
   bool minimized_ = false;

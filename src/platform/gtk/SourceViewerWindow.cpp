@@ -5,8 +5,41 @@
 
 namespace kst {
 
-SourceViewerWindow::SourceViewerWindow(const ToolWindowServices& s)
-    : messages_([this, &main = s.mainWindow]() -> Gtk::Window* { return get_visible() ? this : &main; }) {
+struct SourceViewerWindow::Core {
+  struct Proxy final : SourceViewerView {
+    SourceViewerWindow* window = nullptr;
+    DetachedComboBox detached;
+    ComboBox& SearchBox() override { return window ? window->SearchBox() : detached; }
+    std::string SourceText() const override { return window ? window->SourceText() : std::string(); }
+    void SetSourceText(const std::string& text) override {
+      if (window) window->SetSourceText(text);
+    }
+    void SelectSourceText(int start, int length) override {
+      if (window) window->SelectSourceText(start, length);
+    }
+    void FocusSourceText() override {
+      if (window) window->FocusSourceText();
+    }
+    int ButtonHeight() const override { return 345; }
+    void PlaceSourceText(int left, int top, int width, int height) override {
+      if (window) window->PlaceSourceText(left, top, width, height);
+    }
+    Status Close() override { return window ? window->Close() : Status(); }
+  };
+  explicit Core(Gtk::Window& main)
+      : messages([this, &main]() -> Gtk::Window* {
+          return view.window && view.window->get_visible() ? view.window : &main;
+        }) {}
+  Proxy view;
+  GtkMessageBox messages;
+  std::unique_ptr<SourceViewer> logic;
+};
+
+SourceViewer& SourceViewerWindow::logic() {
+  return *core_->logic;
+}
+
+SourceViewerWindow::SourceViewerWindow(const ToolWindowServices& s) : core_(std::make_shared<Core>(s.mainWindow)) {
   set_title(kSourceViewerCaption);
   set_icon_name("text-html");
   set_default_size(Px(8670), Px(6690));
@@ -30,14 +63,21 @@ SourceViewerWindow::SourceViewerWindow(const ToolWindowServices& s)
   layout_.put(sourceScroll_, Px(60), Px(390));
   layout_.show_all();
 
-  logic_ = std::make_unique<SourceViewer>(
-      *this, SourceViewerParts{s.views, s.tabs, s.input, messages_, s.launcher, s.log, s.appFolder});
-  activation_ = std::make_unique<ToolActivation>(*this, [this] { logic_->OnActivated(); });
-
-  connections_.push_back(refreshButton_.signal_clicked().connect([this] { logic_->OnRefresh(); }));
-  connections_.push_back(searchButton_.signal_clicked().connect([this] { logic_->OnSearch(); }));
-  searchBox_.onPick = [this] { logic_->OnSearch(); };
-  searchBox_.onEnter = [this] { logic_->OnSearchEnter(); };
+  core_->view.window = this;
+  core_->logic = std::make_unique<SourceViewer>(
+      core_->view, SourceViewerParts{s.views, s.tabs, s.input, core_->messages, s.launcher, s.log, s.appFolder});
+  // Each handler holds the logic for as long as it runs.
+  auto run = [this](void (SourceViewer::*handler)()) {
+    return [this, handler] {
+      std::shared_ptr<Core> core = core_;
+      ((*core->logic).*handler)();
+    };
+  };
+  activation_ = std::make_unique<ToolActivation>(*this, run(&SourceViewer::OnActivated));
+  connections_.push_back(refreshButton_.signal_clicked().connect(run(&SourceViewer::OnRefresh)));
+  connections_.push_back(searchButton_.signal_clicked().connect(run(&SourceViewer::OnSearch)));
+  searchBox_.onPick = run(&SourceViewer::OnSearch);
+  searchBox_.onEnter = run(&SourceViewer::OnSearchEnter);
   connections_.push_back(signal_window_state_event().connect([this](GdkEventWindowState* e) {
     minimized_ = (e->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
     return false;
@@ -47,7 +87,7 @@ SourceViewerWindow::SourceViewerWindow(const ToolWindowServices& s)
     // Outside the allocation pass: moving the text asks for another one.
     resizeIdle_.disconnect();
     resizeIdle_ = Glib::signal_idle().connect([this, w, h] {
-      logic_->OnResized(Tw(w), Tw(h), minimized_);
+      core_->logic->OnResized(Tw(w), Tw(h), minimized_);
       return false;
     });
   }));
@@ -59,6 +99,7 @@ SourceViewerWindow::~SourceViewerWindow() {
   searchBox_.onPick = nullptr;
   searchBox_.onEnter = nullptr;
   activation_.reset();
+  core_->view.window = nullptr;
 }
 
 std::string SourceViewerWindow::SourceText() const {
@@ -77,7 +118,9 @@ void SourceViewerWindow::SelectSourceText(int start, int length) {
   sourceText_.scroll_to(buffer->get_insert());
 }
 
-void SourceViewerWindow::FocusSourceText() { sourceText_.grab_focus(); }
+void SourceViewerWindow::FocusSourceText() {
+  sourceText_.grab_focus();
+}
 
 void SourceViewerWindow::PlaceSourceText(int left, int top, int width, int height) {
   layout_.move(sourceScroll_, Px(left), Px(top));

@@ -14,11 +14,13 @@
 namespace kst {
 
 class SourceViewerWindow final : public Gtk::Window, public SourceViewerView {
+  struct Core;
+
  public:
   explicit SourceViewerWindow(const ToolWindowServices& services);
   ~SourceViewerWindow() override;
 
-  SourceViewer& logic() { return *logic_; }
+  SourceViewer& logic();
 
   // SourceViewerView
   ComboBox& SearchBox() override { return searchBox_; }
@@ -37,8 +39,10 @@ class SourceViewerWindow final : public Gtk::Window, public SourceViewerView {
   Gtk::ScrolledWindow sourceScroll_;
   Gtk::TextView sourceText_;
   GtkSearchBox searchBox_{searchCombo_};
-  GtkMessageBox messages_;
-  std::unique_ptr<SourceViewer> logic_;
+  // The logic and what it works through, shared with every handler that runs it: a handler
+  // that waits on the page or a box may see the window closed meanwhile, and then finishes on a
+  // view that shows nothing.
+  std::shared_ptr<Core> core_;
   std::unique_ptr<ToolActivation> activation_;
   std::vector<sigc::connection> connections_;
   sigc::connection resizeIdle_;

@@ -55,6 +55,21 @@ class GtkSearchBox final : public ComboBox {
   std::vector<sigc::connection> connections_;
 };
 
+// What a tool's logic holds for its search box once the window has gone while one of its handlers
+// was still running (inside a nested event loop): a box that shows nothing.
+class DetachedComboBox final : public ComboBox {
+ public:
+  std::string Text() const override { return text_; }
+  void SetText(const std::string& text) override { text_ = text; }
+  void AddItem(const std::string&) override {}
+  int ListCount() const override { return 0; }
+  std::string List(int) const override { return {}; }
+  void SetFocus() override {}
+
+ private:
+  std::string text_;
+};
+
 // Tells when a tool window becomes the active one among the program's windows: a window the
 // person comes back to from another of them. Coming back from the program's own message and input
 // boxes does not count.
