@@ -87,7 +87,8 @@ void BM_GetElementByIdRoundTrip(benchmark::State& s) {
   }
 }
 
-void BM_EventsViewerFill5000(benchmark::State& s) {
+// The fill alone (the list cleared and 5000 rows added), and the fill with the window drawn after it.
+void EventsViewerFill(benchmark::State& s, bool draw) {
   BrowserState full;
   for (int i = 0; i < 5000; ++i)
     full.statusTexts[static_cast<std::size_t>(i)] = "http://127.0.0.1:8080/recurso/" + std::to_string(i) + ".png";
@@ -96,10 +97,13 @@ void BM_EventsViewerFill5000(benchmark::State& s) {
   window.show();
   for (auto _ : s) {
     window.logic().OnRefresh();
-    while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
+    if (draw)
+      while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
   }
   s.counters["items"] = window.ItemCount();
 }
+void BM_EventsViewerFill5000(benchmark::State& s) { EventsViewerFill(s, false); }
+void BM_EventsViewerFillAndDraw5000(benchmark::State& s) { EventsViewerFill(s, true); }
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -149,10 +153,14 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BM_GetElementByIdRoundTrip", BM_GetElementByIdRoundTrip)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    if (std::string(page) == "first.html")
+    if (std::string(page) == "first.html") {
       benchmark::RegisterBenchmark("BM_EventsViewerFill5000", BM_EventsViewerFill5000)
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
+      benchmark::RegisterBenchmark("BM_EventsViewerFillAndDraw5000", BM_EventsViewerFillAndDraw5000)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+    }
     reporter.ms.clear();
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto find = reporter.ms.find("BM_FindAndRead");

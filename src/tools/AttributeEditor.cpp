@@ -96,7 +96,6 @@ void AttributeEditor::ReadOrWrite(bool write) {
                                                   {DomValue(attribute), DomValue(newValue), DomValue(0.0)}, false)
                              : doc->CallFirstById(id, "getattribute", {DomValue(attribute)}, true))
                     : Result<std::optional<std::pair<HtmlElement, DomValue>>>(doc.failure());
-  std::optional<HtmlElement> found;
   bool done = false;
   const bool timedOut = !result && TimedOut(result.failure());
   if (result && *result) {
@@ -108,11 +107,9 @@ void AttributeEditor::ReadOrWrite(bool write) {
       view_.CurrentValueBox().SetText(*text);
       done = true;
     }
-    if (done) found = (*result)->first;
   }
   if (done) view_.HideWorking();
   else view_.ShowWorking(timedOut ? kPageNotAnsweringText : kValueNotFoundText);
-  if (onElementFound) onElementFound(web, found);
 }
 
 void AttributeEditor::OnRead() { ReadOrWrite(false); }
@@ -147,7 +144,6 @@ void AttributeEditor::OnListAttributes() {
                     : Result<std::optional<std::pair<HtmlElement, AttributeList>>>(doc.failure());
   const bool timedOut = !result && TimedOut(result.failure());
   bool listed = false;
-  std::optional<HtmlElement> found;
   if (result && *result) {
     const AttributeList& attributes = (*result)->second;
     std::vector<std::string> labels;
@@ -155,9 +151,7 @@ void AttributeEditor::OnListAttributes() {
     for (const AttributeEntry& a : attributes.entries) labels.push_back(a.value ? a.name + " = " + *a.value : a.name);
     view_.AddAttributes(labels);
     listed = true;
-    found = (*result)->first;
   }
-  if (onElementFound) onElementFound(web, found);
   if (!listed)
     messages_.Show(timedOut ? kPageNotAnsweringMessage : kObjectNotFoundMessage, MessageBox::Icon::Exclamation);
 }

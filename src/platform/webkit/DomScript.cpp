@@ -211,18 +211,28 @@ constexpr const char* kRegistry = R"JS(
   // The elements whose id, in lower case, is the wanted text in lower case, in document order.
   // For a text in ASCII the engine's own case-blind match picks the candidates (the Kelvin sign
   // is the one letter outside ASCII that lower-cases into it); otherwise every element with an id.
+  const selectorFor = (t) => {
+    if (!/^[\x20-\x7e]*$/.test(t)) return '[id]';
+    const selector = '[id="' + CSS.escape(t) + '" i]';
+    return t.includes('k') ? selector + ', [id*="\u212a"]' : selector;
+  };
   const matching = (d, wanted) => {
     if (kindOf(d) !== 'document') missing('all');
     const t = String(wanted).toLowerCase();
-    let selector = '[id]';
-    if (/^[\x20-\x7e]*$/.test(t)) {
-      selector = '[id="' + CSS.escape(t) + '" i]';
-      if (t.includes('k')) selector += ', [id*="\u212a"]';
-    }
     const out = [];
-    for (const el of d.querySelectorAll(selector)) if (typeof el.id === 'string' && el.id.toLowerCase() === t) out.push(el);
+    for (const el of d.querySelectorAll(selectorFor(t))) if (typeof el.id === 'string' && el.id.toLowerCase() === t) out.push(el);
     return out;
   };
+  // The matching elements one at a time: the first comes from a search that stops at it, the
+  // rest (rarely wanted) from the whole list.
+  function* eachMatching(d, wanted) {
+    if (kindOf(d) !== 'document') missing('all');
+    const t = String(wanted).toLowerCase();
+    const first = d.querySelector(selectorFor(t));
+    if (first === null) return;
+    if (typeof first.id === 'string' && first.id.toLowerCase() === t) yield first;
+    for (const el of matching(d, wanted)) if (el !== first) yield el;
+  }
   const byId = (d, wanted) => {
     const ids = [];
     for (const el of matching(d, wanted)) {
@@ -235,7 +245,7 @@ constexpr const char* kRegistry = R"JS(
   // The first matching element on which the call succeeds (a null answer failing when asked),
   // with the answer: the whole search in the page, one element handed to the program.
   const callById = (d, wanted, method, args, nullFails) => {
-    for (const el of matching(d, wanted)) {
+    for (const el of eachMatching(d, wanted)) {
       let r;
       try { r = call(el, method, args); } catch (e) { continue; }
       if (nullFails && r[0] === 'v' && r[1] === null) continue;
@@ -246,7 +256,7 @@ constexpr const char* kRegistry = R"JS(
     return ['v', null];
   };
   const attributesById = (d, wanted) => {
-    for (const el of matching(d, wanted)) {
+    for (const el of eachMatching(d, wanted)) {
       if (el.attributes.length < 1) continue;
       const a = attributesOf(el);
       const id = nextId++;
