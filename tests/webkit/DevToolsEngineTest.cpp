@@ -71,6 +71,12 @@ TEST(DevTools, AttributeEditorReadsAndWritesInThePageAndInAFrame) {
   editor.OnRead();
   EXPECT_EQ(e.view().CurrentValueBox().Text(), "antes");
 
+  // A value of a megabyte is read whole, and written back whole.
+  e.host.Js(0, "document.getElementById('CAJA').setAttribute('data-grande', 'x'.repeat(1 << 20)); 'ok'");
+  e.Fill("caja", "data-grande");
+  editor.OnRead();
+  EXPECT_EQ(e.view().CurrentValueBox().Text().size(), std::size_t{1} << 20);
+
   // A page that removes the element between the read and the write: nothing is written.
   e.Fill("caja", "title", "x");
   editor.OnRead();

@@ -1,5 +1,6 @@
 #include "platform/gtk/AttributeEditorWindow.h"
 
+#include "app/Text.h"
 #include "platform/gtk/Twips.h"
 
 namespace kst {
@@ -14,7 +15,33 @@ const char* kEditorCss = R"css(
   .kst-editor-list { background: #ffffff; }
 )css";
 
+// What a GTK 3 entry holds at most, in characters.
+constexpr std::size_t kEntryCharacters = 65535;
+
 }  // namespace
+
+std::string LongValueBox::Text() const {
+  std::string now = entry_.get_text();
+  if (!whole_.empty() && now == shown_) return whole_;
+  return now;
+}
+
+void LongValueBox::SetText(const std::string& text) {
+  const std::string clean = GtkTextBox::Sanitized(text);
+  whole_.clear();
+  shown_.clear();
+  if (text::Length(clean) < kEntryCharacters) {
+    entry_.set_text(clean);
+    entry_.set_tooltip_text("");
+    return;
+  }
+  shown_ = text::Left(clean, kEntryCharacters - 1) + "…";
+  whole_ = clean;
+  entry_.set_text(shown_);
+  shown_ = entry_.get_text();
+  entry_.set_tooltip_text("El valor tiene " + std::to_string(text::Length(clean)) +
+                          " caracteres; se muestran los primeros.");
+}
 
 template <class W>
 W& AttributeEditorWindow::Place(W& widget, int left, int top, int width, int height) {
