@@ -15,9 +15,13 @@ const char* const kAttributeEditorHelp =
 
 namespace {
 
-bool IsBlank(const std::string& s) { return text::Trim(s).empty(); }
+bool IsBlank(const std::string& s) {
+  return text::Trim(s).empty();
+}
 
-bool TimedOut(const Failure& f) { return f.number == err::kTimeout; }
+bool TimedOut(const Failure& f) {
+  return f.number == err::kTimeout;
+}
 
 Result<HtmlDocument> DocumentOf(WebView& view, int frame) {
   return frame < 0 ? PageDocument(view) : FrameDocument(view, frame);
@@ -25,7 +29,9 @@ Result<HtmlDocument> DocumentOf(WebView& view, int frame) {
 
 }  // namespace
 
-WebView& AttributeEditor::ActiveView() { return views_[state_.tabs.ActiveIndex()]; }
+WebView& AttributeEditor::ActiveView() {
+  return views_[state_.tabs.ActiveIndex()];
+}
 
 void AttributeEditor::LoadFrameList() {
   WebView& web = ActiveView();
@@ -108,12 +114,18 @@ void AttributeEditor::ReadOrWrite(bool write) {
       done = true;
     }
   }
-  if (done) view_.HideWorking();
-  else view_.ShowWorking(timedOut ? kPageNotAnsweringText : kValueNotFoundText);
+  if (done)
+    view_.HideWorking();
+  else
+    view_.ShowWorking(timedOut ? kPageNotAnsweringText : kValueNotFoundText);
 }
 
-void AttributeEditor::OnRead() { ReadOrWrite(false); }
-void AttributeEditor::OnWrite() { ReadOrWrite(true); }
+void AttributeEditor::OnRead() {
+  ReadOrWrite(false);
+}
+void AttributeEditor::OnWrite() {
+  ReadOrWrite(true);
+}
 
 void AttributeEditor::OnListAttributes() {
   WebView& web = ActiveView();
@@ -156,12 +168,16 @@ void AttributeEditor::OnListAttributes() {
     messages_.Show(timedOut ? kPageNotAnsweringMessage : kObjectNotFoundMessage, MessageBox::Icon::Exclamation);
 }
 
-void AttributeEditor::OnHelp() { messages_.Show(kAttributeEditorHelp, MessageBox::Icon::Information); }
+void AttributeEditor::OnHelp() {
+  messages_.Show(kAttributeEditorHelp, MessageBox::Icon::Information);
+}
 
 void AttributeEditor::OnKeyDown(Field field, int keyCode) {
   if (keyCode != 13) return;
-  if (field == Field::Id || field == Field::Attribute) OnRead();
-  else if (field == Field::ListId) OnListAttributes();
+  if (field == Field::Id || field == Field::Attribute)
+    OnRead();
+  else if (field == Field::ListId)
+    OnListAttributes();
 }
 
 }  // namespace kst

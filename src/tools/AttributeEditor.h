@@ -37,7 +37,7 @@ class AttributeEditor {
 
   enum class Field { Id, Attribute, NewValue, ListId };
 
-  void OnLoad();            // also what refresh does after emptying the frame list
+  void OnLoad();  // also what refresh does after emptying the frame list
   void OnRefresh();
   void OnRead();            // "&Buscar"
   void OnWrite();           // "&Aplicar"

@@ -57,8 +57,8 @@ Gtk::Label& AttributeEditorWindow::MakeLabel(const char* text, int left, int top
   return Place(label, left, top, width, height);
 }
 
-Gtk::Button& AttributeEditorWindow::MakeButton(Gtk::Button& button, const char* caption, const char* tooltip,
-                                               int left, int top, int width, int height) {
+Gtk::Button& AttributeEditorWindow::MakeButton(Gtk::Button& button, const char* caption, const char* tooltip, int left,
+                                               int top, int width, int height) {
   button.set_label(caption);
   button.set_use_underline(true);
   if (tooltip) button.set_tooltip_text(tooltip);
@@ -158,7 +158,9 @@ void AttributeEditorWindow::InsertFrame(int position, const std::string& text) {
   frameList_.insert(position, GtkTextBox::Sanitized(text));
 }
 
-int AttributeEditorWindow::SelectedFrame() const { return frameList_.get_active_row_number(); }
+int AttributeEditorWindow::SelectedFrame() const {
+  return frameList_.get_active_row_number();
+}
 
 void AttributeEditorWindow::ShowFrameBox(bool visible) {
   frameBox_.set_visible(visible);

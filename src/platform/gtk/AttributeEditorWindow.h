@@ -27,8 +27,8 @@ class LongValueBox final : public TextBox {
 
  private:
   Gtk::Entry& entry_;
-  std::string whole_;   // the value, when the entry shows only its beginning
-  std::string shown_;   // what the entry was given then
+  std::string whole_;  // the value, when the entry shows only its beginning
+  std::string shown_;  // what the entry was given then
 };
 
 class AttributeEditorWindow final : public Gtk::Window, public AttributeEditorView {
@@ -79,8 +79,7 @@ class AttributeEditorWindow final : public Gtk::Window, public AttributeEditorVi
   Glib::RefPtr<Gtk::ListStore> store_;
   std::vector<std::unique_ptr<Gtk::Label>> labels_;
 
-  GtkTextBox idBox_{idEntry_}, attributeBox_{attributeEntry_}, newValueBox_{newValueEntry_},
-      listIdBox_{listIdEntry_};
+  GtkTextBox idBox_{idEntry_}, attributeBox_{attributeEntry_}, newValueBox_{newValueEntry_}, listIdBox_{listIdEntry_};
   LongValueBox currentValueBox_{currentValueEntry_};
   GtkMessageBox messages_{[this]() -> Gtk::Window* { return this; }};
   AttributeEditor logic_;

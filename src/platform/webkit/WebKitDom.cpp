@@ -405,8 +405,8 @@ Result<AttributeList> WebKitDom::ReadAttributes(const DomObjectId& element) {
   return list;
 }
 
-Result<std::optional<DomBackend::CallAnswer>> WebKitDom::CallFirstById(const DomObjectId& document,
-                                                                       std::string_view id, std::string_view method,
+Result<std::optional<DomBackend::CallAnswer>> WebKitDom::CallFirstById(const DomObjectId& document, std::string_view id,
+                                                                       std::string_view method,
                                                                        const std::vector<DomValue>& args,
                                                                        bool nullFails) {
   std::string r = Request("callbyid", &document);
