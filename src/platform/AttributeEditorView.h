@@ -13,11 +13,11 @@ class AttributeEditorView {
  public:
   virtual ~AttributeEditorView() = default;
 
-  virtual TextBox& IdBox() = 0;             // the element's id ("Nombre")
-  virtual TextBox& AttributeBox() = 0;      // the attribute's name ("Atributo")
-  virtual TextBox& CurrentValueBox() = 0;   // the value read or written ("ValorAnterior")
-  virtual TextBox& NewValueBox() = 0;       // the value to write ("Valor")
-  virtual TextBox& ListIdBox() = 0;         // the id whose attributes are listed ("TextNomObjeto")
+  virtual TextBox& IdBox() = 0;            // the element's id ("Nombre")
+  virtual TextBox& AttributeBox() = 0;     // the attribute's name ("Atributo")
+  virtual TextBox& CurrentValueBox() = 0;  // the value read or written ("ValorAnterior")
+  virtual TextBox& NewValueBox() = 0;      // the value to write ("Valor")
+  virtual TextBox& ListIdBox() = 0;        // the id whose attributes are listed ("TextNomObjeto")
 
   // The working label ("LabelBuscar").
   virtual void ShowWorking(const std::string& text) = 0;

@@ -196,6 +196,75 @@ Result<std::vector<HtmlElement>> HtmlDocument::ElementsById(const std::string& i
   return out;
 }
 
+Result<std::optional<std::pair<HtmlElement, DomValue>>> HtmlDocument::CallFirstById(
+    const std::string& id, const std::string& method, const std::vector<DomValue>& args, bool nullFails) const {
+  if (!valid()) return NotAnObject("all");
+  auto found = backend().CallFirstById(object_id(), id, method, args, nullFails);
+  if (!found) return found.failure();
+  if (!*found) return std::optional<std::pair<HtmlElement, DomValue>>();
+  return std::optional(std::pair(HtmlElement(shared_backend(), (*found)->element), (*found)->answer));
+}
+
+Result<std::optional<std::pair<HtmlElement, AttributeList>>> HtmlDocument::FirstAttributesById(
+    const std::string& id) const {
+  if (!valid()) return NotAnObject("all");
+  auto found = backend().FirstAttributesById(object_id(), id);
+  if (!found) return found.failure();
+  if (!*found) return std::optional<std::pair<HtmlElement, AttributeList>>();
+  return std::optional(std::pair(HtmlElement(shared_backend(), (*found)->element), (*found)->attributes));
+}
+
+Result<std::optional<DomBackend::CallAnswer>> DomBackend::CallFirstById(const DomObjectId& document,
+                                                                        std::string_view id,
+                                                                        std::string_view method,
+                                                                        const std::vector<DomValue>& args,
+                                                                        bool nullFails) {
+  auto elements = ElementsById(document, id);
+  if (!elements) return elements.failure();
+  std::optional<CallAnswer> answer;
+  std::optional<Failure> stop;
+  for (const DomObjectId& element : *elements) {
+    if (answer || stop) {
+      Release(element);
+      continue;
+    }
+    auto v = Call(element, method, args);
+    if (v && !(nullFails && std::holds_alternative<std::monostate>(*v))) {
+      answer = CallAnswer{element, *v};
+      continue;
+    }
+    // A page that stopped answering is not asked again for the next element.
+    if (!v && v.failure().number == err::kTimeout) stop = v.failure();
+    Release(element);
+  }
+  if (stop) return *stop;
+  return answer;
+}
+
+Result<std::optional<DomBackend::ElementAttributes>> DomBackend::FirstAttributesById(const DomObjectId& document,
+                                                                                    std::string_view id) {
+  auto elements = ElementsById(document, id);
+  if (!elements) return elements.failure();
+  std::optional<ElementAttributes> first;
+  std::optional<Failure> stop;
+  for (const DomObjectId& element : *elements) {
+    if (first || stop) {
+      Release(element);
+      continue;
+    }
+    auto list = ReadAttributes(element);
+    // An element without attributes does not end the search.
+    if (list && list->count >= 1) {
+      first = ElementAttributes{element, std::move(list).value()};
+      continue;
+    }
+    if (!list && list.failure().number == err::kTimeout) stop = list.failure();
+    Release(element);
+  }
+  if (stop) return *stop;
+  return first;
+}
+
 Result<AttributeList> HtmlElement::ReadAttributes() const {
   if (!valid()) return NotAnObject("attributes");
   return backend().ReadAttributes(object_id());

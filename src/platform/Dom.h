@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -75,6 +76,24 @@ class DomBackend {
   virtual Result<std::vector<DomObjectId>> ElementsById(const DomObjectId& document, std::string_view id);
   // The attributes of an element. An engine answers in one round trip; this walks the model.
   virtual Result<AttributeList> ReadAttributes(const DomObjectId& element);
+
+  // Of the elements ElementsById finds, the first on which calling `method` succeeds (and, with
+  // `nullFails`, answers something other than null), with its answer; nothing when none does.
+  // One round trip for an engine, however many elements share the id.
+  struct CallAnswer {
+    DomObjectId element;
+    DomValue answer;
+  };
+  virtual Result<std::optional<CallAnswer>> CallFirstById(const DomObjectId& document, std::string_view id,
+                                                          std::string_view method, const std::vector<DomValue>& args,
+                                                          bool nullFails);
+  // Of the elements ElementsById finds, the first with at least one attribute, with its attributes.
+  struct ElementAttributes {
+    DomObjectId element;
+    AttributeList attributes;
+  };
+  virtual Result<std::optional<ElementAttributes>> FirstAttributesById(const DomObjectId& document,
+                                                                       std::string_view id);
 };
 
 // Shared ownership of a backend object; released when the last reference goes.
@@ -185,6 +204,14 @@ class HtmlDocument : public DomRef {
   // The elements whose Id matches `id` without regard to letter case, in document order; the
   // text is compared as it stands, blanks included.
   Result<std::vector<HtmlElement>> ElementsById(const std::string& id) const;
+  // The first of those elements on which `method` succeeds (null answers failing with
+  // `nullFails`), and its answer.
+  Result<std::optional<std::pair<HtmlElement, DomValue>>> CallFirstById(const std::string& id,
+                                                                       const std::string& method,
+                                                                       const std::vector<DomValue>& args,
+                                                                       bool nullFails) const;
+  // The first of those elements with at least one attribute, and its attributes.
+  Result<std::optional<std::pair<HtmlElement, AttributeList>>> FirstAttributesById(const std::string& id) const;
 };
 
 }  // namespace kst

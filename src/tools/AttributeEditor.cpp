@@ -15,9 +15,13 @@ const char* const kAttributeEditorHelp =
 
 namespace {
 
-bool IsBlank(const std::string& s) { return text::Trim(s).empty(); }
+bool IsBlank(const std::string& s) {
+  return text::Trim(s).empty();
+}
 
-bool TimedOut(const Failure& f) { return f.number == err::kTimeout; }
+bool TimedOut(const Failure& f) {
+  return f.number == err::kTimeout;
+}
 
 Result<HtmlDocument> DocumentOf(WebView& view, int frame) {
   return frame < 0 ? PageDocument(view) : FrameDocument(view, frame);
@@ -25,7 +29,9 @@ Result<HtmlDocument> DocumentOf(WebView& view, int frame) {
 
 }  // namespace
 
-WebView& AttributeEditor::ActiveView() { return views_[state_.tabs.ActiveIndex()]; }
+WebView& AttributeEditor::ActiveView() {
+  return views_[state_.tabs.ActiveIndex()];
+}
 
 void AttributeEditor::LoadFrameList() {
   WebView& web = ActiveView();
@@ -89,42 +95,37 @@ void AttributeEditor::ReadOrWrite(bool write) {
   }
   const std::string newValue = write ? view_.NewValueBox().Text() : std::string();
 
-  bool done = false, timedOut = false;
-  std::optional<HtmlElement> found;
+  // The action is tried on each element with the id in turn; the first that succeeds ends it.
+  // A reading that answers null (no such attribute) counts as failing.
   auto doc = DocumentOf(web, target.frame);
-  auto elements = doc ? doc->ElementsById(id) : Result<std::vector<HtmlElement>>(doc.failure());
-  if (!elements) timedOut = TimedOut(elements.failure());
-  if (elements) {
-    for (const HtmlElement& element : *elements) {
-      if (write) {
-        Status s = element.setattribute(attribute, newValue, 0);
-        if (s.ok()) {
-          view_.CurrentValueBox().SetText(newValue);
-          done = true;
-        } else if (TimedOut(s.failure())) {
-          // A write that timed out may still happen in the page: never tried again on another one.
-          timedOut = true;
-        }
-      } else {
-        auto value = element.getattribute(attribute);
-        if (value && *value) {
-          view_.CurrentValueBox().SetText(**value);
-          done = true;
-        } else if (!value && TimedOut(value.failure())) {
-          timedOut = true;
-        }
-      }
-      if (done) found = element;
-      if (done || timedOut) break;
+  auto result = doc ? (write ? doc->CallFirstById(id, "setattribute",
+                                                  {DomValue(attribute), DomValue(newValue), DomValue(0.0)}, false)
+                             : doc->CallFirstById(id, "getattribute", {DomValue(attribute)}, true))
+                    : Result<std::optional<std::pair<HtmlElement, DomValue>>>(doc.failure());
+  bool done = false;
+  const bool timedOut = !result && TimedOut(result.failure());
+  if (result && *result) {
+    const DomValue& answer = (*result)->second;
+    if (write) {
+      view_.CurrentValueBox().SetText(newValue);
+      done = true;
+    } else if (auto* text = std::get_if<std::string>(&answer)) {
+      view_.CurrentValueBox().SetText(*text);
+      done = true;
     }
   }
-  if (done) view_.HideWorking();
-  else view_.ShowWorking(timedOut ? kPageNotAnsweringText : kValueNotFoundText);
-  if (onElementFound) onElementFound(web, found);
+  if (done)
+    view_.HideWorking();
+  else
+    view_.ShowWorking(timedOut ? kPageNotAnsweringText : kValueNotFoundText);
 }
 
-void AttributeEditor::OnRead() { ReadOrWrite(false); }
-void AttributeEditor::OnWrite() { ReadOrWrite(true); }
+void AttributeEditor::OnRead() {
+  ReadOrWrite(false);
+}
+void AttributeEditor::OnWrite() {
+  ReadOrWrite(true);
+}
 
 void AttributeEditor::OnListAttributes() {
   WebView& web = ActiveView();
@@ -150,44 +151,33 @@ void AttributeEditor::OnListAttributes() {
     return;
   }
 
-  bool listed = false, timedOut = false;
-  std::optional<HtmlElement> found;
   auto doc = DocumentOf(web, target.frame);
-  auto elements = doc ? doc->ElementsById(view_.ListIdBox().Text())
-                      : Result<std::vector<HtmlElement>>(doc.failure());
-  if (!elements) timedOut = TimedOut(elements.failure());
-  if (elements) {
-    for (const HtmlElement& element : *elements) {
-      auto attributes = element.ReadAttributes();
-      if (!attributes) {
-        if (TimedOut(attributes.failure())) {
-          timedOut = true;
-          break;
-        }
-        continue;
-      }
-      // An element without attributes does not end the search.
-      if (attributes->count < 1) continue;
-      std::vector<std::string> labels;
-      labels.reserve(attributes->entries.size());
-      for (const AttributeEntry& a : attributes->entries) labels.push_back(a.value ? a.name + " = " + *a.value : a.name);
-      view_.AddAttributes(labels);
-      listed = true;
-      found = element;
-      break;
-    }
+  auto result = doc ? doc->FirstAttributesById(view_.ListIdBox().Text())
+                    : Result<std::optional<std::pair<HtmlElement, AttributeList>>>(doc.failure());
+  const bool timedOut = !result && TimedOut(result.failure());
+  bool listed = false;
+  if (result && *result) {
+    const AttributeList& attributes = (*result)->second;
+    std::vector<std::string> labels;
+    labels.reserve(attributes.entries.size());
+    for (const AttributeEntry& a : attributes.entries) labels.push_back(a.value ? a.name + " = " + *a.value : a.name);
+    view_.AddAttributes(labels);
+    listed = true;
   }
-  if (onElementFound) onElementFound(web, found);
   if (!listed)
     messages_.Show(timedOut ? kPageNotAnsweringMessage : kObjectNotFoundMessage, MessageBox::Icon::Exclamation);
 }
 
-void AttributeEditor::OnHelp() { messages_.Show(kAttributeEditorHelp, MessageBox::Icon::Information); }
+void AttributeEditor::OnHelp() {
+  messages_.Show(kAttributeEditorHelp, MessageBox::Icon::Information);
+}
 
 void AttributeEditor::OnKeyDown(Field field, int keyCode) {
   if (keyCode != 13) return;
-  if (field == Field::Id || field == Field::Attribute) OnRead();
-  else if (field == Field::ListId) OnListAttributes();
+  if (field == Field::Id || field == Field::Attribute)
+    OnRead();
+  else if (field == Field::ListId)
+    OnListAttributes();
 }
 
 }  // namespace kst

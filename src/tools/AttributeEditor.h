@@ -3,7 +3,6 @@
 // attributes. Every command reads the page afresh; nothing reaches the error log.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -38,7 +37,7 @@ class AttributeEditor {
 
   enum class Field { Id, Attribute, NewValue, ListId };
 
-  void OnLoad();            // also what refresh does after emptying the frame list
+  void OnLoad();  // also what refresh does after emptying the frame list
   void OnRefresh();
   void OnRead();            // "&Buscar"
   void OnWrite();           // "&Aplicar"
@@ -50,9 +49,6 @@ class AttributeEditor {
 
   // Fills the frame list from the active page: item k is frame k ("CargaObjetos").
   void LoadFrameList();
-
-  // Told of the element each read, write or listing found (nothing when none), for showing it.
-  std::function<void(WebView&, const std::optional<HtmlElement>&)> onElementFound;
 
  private:
   enum class Choice { PageDocument, Frame, NotValid };

@@ -47,7 +47,9 @@ class FakePageDom final : public DomBackend {
   static HtmlDocument Document(const std::shared_ptr<FakePageDom>& dom) {
     return HtmlDocument(dom, Id(Kind::Document, 0, 0));
   }
-  PageDoc& Doc(int docIndex) { return docIndex == 0 ? page : frames.at(static_cast<std::size_t>(docIndex - 1)).document; }
+  PageDoc& Doc(int docIndex) {
+    return docIndex == 0 ? page : frames.at(static_cast<std::size_t>(docIndex - 1)).document;
+  }
   std::optional<std::string> Attribute(int docIndex, int element, const std::string& name) {
     for (auto& [n, v] : Doc(docIndex).elements.at(static_cast<std::size_t>(element)).attributes)
       if (Lower(n) == Lower(name)) return v;
@@ -118,7 +120,8 @@ class FakePageDom final : public DomBackend {
     if (kind != Kind::Element) return Missing(method);
     auto& attributes = Doc(doc).elements.at(static_cast<std::size_t>(index)).attributes;
     const std::string name = std::get<std::string>(args.at(0));
-    auto it = std::find_if(attributes.begin(), attributes.end(), [&](auto& a) { return Lower(a.first) == Lower(name); });
+    auto it =
+        std::find_if(attributes.begin(), attributes.end(), [&](auto& a) { return Lower(a.first) == Lower(name); });
     if (Lower(method) == "getattribute") {
       if (it == attributes.end() || !it->second) return DomValue();
       return DomValue(*it->second);
@@ -126,8 +129,10 @@ class FakePageDom final : public DomBackend {
     if (Lower(method) == "setattribute") {
       if (name.empty()) return MakeFailure(err::kAutomation, "InvalidCharacterError", "Double");
       const std::string value = std::get<std::string>(args.at(1));
-      if (it == attributes.end()) attributes.emplace_back(Lower(name), value);
-      else it->second = value;
+      if (it == attributes.end())
+        attributes.emplace_back(Lower(name), value);
+      else
+        it->second = value;
       return DomValue();
     }
     return Missing(method);

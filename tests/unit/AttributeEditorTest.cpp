@@ -37,7 +37,9 @@ PageDoc CajaPage() {
            {.id = "caja", .attributes = {{"id", "caja"}, {"color", "azul"}, {"hidden", std::nullopt}}}}};
 }
 
-PageFrame Frame(std::string name, PageDoc doc) { return {.name = std::move(name), .document = std::move(doc)}; }
+PageFrame Frame(std::string name, PageDoc doc) {
+  return {.name = std::move(name), .document = std::move(doc)};
+}
 
 TEST(AttributeEditor, Table) {
   enum class Do { Read, Write, List, ListTwice, EnterInAttribute, EnterInNewValue };
@@ -61,60 +63,154 @@ TEST(AttributeEditor, Table) {
   };
   const std::vector<Case> cases = {
       {.name = "id in capitals", .page = CajaPage(), .id = "CAJA", .attribute = "color", .current = "azul"},
-      {.name = "leading blank finds nothing", .page = CajaPage(), .id = " caja", .attribute = "color",
-       .workingVisible = true, .working = "Dato no encontrado"},
+      {.name = "leading blank finds nothing",
+       .page = CajaPage(),
+       .id = " caja",
+       .attribute = "color",
+       .workingVisible = true,
+       .working = "Dato no encontrado"},
       {.name = "same id twice, the first without the attribute",
        .page = {{{.id = "caja", .attributes = {{"id", "caja"}}},
                  {.id = "CAJA", .attributes = {{"id", "CAJA"}, {"color", "verde"}}}}},
-       .id = "caja", .attribute = "color", .current = "verde"},
+       .id = "caja",
+       .attribute = "color",
+       .current = "verde"},
       {.name = "an element whose id cannot be read does not match",
        .page = {{{.id = "caja", .attributes = {{"color", "rojo"}}, .idUnreadable = true},
                  {.id = "caja", .attributes = {{"color", "azul"}}}}},
-       .id = "caja", .attribute = "color", .current = "azul"},
-      {.name = "write a new value", .page = CajaPage(), .id = "caja", .attribute = "title", .newValue = "hola",
-       .action = Do::Write, .current = "hola", .checkDoc = 0, .checkElement = 1, .expectedValue = "hola"},
-      {.name = "write an empty value", .page = CajaPage(), .id = "caja", .attribute = "color", .newValue = "",
-       .action = Do::Write, .current = "", .checkDoc = 0, .checkElement = 1, .expectedValue = ""},
-      {.name = "empty attribute name", .page = CajaPage(), .id = "caja", .attribute = "  ",
+       .id = "caja",
+       .attribute = "color",
+       .current = "azul"},
+      {.name = "write a new value",
+       .page = CajaPage(),
+       .id = "caja",
+       .attribute = "title",
+       .newValue = "hola",
+       .action = Do::Write,
+       .current = "hola",
+       .checkDoc = 0,
+       .checkElement = 1,
+       .expectedValue = "hola"},
+      {.name = "write an empty value",
+       .page = CajaPage(),
+       .id = "caja",
+       .attribute = "color",
+       .newValue = "",
+       .action = Do::Write,
+       .current = "",
+       .checkDoc = 0,
+       .checkElement = 1,
+       .expectedValue = ""},
+      {.name = "empty attribute name",
+       .page = CajaPage(),
+       .id = "caja",
+       .attribute = "  ",
        .messages = {kMissingIdOrAttributeMessage}},
-      {.name = "empty attribute name on write", .page = CajaPage(), .id = "caja", .attribute = "", .newValue = "x",
-       .action = Do::Write, .messages = {kMissingIdOrAttributeMessage}},
-      {.name = "unknown id", .page = CajaPage(), .id = "nada", .attribute = "color", .workingVisible = true,
+      {.name = "empty attribute name on write",
+       .page = CajaPage(),
+       .id = "caja",
+       .attribute = "",
+       .newValue = "x",
+       .action = Do::Write,
+       .messages = {kMissingIdOrAttributeMessage}},
+      {.name = "unknown id",
+       .page = CajaPage(),
+       .id = "nada",
+       .attribute = "color",
+       .workingVisible = true,
        .working = "Dato no encontrado"},
-      {.name = "list without frames", .page = CajaPage(), .listId = "Caja", .action = Do::List,
-       .attributes = {"id = caja", "color = azul", "hidden"}, .listIdAfter = "Caja"},
-      {.name = "list twice without frames: the second follows the first", .page = CajaPage(), .listId = "caja",
+      {.name = "list without frames",
+       .page = CajaPage(),
+       .listId = "Caja",
+       .action = Do::List,
+       .attributes = {"id = caja", "color = azul", "hidden"},
+       .listIdAfter = "Caja"},
+      {.name = "list twice without frames: the second follows the first",
+       .page = CajaPage(),
+       .listId = "caja",
        .action = Do::ListTwice,
        .attributes = {"id = caja", "color = azul", "hidden", "id = caja", "color = azul", "hidden"},
        .listIdAfter = "caja"},
-      {.name = "list without frames does not copy the id", .page = CajaPage(), .id = "caja", .action = Do::List,
+      {.name = "list without frames does not copy the id",
+       .page = CajaPage(),
+       .id = "caja",
+       .action = Do::List,
        .messages = {kMissingListIdMessage}},
-      {.name = "list unknown id", .page = CajaPage(), .listId = "nada", .action = Do::List,
-       .messages = {kObjectNotFoundMessage}, .listIdAfter = "nada"},
+      {.name = "list unknown id",
+       .page = CajaPage(),
+       .listId = "nada",
+       .action = Do::List,
+       .messages = {kObjectNotFoundMessage},
+       .listIdAfter = "nada"},
       {.name = "list in a frame copies the id down",
-       .frames = {Frame("menu", {}), Frame("main", CajaPage())}, .selectedFrame = 1, .id = "caja",
-       .action = Do::List, .attributes = {"id = caja", "color = azul", "hidden"}, .listIdAfter = "caja"},
+       .frames = {Frame("menu", {}), Frame("main", CajaPage())},
+       .selectedFrame = 1,
+       .id = "caja",
+       .action = Do::List,
+       .attributes = {"id = caja", "color = azul", "hidden"},
+       .listIdAfter = "caja"},
       {.name = "list in a frame, unknown id: the list is emptied",
-       .frames = {Frame("menu", {}), Frame("main", CajaPage())}, .selectedFrame = 1, .listId = "nada",
-       .action = Do::List, .messages = {kObjectNotFoundMessage}, .listIdAfter = "nada"},
-      {.name = "list in a frame without any id", .frames = {Frame("menu", {})}, .selectedFrame = 0,
-       .action = Do::List, .messages = {kMissingListIdMessage}},
-      {.name = "read in the chosen frame", .frames = {Frame("menu", {}), Frame("main", CajaPage())},
-       .selectedFrame = 1, .id = "caja", .attribute = "COLOR", .current = "azul"},
+       .frames = {Frame("menu", {}), Frame("main", CajaPage())},
+       .selectedFrame = 1,
+       .listId = "nada",
+       .action = Do::List,
+       .messages = {kObjectNotFoundMessage},
+       .listIdAfter = "nada"},
+      {.name = "list in a frame without any id",
+       .frames = {Frame("menu", {})},
+       .selectedFrame = 0,
+       .action = Do::List,
+       .messages = {kMissingListIdMessage}},
+      {.name = "read in the chosen frame",
+       .frames = {Frame("menu", {}), Frame("main", CajaPage())},
+       .selectedFrame = 1,
+       .id = "caja",
+       .attribute = "COLOR",
+       .current = "azul"},
       {.name = "write in the chosen frame only",
-       .page = CajaPage(), .frames = {Frame("menu", CajaPage()), Frame("main", CajaPage())}, .selectedFrame = 1,
-       .id = "caja", .attribute = "color", .newValue = "rojo", .action = Do::Write, .current = "rojo",
-       .checkDoc = 2, .checkElement = 1, .expectedValue = "rojo"},
-      {.name = "no frame selected", .frames = {Frame("menu", CajaPage())}, .selectedFrame = -1, .id = "caja",
-       .attribute = "color", .workingVisible = true, .working = kReadingText, .messages = {kInvalidFrameMessage}},
-      {.name = "refused frame", .frames = {{.name = "x", .document = CajaPage(), .refused = true}},
-       .selectedFrame = 0, .id = "caja", .attribute = "color", .workingVisible = true,
+       .page = CajaPage(),
+       .frames = {Frame("menu", CajaPage()), Frame("main", CajaPage())},
+       .selectedFrame = 1,
+       .id = "caja",
+       .attribute = "color",
+       .newValue = "rojo",
+       .action = Do::Write,
+       .current = "rojo",
+       .checkDoc = 2,
+       .checkElement = 1,
+       .expectedValue = "rojo"},
+      {.name = "no frame selected",
+       .frames = {Frame("menu", CajaPage())},
+       .selectedFrame = -1,
+       .id = "caja",
+       .attribute = "color",
+       .workingVisible = true,
+       .working = kReadingText,
+       .messages = {kInvalidFrameMessage}},
+      {.name = "refused frame",
+       .frames = {{.name = "x", .document = CajaPage(), .refused = true}},
+       .selectedFrame = 0,
+       .id = "caja",
+       .attribute = "color",
+       .workingVisible = true,
        .working = "Dato no encontrado"},
-      {.name = "Enter in the attribute box reads", .page = CajaPage(), .id = "caja", .attribute = "color",
-       .action = Do::EnterInAttribute, .current = "azul"},
-      {.name = "Enter in the new value box does nothing", .page = CajaPage(), .id = "caja", .attribute = "color",
-       .newValue = "rojo", .action = Do::EnterInNewValue, .workingVisible = true, .working = kReadingText,
-       .checkDoc = 0, .checkElement = 1, .expectedValue = "azul"},
+      {.name = "Enter in the attribute box reads",
+       .page = CajaPage(),
+       .id = "caja",
+       .attribute = "color",
+       .action = Do::EnterInAttribute,
+       .current = "azul"},
+      {.name = "Enter in the new value box does nothing",
+       .page = CajaPage(),
+       .id = "caja",
+       .attribute = "color",
+       .newValue = "rojo",
+       .action = Do::EnterInNewValue,
+       .workingVisible = true,
+       .working = kReadingText,
+       .checkDoc = 0,
+       .checkElement = 1,
+       .expectedValue = "azul"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -130,15 +226,25 @@ TEST(AttributeEditor, Table) {
     e.view.attributes = {"antes"};
     const bool listing = c.action == Do::List || c.action == Do::ListTwice;
     switch (c.action) {
-      case Do::Read: e.editor.OnRead(); break;
-      case Do::Write: e.editor.OnWrite(); break;
-      case Do::List: e.editor.OnListAttributes(); break;
+      case Do::Read:
+        e.editor.OnRead();
+        break;
+      case Do::Write:
+        e.editor.OnWrite();
+        break;
+      case Do::List:
+        e.editor.OnListAttributes();
+        break;
       case Do::ListTwice:
         e.editor.OnListAttributes();
         e.editor.OnListAttributes();
         break;
-      case Do::EnterInAttribute: e.editor.OnKeyDown(AttributeEditor::Field::Attribute, 13); break;
-      case Do::EnterInNewValue: e.editor.OnKeyDown(AttributeEditor::Field::NewValue, 13); break;
+      case Do::EnterInAttribute:
+        e.editor.OnKeyDown(AttributeEditor::Field::Attribute, 13);
+        break;
+      case Do::EnterInNewValue:
+        e.editor.OnKeyDown(AttributeEditor::Field::NewValue, 13);
+        break;
     }
     EXPECT_EQ(e.view.current.text, c.current);
     if (!listing) {

@@ -31,7 +31,9 @@ struct Designer {
   }
 };
 
-PageFrame Named(std::string name) { return {.name = std::move(name)}; }
+PageFrame Named(std::string name) {
+  return {.name = std::move(name)};
+}
 
 TEST(DesignMode, PageWithoutFramesAsksNothing) {
   Designer d;

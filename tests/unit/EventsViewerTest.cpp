@@ -90,8 +90,7 @@ TEST(EventsViewer, SearchSelectsEachMatchInTurnAndWraps) {
        {{"HTTP://A", 1, false}, {"http://a", 3, false}, {"http://a", 1, false}}},
       {"one match found again and again", {"uno", "dos"}, {{"DOS", 1, false}, {"dos", 1, false}}},
       {"capitals find accented lower case", {"árbol", "CANCIÓN"}, {{"ÁRBOL", 0, false}, {"canción", 1, false}}},
-      {"after a hit on the last item, a text nothing contains", {"a", "b"},
-       {{"b", 1, false}, {"zzz", 1, true}}},
+      {"after a hit on the last item, a text nothing contains", {"a", "b"}, {{"b", 1, false}, {"zzz", 1, true}}},
       {"no match", {"a"}, {{"q", -1, true}}},
   };
   for (const Case& c : cases) {

@@ -71,6 +71,12 @@ TEST(DevTools, AttributeEditorReadsAndWritesInThePageAndInAFrame) {
   editor.OnRead();
   EXPECT_EQ(e.view().CurrentValueBox().Text(), "antes");
 
+  // A value of a megabyte is read whole, and written back whole.
+  e.host.Js(0, "document.getElementById('CAJA').setAttribute('data-grande', 'x'.repeat(1 << 20)); 'ok'");
+  e.Fill("caja", "data-grande");
+  editor.OnRead();
+  EXPECT_EQ(e.view().CurrentValueBox().Text().size(), std::size_t{1} << 20);
+
   // A page that removes the element between the read and the write: nothing is written.
   e.Fill("caja", "title", "x");
   editor.OnRead();
@@ -82,8 +88,9 @@ TEST(DevTools, AttributeEditorReadsAndWritesInThePageAndInAFrame) {
   // A framed page: refresh lists the frames; the second one is read and written alone.
   ASSERT_TRUE(e.host.Load(0, e.host.site.Url("editframes.html")));
   ASSERT_TRUE(PageHost::WaitFor([&] {
-    return e.host.Js(0, "frames.length == 2 && frames[1].document.readyState == 'complete' && "
-                        "frames[0].document.readyState == 'complete'") == "true";
+    return e.host.Js(0,
+                     "frames.length == 2 && frames[1].document.readyState == 'complete' && "
+                     "frames[0].document.readyState == 'complete'") == "true";
   }));
   editor.OnRefresh();
   EXPECT_EQ(e.window->SelectedFrame(), 0);
@@ -92,8 +99,9 @@ TEST(DevTools, AttributeEditorReadsAndWritesInThePageAndInAFrame) {
   e.Fill("caja", "title", "cambiado");
   editor.OnWrite();
   EXPECT_EQ(e.view().CurrentValueBox().Text(), "cambiado");
-  EXPECT_EQ(e.host.Js(0, "frames[1].document.getElementById('caja').title + '|' + "
-                         "frames[0].document.getElementById('caja').title"),
+  EXPECT_EQ(e.host.Js(0,
+                      "frames[1].document.getElementById('caja').title + '|' + "
+                      "frames[0].document.getElementById('caja').title"),
             "cambiado|Título");
   e.view().ListIdBox().SetText("");
   editor.OnListAttributes();  // copies the id down and lists the chosen frame's element
@@ -110,8 +118,9 @@ TEST(DevTools, DesignModeOnOneOfTwoFramesThenTypingChangesOnlyThatFrame) {
   DesignMode design(*host.views, state, input, log);
   ASSERT_TRUE(host.Load(0, host.site.Url("editframes.html")));
   ASSERT_TRUE(PageHost::WaitFor([&] {
-    return host.Js(0, "frames.length == 2 && frames[1].document.readyState == 'complete' && "
-                      "frames[0].document.readyState == 'complete'") == "true";
+    return host.Js(0,
+                   "frames.length == 2 && frames[1].document.readyState == 'complete' && "
+                   "frames[0].document.readyState == 'complete'") == "true";
   }));
   input.answer = "1";
   design.Run();
@@ -128,8 +137,9 @@ TEST(DevTools, DesignModeOnOneOfTwoFramesThenTypingChangesOnlyThatFrame) {
     webkit_web_view_execute_editing_command_with_argument(host.Engine(0), "InsertText", "hola");
     PageHost::Pump(200);
   }
-  EXPECT_EQ(host.Js(0, "frames[0].document.body.textContent.includes('hola') + ',' + "
-                       "frames[1].document.body.textContent.includes('hola')"),
+  EXPECT_EQ(host.Js(0,
+                    "frames[0].document.body.textContent.includes('hola') + ',' + "
+                    "frames[1].document.body.textContent.includes('hola')"),
             "false,true");
   EXPECT_EQ(ReadAll(dir / "Errores.Log"), "");
 }

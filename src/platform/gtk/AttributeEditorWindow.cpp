@@ -1,5 +1,6 @@
 #include "platform/gtk/AttributeEditorWindow.h"
 
+#include "app/Text.h"
 #include "platform/gtk/Twips.h"
 
 namespace kst {
@@ -14,7 +15,33 @@ const char* kEditorCss = R"css(
   .kst-editor-list { background: #ffffff; }
 )css";
 
+// What a GTK 3 entry holds at most, in characters.
+constexpr std::size_t kEntryCharacters = 65535;
+
 }  // namespace
+
+std::string LongValueBox::Text() const {
+  std::string now = entry_.get_text();
+  if (!whole_.empty() && now == shown_) return whole_;
+  return now;
+}
+
+void LongValueBox::SetText(const std::string& text) {
+  const std::string clean = GtkTextBox::Sanitized(text);
+  whole_.clear();
+  shown_.clear();
+  if (text::Length(clean) < kEntryCharacters) {
+    entry_.set_text(clean);
+    entry_.set_tooltip_text("");
+    return;
+  }
+  shown_ = text::Left(clean, kEntryCharacters - 1) + "…";
+  whole_ = clean;
+  entry_.set_text(shown_);
+  shown_ = entry_.get_text();
+  entry_.set_tooltip_text("El valor tiene " + std::to_string(text::Length(clean)) +
+                          " caracteres; se muestran los primeros.");
+}
 
 template <class W>
 W& AttributeEditorWindow::Place(W& widget, int left, int top, int width, int height) {
@@ -30,8 +57,8 @@ Gtk::Label& AttributeEditorWindow::MakeLabel(const char* text, int left, int top
   return Place(label, left, top, width, height);
 }
 
-Gtk::Button& AttributeEditorWindow::MakeButton(Gtk::Button& button, const char* caption, const char* tooltip,
-                                               int left, int top, int width, int height) {
+Gtk::Button& AttributeEditorWindow::MakeButton(Gtk::Button& button, const char* caption, const char* tooltip, int left,
+                                               int top, int width, int height) {
   button.set_label(caption);
   button.set_use_underline(true);
   if (tooltip) button.set_tooltip_text(tooltip);
@@ -131,7 +158,9 @@ void AttributeEditorWindow::InsertFrame(int position, const std::string& text) {
   frameList_.insert(position, GtkTextBox::Sanitized(text));
 }
 
-int AttributeEditorWindow::SelectedFrame() const { return frameList_.get_active_row_number(); }
+int AttributeEditorWindow::SelectedFrame() const {
+  return frameList_.get_active_row_number();
+}
 
 void AttributeEditorWindow::ShowFrameBox(bool visible) {
   frameBox_.set_visible(visible);

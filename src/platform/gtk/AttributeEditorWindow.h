@@ -13,6 +13,24 @@
 
 namespace kst {
 
+// A one-line entry for values longer than an entry can hold (65,535 characters): it shows their
+// beginning and an ellipsis, and still gives back the whole value while the person leaves it as it is.
+class LongValueBox final : public TextBox {
+ public:
+  explicit LongValueBox(Gtk::Entry& entry) : entry_(entry) {}
+  std::string Text() const override;
+  void SetText(const std::string& text) override;
+  void SetToolTip(const std::string& text) override { entry_.set_tooltip_text(GtkTextBox::Sanitized(text)); }
+  void SetVisible(bool visible) override { entry_.set_visible(visible); }
+  bool Visible() const override { return entry_.get_visible(); }
+  void SetFocus() override { entry_.grab_focus(); }
+
+ private:
+  Gtk::Entry& entry_;
+  std::string whole_;  // the value, when the entry shows only its beginning
+  std::string shown_;  // what the entry was given then
+};
+
 class AttributeEditorWindow final : public Gtk::Window, public AttributeEditorView {
  public:
   AttributeEditorWindow(Gtk::Window& owner, WebViewSet& views, const BrowserState& state, EventLoop& loop);
@@ -61,8 +79,8 @@ class AttributeEditorWindow final : public Gtk::Window, public AttributeEditorVi
   Glib::RefPtr<Gtk::ListStore> store_;
   std::vector<std::unique_ptr<Gtk::Label>> labels_;
 
-  GtkTextBox idBox_{idEntry_}, attributeBox_{attributeEntry_}, currentValueBox_{currentValueEntry_},
-      newValueBox_{newValueEntry_}, listIdBox_{listIdEntry_};
+  GtkTextBox idBox_{idEntry_}, attributeBox_{attributeEntry_}, newValueBox_{newValueEntry_}, listIdBox_{listIdEntry_};
+  LongValueBox currentValueBox_{currentValueEntry_};
   GtkMessageBox messages_{[this]() -> Gtk::Window* { return this; }};
   AttributeEditor logic_;
   std::vector<sigc::connection> connections_;

@@ -42,7 +42,13 @@ EventsViewerWindow::EventsViewerWindow(const BrowserState& state) : logic_(*this
   list_.set_model(store_);
   list_.set_headers_visible(false);
   list_.append_column("", columns_.label);
-  list_.set_fixed_height_mode(false);
+  // Rows of one height and a column of a fixed width: thousands of rows are shown without
+  // measuring each one.
+  if (auto* column = list_.get_column(0)) {
+    column->set_sizing(Gtk::TREE_VIEW_COLUMN_FIXED);
+    column->set_fixed_width(Px(6135) * 4);
+  }
+  list_.set_fixed_height_mode(true);
   list_.set_enable_search(false);
   listScroll_.add(list_);
   listScroll_.set_size_request(Px(6135), Px(6555));
@@ -74,7 +80,11 @@ EventsViewerWindow::~EventsViewerWindow() {
   for (auto& c : connections_) c.disconnect();
 }
 
-void EventsViewerWindow::ClearItems() { store_->clear(); }
+void EventsViewerWindow::ClearItems() {
+  list_.unset_model();
+  store_->clear();
+  list_.set_model(store_);
+}
 
 void EventsViewerWindow::AddItems(const std::vector<std::string>& labels) {
   // Filled detached from the view, so that it does not follow each row.
@@ -83,7 +93,9 @@ void EventsViewerWindow::AddItems(const std::vector<std::string>& labels) {
   list_.set_model(store_);
 }
 
-int EventsViewerWindow::ItemCount() const { return static_cast<int>(store_->children().size()); }
+int EventsViewerWindow::ItemCount() const {
+  return static_cast<int>(store_->children().size());
+}
 
 std::string EventsViewerWindow::ItemLabel(int index) const {
   auto rows = store_->children();
@@ -116,6 +128,8 @@ void EventsViewerWindow::AddSearchEntry(const std::string& text) {
   --quiet_;
 }
 
-void EventsViewerWindow::FocusSearch() { searchBox_.get_entry()->grab_focus(); }
+void EventsViewerWindow::FocusSearch() {
+  searchBox_.get_entry()->grab_focus();
+}
 
 }  // namespace kst

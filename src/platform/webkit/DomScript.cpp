@@ -10,7 +10,9 @@ namespace {
 //
 // Answers: ["v", value] for plain values (null included), ["o", token, id] for an object,
 // ["e", kind, text] for a failure, ["t", count, [tag names], tag, id, childCount, content, ...] for
-// a tree, ["l", token, [ids]] for a list of objects, ["a", count, [name, value, ...]] for attributes.
+// a tree, ["l", token, [ids]] for a list of objects, ["a", count, [name, value, ...]] for attributes,
+// ["f", token, id, value] for an element and a call's answer, ["g", token, id, count, [name, value,
+// ...]] for an element and its attributes.
 constexpr const char* kRegistry = R"JS(
 (function () {
   'use strict';
@@ -209,19 +211,59 @@ constexpr const char* kRegistry = R"JS(
   // The elements whose id, in lower case, is the wanted text in lower case, in document order.
   // For a text in ASCII the engine's own case-blind match picks the candidates (the Kelvin sign
   // is the one letter outside ASCII that lower-cases into it); otherwise every element with an id.
-  const byId = (d, wanted) => {
+  const selectorFor = (t) => {
+    if (!/^[\x20-\x7e]*$/.test(t)) return '[id]';
+    const selector = '[id="' + CSS.escape(t) + '" i]';
+    return t.includes('k') ? selector + ', [id*="\u212a"]' : selector;
+  };
+  const matching = (d, wanted) => {
     if (kindOf(d) !== 'document') missing('all');
     const t = String(wanted).toLowerCase();
-    const selector = /^[\x20-\x7e]*$/.test(t) ? '[id="' + CSS.escape(t) + '" i], [id*="\u212a"]' : '[id]';
+    const out = [];
+    for (const el of d.querySelectorAll(selectorFor(t))) if (typeof el.id === 'string' && el.id.toLowerCase() === t) out.push(el);
+    return out;
+  };
+  // The matching elements one at a time: the first comes from a search that stops at it, the
+  // rest (rarely wanted) from the whole list.
+  function* eachMatching(d, wanted) {
+    if (kindOf(d) !== 'document') missing('all');
+    const t = String(wanted).toLowerCase();
+    const first = d.querySelector(selectorFor(t));
+    if (first === null) return;
+    if (typeof first.id === 'string' && first.id.toLowerCase() === t) yield first;
+    for (const el of matching(d, wanted)) if (el !== first) yield el;
+  }
+  const byId = (d, wanted) => {
     const ids = [];
-    for (const el of d.querySelectorAll(selector)) {
-      if (typeof el.id === 'string' && el.id.toLowerCase() === t) {
-        const id = nextId++;
-        objects.set(id, el);
-        ids.push(id);
-      }
+    for (const el of matching(d, wanted)) {
+      const id = nextId++;
+      objects.set(id, el);
+      ids.push(id);
     }
     return ['l', token, ids];
+  };
+  // The first matching element on which the call succeeds (a null answer failing when asked),
+  // with the answer: the whole search in the page, one element handed to the program.
+  const callById = (d, wanted, method, args, nullFails) => {
+    for (const el of eachMatching(d, wanted)) {
+      let r;
+      try { r = call(el, method, args); } catch (e) { continue; }
+      if (nullFails && r[0] === 'v' && r[1] === null) continue;
+      const id = nextId++;
+      objects.set(id, el);
+      return ['f', token, id, r[0] === 'v' ? r[1] : null];
+    }
+    return ['v', null];
+  };
+  const attributesById = (d, wanted) => {
+    for (const el of eachMatching(d, wanted)) {
+      if (el.attributes.length < 1) continue;
+      const a = attributesOf(el);
+      const id = nextId++;
+      objects.set(id, el);
+      return ['g', token, id, a[1], a[2]];
+    }
+    return ['v', null];
   };
 
   const attributesOf = (el) => {
@@ -247,6 +289,8 @@ constexpr const char* kRegistry = R"JS(
         case 'put': return put(o, req.m, req.v);
         case 'tree': return tree(o);
         case 'byid': return byId(o, req.m);
+        case 'callbyid': return callById(o, req.m, req.c, req.a, req.nf);
+        case 'attrsbyid': return attributesById(o, req.m);
         case 'attrs': return attributesOf(o);
         case 'none': return ['v', null];
       }

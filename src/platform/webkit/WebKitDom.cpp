@@ -105,6 +105,33 @@ Failure BadAnswer() {
   return MakeFailure(err::kAutomation, "La página devolvió una respuesta que no se entiende", kSource);
 }
 
+// Name and value (a text or null) of each attribute, in pairs.
+bool ParseAttributePairs(simdjson::ondemand::array& pairs, AttributeList& list) {
+  AttributeEntry entry;
+  bool name = true;
+  for (auto v : pairs) {
+    if (name) {
+      std::string_view s;
+      if (v.get_string().get(s)) return false;
+      entry.name.assign(s);
+    } else {
+      bool isNull = false;
+      if (v.is_null().get(isNull)) return false;
+      if (isNull) {
+        entry.value.reset();
+      } else {
+        std::string_view s;
+        if (v.get_string().get(s)) return false;
+        entry.value = std::string(s);
+      }
+      list.entries.push_back(std::move(entry));
+      entry = AttributeEntry{};
+    }
+    name = !name;
+  }
+  return name;
+}
+
 }  // namespace
 
 std::string WebKitDom::Request(std::string_view op, const DomObjectId* obj) {
@@ -383,30 +410,94 @@ Result<AttributeList> WebKitDom::ReadAttributes(const DomObjectId& element) {
   if ((*it).get_array().get(pairs)) return BadAnswer();
   AttributeList list;
   list.count = static_cast<std::int32_t>(count);
-  AttributeEntry entry;
-  bool name = true;
-  for (auto v : pairs) {
-    if (name) {
-      std::string_view s;
-      if (v.get_string().get(s)) return BadAnswer();
-      entry.name.assign(s);
-    } else {
-      bool isNull = false;
-      if (v.is_null().get(isNull)) return BadAnswer();
-      if (isNull) {
-        entry.value.reset();
-      } else {
-        std::string_view s;
-        if (v.get_string().get(s)) return BadAnswer();
-        entry.value = std::string(s);
-      }
-      list.entries.push_back(std::move(entry));
-      entry = AttributeEntry{};
-    }
-    name = !name;
-  }
-  if (!name) return BadAnswer();
+  if (!ParseAttributePairs(pairs, list)) return BadAnswer();
   return list;
+}
+
+Result<std::optional<DomBackend::CallAnswer>> WebKitDom::CallFirstById(const DomObjectId& document, std::string_view id,
+                                                                       std::string_view method,
+                                                                       const std::vector<DomValue>& args,
+                                                                       bool nullFails) {
+  std::string r = Request("callbyid", &document);
+  r += ",\"m\":";
+  AppendString(r, id);
+  r += ",\"c\":";
+  AppendString(r, Lower(method));
+  r += ",\"nf\":";
+  r += nullFails ? "true" : "false";
+  r += ",\"a\":[";
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (i) r += ',';
+    AppendValue(r, args[i]);
+  }
+  r += ']';
+  auto sent = Send(std::move(r));
+  if (!sent) return sent.failure();
+  if (!std::string_view(*sent).starts_with("[\"f\"")) {
+    auto v = ParseValue(*sent, method);
+    if (!v) return v.failure();
+    if (std::holds_alternative<std::monostate>(*v)) return std::optional<CallAnswer>();
+    return BadAnswer();
+  }
+  simdjson::padded_string padded(*sent);
+  simdjson::ondemand::document doc;
+  simdjson::ondemand::array arr;
+  if (parser_.iterate(padded).get(doc) || doc.get_array().get(arr)) return BadAnswer();
+  auto it = arr.begin();
+  if (it == arr.end() || ++it == arr.end()) return BadAnswer();
+  CallAnswer answer;
+  if ((*it).get_uint64().get(answer.element.world) || ++it == arr.end()) return BadAnswer();
+  if ((*it).get_uint64().get(answer.element.id) || ++it == arr.end()) return BadAnswer();
+  world_ = answer.element.world;
+  simdjson::ondemand::value v;
+  simdjson::ondemand::json_type type;
+  if ((*it).get(v) || v.type().get(type)) return BadAnswer();
+  if (type == simdjson::ondemand::json_type::string) {
+    std::string_view text;
+    if (v.get_string().get(text)) return BadAnswer();
+    answer.answer = std::string(text);
+  } else if (type == simdjson::ondemand::json_type::number) {
+    double d = 0;
+    if (v.get_double().get(d)) return BadAnswer();
+    answer.answer = d;
+  } else if (type == simdjson::ondemand::json_type::boolean) {
+    bool b = false;
+    if (v.get_bool().get(b)) return BadAnswer();
+    answer.answer = b;
+  }
+  return std::optional<CallAnswer>(std::move(answer));
+}
+
+Result<std::optional<DomBackend::ElementAttributes>> WebKitDom::FirstAttributesById(const DomObjectId& document,
+                                                                                    std::string_view id) {
+  std::string r = Request("attrsbyid", &document);
+  r += ",\"m\":";
+  AppendString(r, id);
+  auto sent = Send(std::move(r));
+  if (!sent) return sent.failure();
+  if (!std::string_view(*sent).starts_with("[\"g\"")) {
+    auto v = ParseValue(*sent, "attributes");
+    if (!v) return v.failure();
+    if (std::holds_alternative<std::monostate>(*v)) return std::optional<ElementAttributes>();
+    return BadAnswer();
+  }
+  simdjson::padded_string padded(*sent);
+  simdjson::ondemand::document doc;
+  simdjson::ondemand::array arr;
+  if (parser_.iterate(padded).get(doc) || doc.get_array().get(arr)) return BadAnswer();
+  auto it = arr.begin();
+  if (it == arr.end() || ++it == arr.end()) return BadAnswer();
+  ElementAttributes found;
+  if ((*it).get_uint64().get(found.element.world) || ++it == arr.end()) return BadAnswer();
+  if ((*it).get_uint64().get(found.element.id) || ++it == arr.end()) return BadAnswer();
+  world_ = found.element.world;
+  std::int64_t count = 0;
+  if ((*it).get_int64().get(count) || ++it == arr.end()) return BadAnswer();
+  found.attributes.count = static_cast<std::int32_t>(count);
+  simdjson::ondemand::array pairs;
+  if ((*it).get_array().get(pairs)) return BadAnswer();
+  if (!ParseAttributePairs(pairs, found.attributes)) return BadAnswer();
+  return std::optional<ElementAttributes>(std::move(found));
 }
 
 void WebKitDom::Release(const DomObjectId& obj) noexcept {

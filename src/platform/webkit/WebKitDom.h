@@ -31,6 +31,11 @@ class WebKitDom final : public DomBackend {
   void Release(const DomObjectId& obj) noexcept override;
   Result<std::vector<DomObjectId>> ElementsById(const DomObjectId& document, std::string_view id) override;
   Result<AttributeList> ReadAttributes(const DomObjectId& element) override;
+  Result<std::optional<CallAnswer>> CallFirstById(const DomObjectId& document, std::string_view id,
+                                                  std::string_view method, const std::vector<DomValue>& args,
+                                                  bool nullFails) override;
+  Result<std::optional<ElementAttributes>> FirstAttributesById(const DomObjectId& document,
+                                                               std::string_view id) override;
 
   // Number of released objects waiting to be sent along with the next call.
   std::size_t PendingReleases() const { return released_.size() / 2; }

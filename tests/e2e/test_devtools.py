@@ -1,0 +1,66 @@
+"""The events viewer and the attribute editor as a person uses them: opened from the menu, typed
+into, answered, and closed with the browser."""
+import sys
+
+import kst
+
+kst.ensure_session()
+EXE = sys.argv[1]
+
+PAGE = ('<div id="caja" color="azul">caja</div><div id="ÁRBOL" title="acentos">árbol</div>'
+        '<img src="/a.png"><script>onload = () => setTimeout(() => {'
+        ' const i = new Image(); i.src = "/b.png"; document.body.append(i); }, 300);</script>')
+
+
+def run_menu(app, caption):
+    item = kst.wait_find(app, lambda n: kst.role(n) == "menu item" and n.name.replace("_", "") == caption,
+                         what=f"menu item {caption}")
+    item.queryAction().doAction(0)
+
+
+def window(app, title):
+    return kst.wait_find(app, lambda n: kst.role(n) == "frame" and n.name == title, what=f"window {title}",
+                         max_depth=1)
+
+
+def test_events_viewer_and_attribute_editor():
+    png = ("image/png", open(kst.os.path.join(kst.os.environ["KST_FIXTURES_DIR"], "webkit", "pixel.png"), "rb").read())
+    server = kst.Server({"/p.html": kst.html("Herramientas", PAGE), "/a.png": png, "/b.png": png})
+    b = kst.Browser(EXE, [server.url("/p.html")])
+    try:
+        app = kst.app_for(b.proc.pid)
+        frame = kst.main_frame(app)
+        kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Herramientas", what="page loaded")
+        # An image the page asks for after its title: its line stays in the log.
+        assert server.wait_for("/b.png"), "the late image was never requested"
+        kst.time.sleep(0.5)
+
+        run_menu(app, "Eventos")
+        events = window(app, "Eventos de la página")
+        rows = lambda: [kst.text_of(n) for n in kst.find_all(events, lambda n: kst.role(n) == "table cell")]
+        kst.wait_until(lambda: any("b.png" in r for r in rows()), what="the resource lines listed")
+
+        run_menu(app, "Modificar Valores objetos")
+        editor = window(app, "Cambio de valor de una propiedad de un objeto")
+        entries = kst.find_all(editor, lambda n: kst.role(n) == "text")
+        wid = kst.x_window(b.proc.pid, "Cambio de valor de una propiedad de un objeto")
+        kst.click_node(entries[0])
+        kst.type_text(wid, "árbol")  # accented letters through the entry's input method
+        kst.click_node(entries[1])
+        kst.type_text(wid, "title")
+        kst.key(wid, "Return")
+        kst.wait_until(lambda: any(kst.text_of(n) == "acentos" for n in kst.find_all(editor, lambda n: kst.role(n) == "text")),
+                       what="the value read into Valor en Web")
+
+        # The exit command closes the tool windows and then the browser.
+        run_menu(app, "Salir")
+        assert b.wait_exit(20) == 0
+    finally:
+        b.close()
+        server.close()
+
+
+if __name__ == "__main__":
+    r = kst.Runner()
+    r.run("events viewer and attribute editor", test_events_viewer_and_attribute_editor)
+    r.finish()
