@@ -138,7 +138,12 @@ GtkFavoritesTree::GtkFavoritesTree() : store_(Gtk::TreeStore::create(columns_)) 
         return false;
       },
       false);
+  // Enter on a node opens it too; a double-click has already counted as two clicks.
   view_.signal_row_activated().connect([this](const Gtk::TreeModel::Path& path, Gtk::TreeViewColumn*) {
+    GdkEvent* event = gtk_get_current_event();
+    const bool fromKeyboard = event && event->type == GDK_KEY_PRESS;
+    if (event) gdk_event_free(event);
+    if (!fromKeyboard) return;
     auto it = store_->get_iter(path);
     if (it && onNodeClick) onNodeClick((*it)[columns_.node]);
   });
