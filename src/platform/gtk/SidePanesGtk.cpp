@@ -138,30 +138,39 @@ GtkFavoritesTree::GtkFavoritesTree() : store_(Gtk::TreeStore::create(columns_)) 
         return false;
       },
       false);
+  // Enter on a node opens it too; a double-click has already counted as two clicks.
   view_.signal_row_activated().connect([this](const Gtk::TreeModel::Path& path, Gtk::TreeViewColumn*) {
+    GdkEvent* event = gtk_get_current_event();
+    const bool fromKeyboard = event && event->type == GDK_KEY_PRESS;
+    if (event) gdk_event_free(event);
+    if (!fromKeyboard) return;
     auto it = store_->get_iter(path);
     if (it && onNodeClick) onNodeClick((*it)[columns_.node]);
   });
 }
 
 void GtkFavoritesTree::Show(const FavoritesTree& tree) {
-  // Detached while filled: thousands of rows go in without a redraw each.
+  // Detached while filled, one call per row: thousands of rows go in without a redraw or a
+  // change signal per column.
   view_.unset_model();
   store_->clear();
-  std::vector<Gtk::TreeModel::iterator> rows;
-  rows.reserve(tree.nodes.size());
+  GtkTreeStore* store = store_->gobj();
+  std::vector<GtkTreeIter> rows(tree.nodes.size());
   for (std::size_t i = 0; i < tree.nodes.size(); ++i) {
     const FavoriteNode& n = tree.nodes[i];
-    auto it = n.parent < 0 ? store_->append() : store_->append(rows[static_cast<std::size_t>(n.parent)]->children());
-    (*it)[columns_.text] = GtkTextBox::Sanitized(n.text);
-    (*it)[columns_.node] = static_cast<int>(i);
-    (*it)[columns_.icon] = IconFor(n.image);
-    (*it)[columns_.selectedIcon] = n.selectedImage ? IconFor(n.selectedImage) : "";
-    rows.push_back(it);
+    const std::string text = GtkTextBox::Sanitized(n.text);
+    GtkTreeIter* parent = n.parent < 0 ? nullptr : &rows[static_cast<std::size_t>(n.parent)];
+    gtk_tree_store_insert_with_values(store, &rows[i], parent, -1, columns_.text.index(), text.c_str(),
+                                      columns_.node.index(), static_cast<int>(i), columns_.icon.index(),
+                                      IconFor(n.image), columns_.selectedIcon.index(),
+                                      n.selectedImage ? IconFor(n.selectedImage) : "", -1);
   }
   view_.set_model(store_);
-  for (std::size_t i = 0; i < tree.nodes.size(); ++i)
-    if (tree.nodes[i].expanded) view_.expand_row(store_->get_path(rows[i]), false);
+  for (std::size_t i = 0; i < tree.nodes.size(); ++i) {
+    if (!tree.nodes[i].expanded) continue;
+    Gtk::TreeModel::Path path(gtk_tree_model_get_path(GTK_TREE_MODEL(store), &rows[i]), false);
+    view_.expand_row(path, false);
+  }
 }
 
 GtkHistoryList::GtkHistoryList() : store_(Gtk::ListStore::create(columns_)) {
@@ -199,12 +208,13 @@ void GtkHistoryList::Clear() {
 
 Status GtkHistoryList::AddRows(std::vector<HistoryRow> rows) {
   view_.unset_model();
+  GtkListStore* store = store_->gobj();
   for (auto& r : rows) {
-    auto it = store_->append();
-    (*it)[columns_.address] = GtkTextBox::Sanitized(r.address);
-    (*it)[columns_.lastAccess] = static_cast<gint64>(r.lastAccess);
-    (*it)[columns_.expiry] = static_cast<gint64>(r.expiry);
-    (*it)[columns_.visits] = r.visits;
+    const std::string address = GtkTextBox::Sanitized(r.address);
+    gtk_list_store_insert_with_values(store, nullptr, -1, columns_.address.index(), address.c_str(),
+                                      columns_.lastAccess.index(), static_cast<gint64>(r.lastAccess),
+                                      columns_.expiry.index(), static_cast<gint64>(r.expiry), columns_.visits.index(),
+                                      static_cast<int>(r.visits), -1);
   }
   view_.set_model(store_);
   return {};
