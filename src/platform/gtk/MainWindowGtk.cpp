@@ -10,6 +10,7 @@
 #include "app/MenuTable.h"
 #include "app/Text.h"
 #include "platform/gtk/Twips.h"
+#include "platform/sqlite/HistoryClearing.h"
 
 namespace kst {
 
@@ -116,7 +117,11 @@ MainWindowGtk::MainWindowGtk(const std::filesystem::path& appFolder, WebKitOptio
       BrowserConfig{appFolder / "Opciones.Kst", build::kContactEmail, build::kSearchHost,
                     [this] { return englishOption_.get_active(); },
                     ProgramVersion{build::kVersionMajor, build::kVersionMinor, build::kVersionRevision},
-                    nullptr});
+                    [this] {
+                      // What the store still had queued is written first, then cleared with the rest.
+                      history_->Flush(std::chrono::seconds(2));
+                      return ClearVisitedPages(HistoryFilePath(DataHome()));
+                    }});
   router_.target = &browser_->viewEvents();
   findBar_.SetEvents(&browser_->findInPage());
 
