@@ -172,5 +172,23 @@ TEST(Commands, PageSetupChosenIsUsedByThePreviewPrintedToPdf) {
   EXPECT_GT(lw, lh);
 }
 
+TEST(Commands, PreviewFilesLastAsLongAsTheViews) {
+  std::vector<std::string> opened;
+  WebKitOptions options;
+  options.openPreview = [&](const std::string& uri) { opened.push_back(uri); };
+  std::string path;
+  {
+    PageHost host(1, options);
+    ASSERT_TRUE(host.Load(0, host.site.Url("plain.html")));
+    ASSERT_TRUE(host[0].ExecWB(kPrintPreview, kPromptUser).ok());
+    ASSERT_TRUE(PageHost::WaitFor([&] { return !opened.empty(); }, 30000));
+    gchar* file = g_filename_from_uri(opened.at(0).c_str(), nullptr, nullptr);
+    path = file;
+    g_free(file);
+    EXPECT_TRUE(g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) << "the viewer reads it while the program runs";
+  }
+  EXPECT_FALSE(g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) << "removed when the program ends";
+}
+
 }  // namespace
 }  // namespace kst::test

@@ -11,6 +11,7 @@
 #include "app/Text.h"
 #include "favorites/FavoritesFolder.h"
 #include "platform/gtk/Twips.h"
+#include "platform/sqlite/HistoryClearing.h"
 
 namespace kst {
 
@@ -125,7 +126,11 @@ MainWindowGtk::MainWindowGtk(const std::filesystem::path& appFolder, WebKitOptio
       BrowserConfig{appFolder / "Opciones.Kst", build::kContactEmail, build::kSearchHost,
                     [this] { return englishOption_.get_active(); },
                     ProgramVersion{build::kVersionMajor, build::kVersionMinor, build::kVersionRevision},
-                    nullptr,
+                    [this] {
+                      // What the store still had queued is written first, then cleared with the rest.
+                      history_->Flush(std::chrono::seconds(2));
+                      return ClearVisitedPages(HistoryFilePath(DataHome()));
+                    },
                     [] { return LocateFavoritesFolder(DataHome()); },
                     [] {
                       // The favorites folder cannot be had: the program ends here, nothing saved.

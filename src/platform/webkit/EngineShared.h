@@ -4,6 +4,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <glib/gstdio.h>
+
+#include <string>
 #include <vector>
 
 #include "platform/webkit/GlibPtr.h"
@@ -25,8 +28,16 @@ struct EngineShared {
   gl::Object<GtkPageSetup> pageSetup;
   gl::Object<GtkPrintSettings> printSettings;
   PlatformWindows windows;
+  // The print previews written so far: the desktop's viewer may still read them while the program
+  // runs, so they go when the views do.
+  std::vector<std::string> previewFiles;
 
   explicit EngineShared(WebKitSettings* s) : settings(s), windows(s) {}
+  ~EngineShared() {
+    for (const std::string& file : previewFiles) g_remove(file.c_str());
+  }
+  EngineShared(const EngineShared&) = delete;
+  EngineShared& operator=(const EngineShared&) = delete;
 };
 
 // Turns the web process sandbox on before the first web process starts, where the machine has

@@ -191,6 +191,7 @@ Status PrintPreview(const PageCommandTarget& t) {
                        std::string("No se puede crear el archivo de la vista previa: ") + (error ? error->message : ""),
                        kSource);
   close(fd);
+  t.shared->previewFiles.emplace_back(path.get());
   gl::Chars uri(g_filename_to_uri(path.get(), nullptr, nullptr));
 
   gl::Object<GtkPrintSettings> settings(gtk_print_settings_copy(KeptPrintSettings(*t.shared)));

@@ -1,6 +1,8 @@
 // The find bar's search on WebKit's find controller of each view.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "platform/webkit/GlibPtr.h"
 
 typedef struct _WebKitFindController WebKitFindController;
+typedef struct _WebKitWebView WebKitWebView;
 
 namespace kst {
 
@@ -25,6 +28,9 @@ class WebKitFinder final : public PageFinder {
   void Previous() override;
   void Finish() override;
 
+  // Told when the first match is shown (before the count is known), for measurements.
+  std::function<void()> onFirstMatch;
+
  private:
   struct Watched {
     gl::Object<WebKitFindController> controller;
@@ -33,11 +39,16 @@ class WebKitFinder final : public PageFinder {
   };
   WebKitFindController* Controller(int viewIndex);
   void Report(WebKitFindController* controller, unsigned matches);
+  void Shown(WebKitFindController* controller);
 
   WebKitViewSet& views_;
   std::vector<Watched> watched_;
+  void Count(WebKitWebView* view, const std::string& text, bool matchCase);
+
   WebKitFindController* current_ = nullptr;
   int currentView_ = -1;
+  // Each search's number: a count that comes back after another search began is dropped.
+  std::shared_ptr<unsigned> generation_ = std::make_shared<unsigned>(0);
 };
 
 }  // namespace kst

@@ -1,0 +1,127 @@
+// The find bar's search over a 100,000-element page (the engine's find controller: first match
+// shown and the matches counted) next to a `window.find` round trip of the same text in the same
+// run, so that the figure is a ratio.
+//   xvfb-run -a bench_find
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/webkit/GlibPtr.h"
+#include "platform/webkit/WebKitFinder.h"
+#include "platform/webkit/WebKitViewSet.h"
+#include "support/LoopbackServer.h"
+
+namespace {
+
+using namespace kst;
+using Clock = std::chrono::steady_clock;
+
+struct Quiet : WebViewEvents {
+  void BeforeNavigate2(int, const std::string&) override {}
+  void NewWindow2(int, bool& cancel) override { cancel = true; }
+  void DocumentComplete(int, const std::string& url) override { completed = url; }
+  void TitleChange(int, const std::string&) override {}
+  void StatusTextChange(int, const std::string&) override {}
+  void ProgressChange(int, std::int32_t, std::int32_t) override {}
+  std::string completed;
+};
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+double Ms(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  gtk_init(&argc, &argv);
+  const int runs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 21;
+  kst::test::LoopbackServer server;
+  server.Route("/wide.html", [](const std::string&) {
+    return kst::test::HttpResponse{200, "text/html", kst::test::WidePage(std::getenv("KST_ELEMENTS") ? std::atoi(std::getenv("KST_ELEMENTS")) : 100000), {}};
+  });
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* overlay = gtk_overlay_new();
+  gtk_container_add(GTK_CONTAINER(overlay), gtk_drawing_area_new());
+  gtk_container_add(GTK_CONTAINER(window), overlay);
+  gtk_window_set_default_size(GTK_WINDOW(window), 1000, 800);
+  Quiet events;
+  auto views = CreateWebKitViewSet(GTK_OVERLAY(overlay), events, 1, {});
+  gtk_widget_show_all(window);
+  const std::string url = server.Url("wide.html");
+  if (!(*views)[0].Navigate(url).ok() || !gl::WaitOnMainLoop([&] { return events.completed == url; }, 60000)) {
+    std::fprintf(stderr, "the page did not load\n");
+    return 1;
+  }
+  WebKitWebView* view = views->EngineView(0);
+
+  // The find bar's way: the program's finder, until the first match is shown with its count.
+  WebKitFinder finder(*views);
+  unsigned matches = 0;
+  bool answered = false, shown = false;
+  finder.onFirstMatch = [&] { shown = true; };
+  finder.onResult = [&](int, unsigned n) {
+    matches = n;
+    answered = true;
+  };
+  const char* texts[] = {"t42", "t98"};
+  std::vector<double> findBar, counted, windowFind;
+  for (int i = 0; i < runs; ++i) {
+    const char* text = texts[i % 2];
+    answered = shown = false;
+    auto start = Clock::now();
+    finder.Find(0, text, false);
+    if (!gl::WaitOnMainLoop([&] { return shown; }, 60000)) {
+      std::fprintf(stderr, "the find bar showed no match\n");
+      return 1;
+    }
+    findBar.push_back(Ms(start));
+    if (!gl::WaitOnMainLoop([&] { return answered; }, 60000)) {
+      std::fprintf(stderr, "the find bar got no count\n");
+      return 1;
+    }
+    counted.push_back(Ms(start));
+    finder.Finish();
+
+    // window.find in the page: the first match selected, one script round trip.
+    struct Wait {
+      bool done = false;
+    };
+    auto wait = std::make_shared<Wait>();
+    const std::string script = std::string("getSelection().removeAllRanges(); window.find('") + text + "')";
+    start = Clock::now();
+    webkit_web_view_evaluate_javascript(
+        view, script.c_str(), -1, nullptr, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+          std::unique_ptr<std::shared_ptr<Wait>> w(static_cast<std::shared_ptr<Wait>*>(data));
+          GError* raw = nullptr;
+          gl::Object<JSCValue> value(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &raw));
+          gl::Error error(raw);
+          (*w)->done = true;
+        },
+        new std::shared_ptr<Wait>(wait));
+    if (!gl::WaitOnMainLoop([&] { return wait->done; }, 30000)) {
+      std::fprintf(stderr, "window.find did not answer\n");
+      return 1;
+    }
+    windowFind.push_back(Ms(start));
+  }
+  const double a = Median(findBar), b = Median(windowFind);
+  std::printf("matches of the last text: %u\n", matches);
+  std::printf("find bar, first match shown:             median %.2f ms over %d runs\n", a, runs);
+  std::printf("find bar, matches counted:                median %.2f ms\n", Median(counted));
+  std::printf("window.find round trip:                  median %.2f ms over %d runs\n", b, runs);
+  std::printf("find bar / window.find = %.2f\n", a / b);
+  views.reset();
+  gtk_widget_destroy(window);
+  return 0;
+}
