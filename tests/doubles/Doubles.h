@@ -351,48 +351,6 @@ class FakeTimer : public Timer {
   bool enabled = false;
 };
 
-// Answers the input box with the queued answers in turn (nothing: Cancel), noting each question.
-class FakeInputBox : public InputBox {
- public:
-  std::optional<std::string> Ask(const std::string& prompt, const std::string& title,
-                                 const std::string& initialText) override {
-    asked.push_back({prompt, title, initialText});
-    if (answers.empty()) return std::nullopt;
-    auto a = answers.front();
-    answers.erase(answers.begin());
-    return a;
-  }
-  struct Question {
-    std::string prompt, title, initialText;
-  };
-  std::vector<Question> asked;
-  std::vector<std::optional<std::string>> answers;
-};
-
-// Notes what would have been opened or started.
-class FakeLauncher : public Launcher {
- public:
-  Status OpenFile(const std::filesystem::path& file) override {
-    opened.push_back(file);
-    return failOpen ? Status(MakeFailure(err::kFileNotFound, "no application", "Double")) : Status();
-  }
-  std::optional<std::filesystem::path> FindProgram(const std::vector<std::string>& names) override {
-    for (const auto& n : names)
-      if (programs.count(n)) return std::filesystem::path("/usr/bin") / n;
-    return std::nullopt;
-  }
-  Status Start(const std::filesystem::path& program, const std::vector<std::string>& arguments) override {
-    started.push_back({program, arguments});
-    return {};
-  }
-  void Beep() override { ++beeps; }
-  std::vector<std::filesystem::path> opened;
-  std::set<std::string> programs;
-  std::vector<std::pair<std::filesystem::path, std::vector<std::string>>> started;
-  int beeps = 0;
-  bool failOpen = false;
-};
-
 struct NoMenuImages : MenuImages {
   void InstallMenuImages() override {}
 };

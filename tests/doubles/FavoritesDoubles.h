@@ -108,7 +108,7 @@ class FakeCache : public UrlCache {
   std::vector<Record> records;
 };
 
-class FakeLauncher : public Launcher {
+class FakeFavoritesLauncher : public Launcher {
  public:
   Status OpenFile(const std::filesystem::path&) override { return {}; }
   std::optional<std::filesystem::path> FindProgram(const std::vector<std::string>&) override { return std::nullopt; }

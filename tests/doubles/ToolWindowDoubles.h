@@ -26,7 +26,7 @@ class FakeSearchBox : public ComboBox {
   int focused = 0;
 };
 
-class FakeLauncher : public Launcher {
+class FakeToolLauncher : public Launcher {
  public:
   Status OpenFile(const std::filesystem::path& file) override {
     opened.push_back(file);

@@ -8,6 +8,7 @@
 #include "app/Browser.h"
 #include "doubles/CommandDoubles.h"
 #include "doubles/Doubles.h"
+#include "doubles/FrameChoiceDoubles.h"
 #include "unit/TempDir.h"
 
 namespace kst {
@@ -26,7 +27,7 @@ struct Wired {
   FakeTimer timer;
   FakeEventLoop loop;
   FakeMessageBox messages{&loop};
-  FakeInputBox input;
+  FakeInputBox input{&loop};
   FakeClipboard clipboard{&loop};
   FakeLauncher launcher;
   FakeTools tools;
@@ -44,7 +45,8 @@ struct Wired {
   Browser browser{BrowserParts{window, address, strip, views, loadTime, statusBox, progress, banner, timer, messages,
                                input, loop, clipboard, launcher, tools, images, addresses, nullptr, clock, log, files,
                                focusedText, dialogs, findBar, finder, engine},
-                  state, BrowserConfig{dir / "Opciones.Kst", "errores@kestrun.example", "h", [] { return false; }}};
+                  state, BrowserConfig{dir / "Opciones.Kst", "errores@kestrun.example", "h", [] { return false; },
+                                ProgramVersion{3, 1, 0}, nullptr, nullptr, nullptr}};
 };
 
 std::vector<CommandId> RunnableIds() {
@@ -89,7 +91,12 @@ TEST(CommandTable, EveryHandlerHasAnItemAndTheBuiltCommandsAreHandled) {
   for (CommandId id : {CommandId::NewBlankPage, CommandId::NewCurrentPage, CommandId::NewClipboardPage,
                        CommandId::NewStartPage, CommandId::CloseTab, CommandId::Exit, CommandId::DuplicateTab,
                        CommandId::CloseTabFromWindowMenu, CommandId::Search, CommandId::ExitButton, CommandId::Go,
-                       CommandId::CloseTabButton})
+                       CommandId::CloseTabButton, CommandId::Back, CommandId::Forward, CommandId::Stop,
+                       CommandId::Refresh, CommandId::RefreshFromWindowMenu, CommandId::OpenFile, CommandId::SaveAs,
+                       CommandId::PageSetup, CommandId::PrintPreview, CommandId::Print, CommandId::Cut,
+                       CommandId::Copy, CommandId::Paste, CommandId::SelectAll, CommandId::FindText,
+                       CommandId::BrowserOptions, CommandId::InternetOptions, CommandId::About,
+                       CommandId::DesignMode})
     EXPECT_TRUE(w.browser.commands().Has(id)) << "no handler for " << static_cast<int>(id);
 }
 

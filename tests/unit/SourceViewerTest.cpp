@@ -29,7 +29,7 @@ struct Viewer {
   FakeEventLoop loop;
   FakeMessageBox messages{&loop};
   FakeInputBox input{&loop};
-  FakeLauncher launcher;
+  FakeToolLauncher launcher;
   TabModel tabs;
   ErrorLog log{dir / "Errores.Log", clock, [] { return PageInfo{}; }};
   std::shared_ptr<FakeDom> dom;

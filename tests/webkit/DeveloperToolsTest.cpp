@@ -144,7 +144,7 @@ TEST(DeveloperTools, FramesetAsksForTheFrameAndCancelLeavesNoViewer) {
   Tools t;
   ASSERT_TRUE(t.host.Load(0, t.host.site.Url("frameset.html")));
   GtkToolWindows windows;
-  GtkToolWindowLauncher launcher(windows, [&] { return t.services; });
+  GtkToolWindowLauncher launcher(windows, nullptr, [&] { return t.services; });
 
   t.boxes.answer = std::nullopt;
   launcher.Show(ToolWindow::SourceViewer);
