@@ -105,6 +105,8 @@ MainWindowGtk::MainWindowGtk(const std::filesystem::path& appFolder, WebKitOptio
   BuildMenus();
   BuildWindowPopup();
 
+  // What the engine fails at outside any handler goes to the error log too.
+  if (!options.logError) options.logError = [this](const std::string& line) { log_->LogError(line); };
   views_ = CreateWebKitViewSet(pageArea_.gobj(), router_, kMaxTabs, options);
   toolOpener_.SetViews(views_.get());
   toolLauncher_ = std::make_unique<GtkToolWindowLauncher>(tools_, &toolOpener_, [this] {

@@ -1,6 +1,8 @@
 // State the views of one set share: engine settings, printing choices, the popup windows.
 #pragma once
 
+#include <cstdio>
+
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -20,6 +22,11 @@ struct EngineShared {
   WebViewEvents* events = nullptr;
   std::vector<GtkWidget*> containers;  // the slots' overlay children, by slot index
   WebKitOptions options;
+  // One line for the error log (or standard error when the program gave no log).
+  void LogError(const std::string& line) const {
+    if (options.logError) options.logError(line);
+    else std::fprintf(stderr, "kestrun: %s\n", line.c_str());
+  }
   gl::Object<WebKitSettings> settings;
   int createdViews = 0;
   // Non-zero while a "create" request is being answered: the web process is waiting for us.

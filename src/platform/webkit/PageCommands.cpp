@@ -167,15 +167,18 @@ Status Print(const PageCommandTarget& t) {
 struct PreviewJob {
   std::string uri;
   std::function<void(const std::string&)> open;
+  std::function<void(const std::string&)> log;
   bool failed = false;
 };
 
-void OpenWithDesktop(const std::string& uri) {
+constexpr const char* kOriginPreview = " Origen (Mnupreliminar_Click): ";
+
+void OpenWithDesktop(const std::string& uri, const std::function<void(const std::string&)>& log) {
   GError* raw = nullptr;
   if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &raw)) {
     gl::Error error(raw);
-    std::fprintf(stderr, "kestrun: no se puede abrir la vista previa %s: %s\n", uri.c_str(),
-                 error && error->message ? error->message : "");
+    log("Error: 53 No se puede abrir la vista previa " + uri + ": " +
+        (error && error->message ? error->message : "") + kOriginPreview + kSource);
   }
 }
 
@@ -203,12 +206,18 @@ Status PrintPreview(const PageCommandTarget& t) {
   WebKitPrintOperation* op = webkit_print_operation_new(t.view);
   webkit_print_operation_set_print_settings(op, settings.get());
   if (t.shared->pageSetup) webkit_print_operation_set_page_setup(op, t.shared->pageSetup.get());
-  auto* job = new PreviewJob{uri.get(), t.shared->options.openPreview, false};
-  if (!job->open) job->open = OpenWithDesktop;
+  // A copy: the job may finish after the views are gone.
+  auto log = [logError = t.shared->options.logError](const std::string& line) {
+    if (logError) logError(line);
+    else std::fprintf(stderr, "kestrun: %s\n", line.c_str());
+  };
+  auto* job = new PreviewJob{uri.get(), t.shared->options.openPreview, log, false};
+  if (!job->open) job->open = [log](const std::string& u) { OpenWithDesktop(u, log); };
   g_signal_connect(op, "failed", G_CALLBACK(+[](WebKitPrintOperation*, GError* e, gpointer data) {
-                     static_cast<PreviewJob*>(data)->failed = true;
-                     std::fprintf(stderr, "kestrun: la vista previa ha fallado: %s\n",
-                                  e && e->message ? e->message : "");
+                     auto* j = static_cast<PreviewJob*>(data);
+                     j->failed = true;
+                     j->log(std::string("Error: -2147467259 La vista previa ha fallado: ") +
+                            (e && e->message ? e->message : "") + kOriginPreview + kSource);
                    }),
                    job);
   g_signal_connect_data(

@@ -169,9 +169,10 @@ void WebKitSlot::Raise(const std::function<void(WebViewEvents&)>& raise) {
   try {
     raise(*shared_.events);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "kestrun: un manejador de eventos de la vista %d falló: %s\n", index_, e.what());
+    shared_.LogError("Error: 5 " + std::string(e.what()) + " Origen (webBrowser" + std::to_string(index_) +
+                     "): KestrunBrowser");
   } catch (...) {
-    std::fprintf(stderr, "kestrun: un manejador de eventos de la vista %d falló\n", index_);
+    shared_.LogError("Error: 5 Error desconocido Origen (webBrowser" + std::to_string(index_) + "): KestrunBrowser");
   }
 }
 

@@ -20,6 +20,8 @@ struct WebKitOptions {
   // Shows a finished print preview (the address of a PDF file). Empty: the desktop's default
   // viewer, started through GIO.
   std::function<void(const std::string& uri)> openPreview;
+  // Where failures the engine reports outside any handler go (the error log); standard error when unset.
+  std::function<void(const std::string& line)> logError;
 };
 
 struct EngineShared;
