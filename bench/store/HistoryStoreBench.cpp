@@ -90,7 +90,7 @@ BENCHMARK(BM_FillAddressList)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void BM_FillAddressListIntoSortedModel(benchmark::State& state) {
   struct SortedList : AppendingList {
     void AddItem(const std::string& item) override { model.Add(item); }
-    void AddItems(const std::vector<std::string>& items) override { model.AddMany(items); }
+    void AddItems(const std::vector<std::string>& batch) override { model.AddMany(batch); }
     AddressListModel model;
   };
   auto& filled = Filled();

@@ -47,14 +47,14 @@ void Serve(SoupServer*, SoupServerMessage* message, const char* path, GHashTable
   g_timeout_add(
       static_cast<guint>(d->response.delayMs),
       [](gpointer data) -> gboolean {
-        auto* d = static_cast<Delayed*>(data);
-        g_signal_handlers_disconnect_by_data(d->message, d);
-        if (!d->finished) {
-          Answer(d->message, d->response);
-          soup_server_message_unpause(d->message);
+        auto* delayed = static_cast<Delayed*>(data);
+        g_signal_handlers_disconnect_by_data(delayed->message, delayed);
+        if (!delayed->finished) {
+          Answer(delayed->message, delayed->response);
+          soup_server_message_unpause(delayed->message);
         }
-        g_object_unref(d->message);
-        delete d;
+        g_object_unref(delayed->message);
+        delete delayed;
         return G_SOURCE_REMOVE;
       },
       d);

@@ -58,8 +58,12 @@ struct KstElementModelClass {
 
 void kst_element_model_tree_model_init(GtkTreeModelIface* iface);
 
+// GLib's type macros cast in C style; the casts are theirs.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wold-style-cast"
 G_DEFINE_TYPE_WITH_CODE(KstElementModel, kst_element_model, G_TYPE_OBJECT,
                         G_IMPLEMENT_INTERFACE(GTK_TYPE_TREE_MODEL, kst_element_model_tree_model_init))
+#pragma GCC diagnostic pop
 
 const Data& D(GtkTreeModel* m) {
   return *reinterpret_cast<KstElementModel*>(m)->data;

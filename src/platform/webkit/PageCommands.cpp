@@ -66,10 +66,10 @@ Status SaveMhtml(WebKitWebView* view, const std::string& path) {
   webkit_web_view_save_to_file(
       view, file.get(), WEBKIT_SAVE_MODE_MHTML, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<std::shared_ptr<Wait>> w(static_cast<std::shared_ptr<Wait>*>(data));
+        std::unique_ptr<std::shared_ptr<Wait>> held(static_cast<std::shared_ptr<Wait>*>(data));
         GError* error = nullptr;
         bool ok = webkit_web_view_save_to_file_finish(WEBKIT_WEB_VIEW(source), result, &error);
-        Finish(*w, ok, error);
+        Finish(*held, ok, error);
       },
       new std::shared_ptr<Wait>(w));
   if (!gl::WaitOnMainLoop([&] { return w->done; }, kSaveTimeoutMs))
@@ -86,12 +86,12 @@ Status SaveHtml(WebKitWebView* view, const std::string& path) {
   webkit_web_resource_get_data(
       resource, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<std::shared_ptr<Wait>> w(static_cast<std::shared_ptr<Wait>*>(data));
+        std::unique_ptr<std::shared_ptr<Wait>> held(static_cast<std::shared_ptr<Wait>*>(data));
         GError* error = nullptr;
         gsize length = 0;
         guchar* bytes = webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(source), result, &length, &error);
-        if (bytes) (*w)->data.reset(g_bytes_new_take(bytes, length));
-        Finish(*w, bytes != nullptr, error);
+        if (bytes) (*held)->data.reset(g_bytes_new_take(bytes, length));
+        Finish(*held, bytes != nullptr, error);
       },
       new std::shared_ptr<Wait>(w));
   if (!gl::WaitOnMainLoop([&] { return w->done; }, kSaveTimeoutMs))
@@ -283,10 +283,10 @@ Result<std::int32_t> QueryPageCommand(const PageCommandTarget& t, std::int32_t c
     webkit_web_view_can_execute_editing_command(
         t.view, editing, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
-          std::unique_ptr<std::shared_ptr<Wait>> w(static_cast<std::shared_ptr<Wait>*>(data));
+          std::unique_ptr<std::shared_ptr<Wait>> held(static_cast<std::shared_ptr<Wait>*>(data));
           GError* error = nullptr;
           bool can = webkit_web_view_can_execute_editing_command_finish(WEBKIT_WEB_VIEW(source), result, &error);
-          Finish(*w, can, error);
+          Finish(*held, can, error);
         },
         new std::shared_ptr<Wait>(w));
     if (!gl::WaitOnMainLoop([&] { return w->done; }, t.shared->options.scriptTimeoutMs))
