@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
                                          kst::StartUpSteps{[&] {
                                                              window = std::make_unique<kst::MainWindowGtk>(appFolder);
                                                              // The application runs while its window is shown;
-                                                             // hiding it (the exit command, the title bar) ends the run.
+                                                             // hiding it (the exit command, the title bar) ends the
+                                                             // run.
                                                              app->add_window(*window);
                                                              window->LoadHidden(commandLine);
                                                            },

@@ -102,12 +102,8 @@ void EventsViewerFill(benchmark::State& s, bool draw) {
   }
   s.counters["items"] = window.ItemCount();
 }
-void BM_EventsViewerFill5000(benchmark::State& s) {
-  EventsViewerFill(s, false);
-}
-void BM_EventsViewerFillAndDraw5000(benchmark::State& s) {
-  EventsViewerFill(s, true);
-}
+void BM_EventsViewerFill5000(benchmark::State& s) { EventsViewerFill(s, false); }
+void BM_EventsViewerFillAndDraw5000(benchmark::State& s) { EventsViewerFill(s, true); }
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:

@@ -47,7 +47,11 @@ int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 21;
   kst::test::LoopbackServer server;
   server.Route("/wide.html", [](const std::string&) {
-    return kst::test::HttpResponse{200, "text/html", kst::test::WidePage(std::getenv("KST_ELEMENTS") ? std::atoi(std::getenv("KST_ELEMENTS")) : 100000), {}};
+    return kst::test::HttpResponse{
+        200,
+        "text/html",
+        kst::test::WidePage(std::getenv("KST_ELEMENTS") ? std::atoi(std::getenv("KST_ELEMENTS")) : 100000),
+        {}};
   });
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWidget* overlay = gtk_overlay_new();

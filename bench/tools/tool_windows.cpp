@@ -46,9 +46,7 @@ class NoLauncher final : public Launcher {
   void Beep() override {}
 };
 
-double Ms(Steady::time_point from) {
-  return std::chrono::duration<double, std::milli>(Steady::now() - from).count();
-}
+double Ms(Steady::time_point from) { return std::chrono::duration<double, std::milli>(Steady::now() - from).count(); }
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());

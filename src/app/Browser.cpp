@@ -4,10 +4,9 @@ namespace kst {
 
 Browser::Browser(BrowserParts parts, BrowserState& state, BrowserConfig config)
     : p_(parts), state_(state), config_(std::move(config)) {
-  mainWindow_ = std::make_unique<MainWindow>(
-      MainWindowParts{p_.window, p_.address, p_.tabStrip, p_.views, p_.messages, p_.tools, p_.menuImages,
-                      p_.addressList},
-      state_, p_.log, SettingsFile(config_.settingsFile), config_.contactEmail);
+  mainWindow_ = std::make_unique<MainWindow>(MainWindowParts{p_.window, p_.address, p_.tabStrip, p_.views, p_.messages,
+                                                             p_.tools, p_.menuImages, p_.addressList},
+                                             state_, p_.log, SettingsFile(config_.settingsFile), config_.contactEmail);
   mainWindow_->RegisterCommands(commands_);
 
   addressBar_ = std::make_unique<AddressBar>(p_.address, p_.views, state_, p_.log);
@@ -15,15 +14,15 @@ Browser::Browser(BrowserParts parts, BrowserState& state, BrowserConfig config)
 
   pageEvents_ = std::make_unique<PageEvents>(PageEventControls{p_.loadTime, p_.statusBox, p_.progress, p_.address},
                                              tabs(), p_.views, state_, p_.clock, p_.log);
-  if (p_.history) pageEvents_->onNavigateComplete = [h = p_.history](int, const std::string& url) { h->RecordVisit(url); };
+  if (p_.history)
+    pageEvents_->onNavigateComplete = [h = p_.history](int, const std::string& url) { h->RecordVisit(url); };
 
   searchBox_ = std::make_unique<SearchBox>(p_.views, state_, config_.searchHost);
-  registrations_.push_back(commands_.Register(CommandId::Search, [this] {
-    searchBox_->OnSearchButton(config_.englishSearch && config_.englishSearch());
-  }));
+  registrations_.push_back(commands_.Register(
+      CommandId::Search, [this] { searchBox_->OnSearchButton(config_.englishSearch && config_.englishSearch()); }));
 
-  tabCommands_ = std::make_unique<TabCommands>(tabs(), p_.address, p_.views, state_, p_.messages, p_.loop,
-                                               p_.clipboard, p_.log);
+  tabCommands_ =
+      std::make_unique<TabCommands>(tabs(), p_.address, p_.views, state_, p_.messages, p_.loop, p_.clipboard, p_.log);
   tabCommands_->RegisterCommands(commands_);
 
   newWindows_ = std::make_unique<NewWindowHandler>(tabs(), p_.views, state_, p_.popupBanner, p_.bannerTimer, p_.loop);
@@ -48,8 +47,8 @@ Browser::Browser(BrowserParts parts, BrowserState& state, BrowserConfig config)
                                              config_.favoritesFolder, config_.endProgram);
     favorites_->RegisterCommands(commands_);
     historyList_ = std::make_unique<HistoryList>(fw->historyList, p_.history, p_.views, state_, p_.log);
-    sidePanes_ = std::make_unique<SidePanes>(fw->favoritesPane, fw->historyPane, *historyList_, p_.views, state_,
-                                             p_.log);
+    sidePanes_ =
+        std::make_unique<SidePanes>(fw->favoritesPane, fw->historyPane, *historyList_, p_.views, state_, p_.log);
     sidePanes_->RegisterCommands(commands_);
   }
   findInPage_ = std::make_unique<FindInPage>(p_.findBar, p_.finder, p_.views, state_);

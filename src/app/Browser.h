@@ -54,8 +54,8 @@ struct BrowserParts {
   ComboBox& address;
   TabStrip& tabStrip;
   WebViewSet& views;
-  TextBox& loadTime;    // "Tiempo: N''"
-  TextBox& statusBox;   // the pages' status text
+  TextBox& loadTime;   // "Tiempo: N''"
+  TextBox& statusBox;  // the pages' status text
   ProgressBar& progress;
   TextBox& popupBanner;
   Timer& bannerTimer;
@@ -78,7 +78,7 @@ struct BrowserParts {
   PageFinder& finder;
   BrowsingEngine& engine;
   ToolWindowLauncher* toolLauncher = nullptr;  // opens the developer tools; absent in tests
-  FavoritesWidgets* favorites = nullptr;  // the favorites tree, history list and panes; may be absent (tests)
+  FavoritesWidgets* favorites = nullptr;       // the favorites tree, history list and panes; may be absent (tests)
 };
 
 struct BrowserConfig {

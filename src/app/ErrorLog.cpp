@@ -25,8 +25,7 @@ std::string ErrorLog::GeneralDate(const LocalTime& t) {
   if (t.hour == 0 && t.minute == 0 && t.second == 0) {
     std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", t.day, t.month, t.year);
   } else {
-    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %d:%02d:%02d", t.day, t.month, t.year, t.hour, t.minute,
-                  t.second);
+    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %d:%02d:%02d", t.day, t.month, t.year, t.hour, t.minute, t.second);
   }
   return buf;
 }

@@ -105,8 +105,10 @@ bool OpensMenu(CommandId id) {
     case CommandId::EditMenu:
     case CommandId::FavoritesMenu:
     case CommandId::ToolsMenu:
-    case CommandId::WindowMenu: return true;
-    default: return false;
+    case CommandId::WindowMenu:
+      return true;
+    default:
+      return false;
   }
 }
 

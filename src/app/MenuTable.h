@@ -10,23 +10,61 @@ namespace kst {
 
 enum class CommandId {
   // Menus and submenus: they open, they run nothing (except the "&?" entry, which runs About).
-  FileMenu, NewPageMenu, EditMenu, FavoritesMenu, ToolsMenu, WindowMenu,
+  FileMenu,
+  NewPageMenu,
+  EditMenu,
+  FavoritesMenu,
+  ToolsMenu,
+  WindowMenu,
   // "&Archivo" > "&Nueva..."
-  NewBlankPage, NewCurrentPage, NewClipboardPage, NewStartPage,
+  NewBlankPage,
+  NewCurrentPage,
+  NewClipboardPage,
+  NewStartPage,
   // "&Archivo"
-  OpenFile, SaveAs, CloseTab, PageSetup, PrintPreview, Print, BrowserOptions, InternetOptions, Exit,
+  OpenFile,
+  SaveAs,
+  CloseTab,
+  PageSetup,
+  PrintPreview,
+  Print,
+  BrowserOptions,
+  InternetOptions,
+  Exit,
   // "&Editar"
-  Cut, Copy, Paste, SelectAll, FindText,
+  Cut,
+  Copy,
+  Paste,
+  SelectAll,
+  FindText,
   // "&Favoritos"
-  AddFavorite, OrganizeFavorites, ShowFavorites, ShowHistory,
+  AddFavorite,
+  OrganizeFavorites,
+  ShowFavorites,
+  ShowHistory,
   // "&Herramientas Avanzadas"
-  SourceViewer, EventsViewer, ObjectTree, AttributeEditor, DesignMode,
+  SourceViewer,
+  EventsViewer,
+  ObjectTree,
+  AttributeEditor,
+  DesignMode,
   // "&Ventana" (also the tab strip's context menu)
-  DuplicateTab, RefreshFromWindowMenu, CloseTabFromWindowMenu,
+  DuplicateTab,
+  RefreshFromWindowMenu,
+  CloseTabFromWindowMenu,
   // "&?"
   About,
   // Toolbar and address-row buttons.
-  Back, Forward, Stop, Refresh, ToggleFavoritesPane, ToggleHistoryPane, Search, ExitButton, Go, CloseTabButton,
+  Back,
+  Forward,
+  Stop,
+  Refresh,
+  ToggleFavoritesPane,
+  ToggleHistoryPane,
+  Search,
+  ExitButton,
+  Go,
+  CloseTabButton,
 };
 
 struct MenuEntry {

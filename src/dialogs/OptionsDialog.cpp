@@ -56,10 +56,11 @@ void OptionsDialog::OnViewLog() {
   StepRunner run;
   run.Step([&] { return p_.launcher.OpenFile(logFile); });
   if (!run.failed()) return;
-  p_.messages.Show("Ha ocurrido un error al intentar abrir el fichero de errores.\rPor favor abrá el fichero "
-                   "Errores.log manualmente (en el directorio: " +
-                       appFolder_.string() + ").\rY comunique su contenido a : " + contactEmail_,
-                   MessageBox::Icon::Critical);
+  p_.messages.Show(
+      "Ha ocurrido un error al intentar abrir el fichero de errores.\rPor favor abrá el fichero "
+      "Errores.log manualmente (en el directorio: " +
+          appFolder_.string() + ").\rY comunique su contenido a : " + contactEmail_,
+      MessageBox::Icon::Critical);
 }
 
 void OptionsDialog::OnAccept() {

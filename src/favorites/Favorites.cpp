@@ -8,12 +8,7 @@ namespace kst {
 Favorites::Favorites(FavoritesTreeView& tree, FavoritesDialogs& dialogs, WebViewSet& views, BrowserState& state,
                      MessageBox& messages, std::function<std::filesystem::path()> locate,
                      std::function<void()> endProgram)
-    : view_(tree),
-      dialogs_(dialogs),
-      views_(views),
-      state_(state),
-      messages_(messages),
-      locate_(std::move(locate)),
+    : view_(tree), dialogs_(dialogs), views_(views), state_(state), messages_(messages), locate_(std::move(locate)),
       endProgram_(std::move(endProgram)) {}
 
 void Favorites::RegisterCommands(CommandRegistry& registry) {

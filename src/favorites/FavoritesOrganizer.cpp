@@ -13,9 +13,7 @@ namespace {
 
 constexpr const char* kSource = "Favoritos";
 
-Failure Refused(std::string what) {
-  return MakeFailure(err::kBadFileName, std::move(what), kSource);
-}
+Failure Refused(std::string what) { return MakeFailure(err::kBadFileName, std::move(what), kSource); }
 
 Failure FromError(const std::error_code& ec) {
   return MakeFailure(ec == std::errc::permission_denied ? err::kPermissionDenied : err::kPathAccess, ec.message(),

@@ -11,7 +11,7 @@ namespace {
 
 char32_t Lower(char32_t c) {
   if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
-  if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;                 // Latin-1
+  if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;  // Latin-1
   if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x138 && c != 0x149 && c != 0x178) {
     // Latin Extended-A pairs: upper case at even code points, except the 0x139-0x148 and
     // 0x179-0x17E runs which start on odd ones.
@@ -61,8 +61,8 @@ void AddressListModel::AddMany(const std::vector<std::string>& entries) {
   merged.reserve(entries_.size() + added.size());
   // On equal keys std::merge takes the existing entry first, as one-by-one insertion would.
   std::merge(std::make_move_iterator(entries_.begin()), std::make_move_iterator(entries_.end()),
-             std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()),
-             std::back_inserter(merged), byFolded);
+             std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()), std::back_inserter(merged),
+             byFolded);
   entries_ = std::move(merged);
 }
 

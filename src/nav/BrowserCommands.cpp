@@ -104,10 +104,18 @@ void BrowserCommands::Edit(EditCommand command) {
   run.Step([&] { inTextBox = p_.focusedText.Edit(command); });
   if (inTextBox) return;
   switch (command) {
-    case EditCommand::Cut: Exec(olecmd::kCut, olecmd::kDoDefault); break;
-    case EditCommand::Copy: Exec(olecmd::kCopy, olecmd::kDoDefault); break;
-    case EditCommand::Paste: Exec(olecmd::kPaste, olecmd::kDoDefault); break;
-    case EditCommand::SelectAll: Exec(olecmd::kSelectAll, olecmd::kDoDefault); break;
+    case EditCommand::Cut:
+      Exec(olecmd::kCut, olecmd::kDoDefault);
+      break;
+    case EditCommand::Copy:
+      Exec(olecmd::kCopy, olecmd::kDoDefault);
+      break;
+    case EditCommand::Paste:
+      Exec(olecmd::kPaste, olecmd::kDoDefault);
+      break;
+    case EditCommand::SelectAll:
+      Exec(olecmd::kSelectAll, olecmd::kDoDefault);
+      break;
   }
 }
 

@@ -41,16 +41,14 @@ void FindInPage::OnTextChanged() { Search(); }
 void FindInPage::OnMatchCaseToggled() { Search(); }
 
 void FindInPage::OnNext() {
-  if (searchedView_ != state_.tabs.ActiveIndex() || searchedText_ != bar_.Text() ||
-      searchedCase_ != bar_.MatchCase())
+  if (searchedView_ != state_.tabs.ActiveIndex() || searchedText_ != bar_.Text() || searchedCase_ != bar_.MatchCase())
     Search();
   else
     finder_.Next();
 }
 
 void FindInPage::OnPrevious() {
-  if (searchedView_ != state_.tabs.ActiveIndex() || searchedText_ != bar_.Text() ||
-      searchedCase_ != bar_.MatchCase())
+  if (searchedView_ != state_.tabs.ActiveIndex() || searchedText_ != bar_.Text() || searchedCase_ != bar_.MatchCase())
     Search();
   else
     finder_.Previous();

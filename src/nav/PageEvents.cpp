@@ -126,8 +126,7 @@ void PageEvents::ProgressChange(int, std::int32_t progress, std::int32_t maximum
   if (p > 0) {
     if (static_cast<double>(d) / static_cast<double>(p) > 100.0)
       p = static_cast<std::int64_t>(RoundHalfEven(static_cast<double>(p) / 100.0));
-    if (d != 0)
-      run.Step([&] { UpdateProgress(static_cast<float>(static_cast<double>(p) / static_cast<double>(d))); });
+    if (d != 0) run.Step([&] { UpdateProgress(static_cast<float>(static_cast<double>(p) / static_cast<double>(d))); });
   }
   run.Report(log_, " Origen(webBrowser_ProgressChange): ");
 }

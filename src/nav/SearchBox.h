@@ -9,8 +9,8 @@
 namespace kst {
 
 struct EscapedQuery {
-  std::string text;     // what goes after "q="
-  bool utf8 = false;    // the words hold characters outside Windows-1252: escaped as UTF-8
+  std::string text;   // what goes after "q="
+  bool utf8 = false;  // the words hold characters outside Windows-1252: escaped as UTF-8
 };
 
 // Letters, digits and * - . / @ _ stay; every other byte becomes "%" and its code in two upper-case
@@ -24,7 +24,7 @@ class SearchBox {
   SearchBox(WebViewSet& views, BrowserState& state, std::string host);
 
   void OnTextChanged(const std::string& text);  // escapes into escapedQuery
-  void OnKeyPress(int code, bool english);  // Enter searches; never consumed
+  void OnKeyPress(int code, bool english);      // Enter searches; never consumed
   void OnSearchButton(bool english);
 
   const std::string& escapedQuery() const { return escaped_.text; }

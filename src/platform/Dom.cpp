@@ -10,8 +10,7 @@ namespace kst {
 namespace {
 
 Failure NotAnObject(std::string_view member) {
-  return MakeFailure(err::kNoObject, "Variable de objeto no establecida (" + std::string(member) + ")",
-                     "Documento");
+  return MakeFailure(err::kNoObject, "Variable de objeto no establecida (" + std::string(member) + ")", "Documento");
 }
 
 Failure WrongType(std::string_view member) {
@@ -115,9 +114,7 @@ Result<std::string> HtmlAttribute::nodename() const { return GetText("nodename")
 Result<std::optional<std::string>> HtmlAttribute::nodevalue() const { return GetNullableText("nodevalue"); }
 
 Result<std::int32_t> AttributeCollection::length() const { return GetInt("length"); }
-Result<HtmlAttribute> AttributeCollection::item(std::int32_t index) const {
-  return ItemObject<HtmlAttribute>(index);
-}
+Result<HtmlAttribute> AttributeCollection::item(std::int32_t index) const { return ItemObject<HtmlAttribute>(index); }
 
 Result<std::int32_t> ElementCollection::length() const { return GetInt("length"); }
 Result<HtmlElement> ElementCollection::item(std::int32_t index) const { return ItemObject<HtmlElement>(index); }
@@ -128,9 +125,7 @@ Result<std::string> HtmlElement::innerHTML() const { return GetText("innerhtml")
 Result<ElementCollection> HtmlElement::Children() const { return GetObject<ElementCollection>("children"); }
 Result<std::string> HtmlElement::href() const { return GetText("href"); }
 Result<std::string> HtmlElement::protocolLong() const { return GetText("protocollong"); }
-Result<AttributeCollection> HtmlElement::Attributes() const {
-  return GetObject<AttributeCollection>("attributes");
-}
+Result<AttributeCollection> HtmlElement::Attributes() const { return GetObject<AttributeCollection>("attributes"); }
 
 Result<std::optional<std::string>> HtmlElement::getattribute(const std::string& name) const {
   if (!valid()) return NotAnObject("getattribute");
@@ -163,9 +158,7 @@ Result<std::string> HtmlWindow::Name() const { return GetText("name"); }
 Result<HtmlDocument> HtmlWindow::Document() const { return GetObject<HtmlDocument>("document"); }
 Result<std::int32_t> HtmlWindow::length() const { return GetInt("length"); }
 Result<std::optional<HtmlEvent>> HtmlWindow::Event() const { return GetNullableObject<HtmlEvent>("event"); }
-Result<bool> HtmlWindow::PopupLimitReached() const {
-  return GetFlag("popuplimitreached");
-}
+Result<bool> HtmlWindow::PopupLimitReached() const { return GetFlag("popuplimitreached"); }
 
 Result<HtmlWindow> HtmlDocument::frames() const { return GetObject<HtmlWindow>("frames"); }
 Result<HtmlWindow> HtmlDocument::frames(std::int32_t index) const {
@@ -196,8 +189,10 @@ Result<std::vector<HtmlElement>> HtmlDocument::ElementsById(const std::string& i
   return out;
 }
 
-Result<std::optional<std::pair<HtmlElement, DomValue>>> HtmlDocument::CallFirstById(
-    const std::string& id, const std::string& method, const std::vector<DomValue>& args, bool nullFails) const {
+Result<std::optional<std::pair<HtmlElement, DomValue>>> HtmlDocument::CallFirstById(const std::string& id,
+                                                                                    const std::string& method,
+                                                                                    const std::vector<DomValue>& args,
+                                                                                    bool nullFails) const {
   if (!valid()) return NotAnObject("all");
   auto found = backend().CallFirstById(object_id(), id, method, args, nullFails);
   if (!found) return found.failure();
@@ -215,8 +210,7 @@ Result<std::optional<std::pair<HtmlElement, AttributeList>>> HtmlDocument::First
 }
 
 Result<std::optional<DomBackend::CallAnswer>> DomBackend::CallFirstById(const DomObjectId& document,
-                                                                        std::string_view id,
-                                                                        std::string_view method,
+                                                                        std::string_view id, std::string_view method,
                                                                         const std::vector<DomValue>& args,
                                                                         bool nullFails) {
   auto elements = ElementsById(document, id);
@@ -242,7 +236,7 @@ Result<std::optional<DomBackend::CallAnswer>> DomBackend::CallFirstById(const Do
 }
 
 Result<std::optional<DomBackend::ElementAttributes>> DomBackend::FirstAttributesById(const DomObjectId& document,
-                                                                                    std::string_view id) {
+                                                                                     std::string_view id) {
   auto elements = ElementsById(document, id);
   if (!elements) return elements.failure();
   std::optional<ElementAttributes> first;
@@ -295,8 +289,10 @@ Result<std::vector<DomObjectId>> DomBackend::ElementsById(const DomObjectId& doc
       auto elementId = Get(*element, "id");
       auto* text = elementId ? std::get_if<std::string>(&*elementId) : nullptr;
       // An element whose id cannot be read does not match.
-      if (text && LowerCase(*text) == wanted) found.push_back(*element);
-      else held.push_back(*element);
+      if (text && LowerCase(*text) == wanted)
+        found.push_back(*element);
+      else
+        held.push_back(*element);
     }
   }();
   for (const DomObjectId& obj : held) Release(obj);
@@ -328,8 +324,10 @@ Result<AttributeList> DomBackend::ReadAttributes(const DomObjectId& element) {
       auto* nameText = name ? std::get_if<std::string>(&*name) : nullptr;
       auto value = Get(*attribute, "nodevalue");
       if (!nameText || !value) continue;
-      if (auto* v = std::get_if<std::string>(&*value)) list.entries.push_back({*nameText, *v});
-      else if (std::holds_alternative<std::monostate>(*value)) list.entries.push_back({*nameText, std::nullopt});
+      if (auto* v = std::get_if<std::string>(&*value))
+        list.entries.push_back({*nameText, *v});
+      else if (std::holds_alternative<std::monostate>(*value))
+        list.entries.push_back({*nameText, std::nullopt});
     }
   }
   for (const DomObjectId& obj : held) Release(obj);

@@ -62,8 +62,7 @@ class DomBackend {
   // Item n (zero-based) of a collection, or frame n of a window.
   virtual Result<DomValue> Item(const DomObjectId& obj, std::int32_t index) = 0;
   // Calls a method of an object with text arguments.
-  virtual Result<DomValue> Call(const DomObjectId& obj, std::string_view method,
-                                const std::vector<DomValue>& args) = 0;
+  virtual Result<DomValue> Call(const DomObjectId& obj, std::string_view method, const std::vector<DomValue>& args) = 0;
   // Writes a member of an object.
   virtual Status Put(const DomObjectId& obj, std::string_view member, const DomValue& value) = 0;
   // The whole element tree under an element, in one round trip.
@@ -193,7 +192,7 @@ class HtmlWindow : public DomRef {
 class HtmlDocument : public DomRef {
  public:
   using DomRef::DomRef;
-  Result<HtmlWindow> frames() const;                   // the document's own window
+  Result<HtmlWindow> frames() const;                    // the document's own window
   Result<HtmlWindow> frames(std::int32_t index) const;  // frame n, failing when there is none
   Result<HtmlElement> documentElement() const;
   Result<ElementCollection> All() const;
@@ -207,9 +206,9 @@ class HtmlDocument : public DomRef {
   // The first of those elements on which `method` succeeds (null answers failing with
   // `nullFails`), and its answer.
   Result<std::optional<std::pair<HtmlElement, DomValue>>> CallFirstById(const std::string& id,
-                                                                       const std::string& method,
-                                                                       const std::vector<DomValue>& args,
-                                                                       bool nullFails) const;
+                                                                        const std::string& method,
+                                                                        const std::vector<DomValue>& args,
+                                                                        bool nullFails) const;
   // The first of those elements with at least one attribute, and its attributes.
   Result<std::optional<std::pair<HtmlElement, AttributeList>>> FirstAttributesById(const std::string& id) const;
 };

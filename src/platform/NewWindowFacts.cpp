@@ -61,8 +61,8 @@ class FactsBackend final : public DomBackend {
  private:
   static DomValue Ref(Obj o) { return DomObjectId{0, o}; }
   static Failure Missing(std::string_view member) {
-    return MakeFailure(err::kMemberMissing,
-                       "El objeto no acepta esta propiedad o método (" + std::string(member) + ")", "Documento");
+    return MakeFailure(err::kMemberMissing, "El objeto no acepta esta propiedad o método (" + std::string(member) + ")",
+                       "Documento");
   }
   NewWindowFacts f_;
 };

@@ -13,8 +13,8 @@ inline constexpr const char* kClose = " Origen (BtnCerrarWeb_Click): ";
 inline constexpr const char* kStripMouseDown = " Origen (BotonesWeb_MouseDown): ";
 }  // namespace origin
 
-TabCommands::TabCommands(TabSet& tabs, ComboBox& address, WebViewSet& views, BrowserState& state,
-                         MessageBox& messages, EventLoop& loop, Clipboard& clipboard, ErrorLog& log)
+TabCommands::TabCommands(TabSet& tabs, ComboBox& address, WebViewSet& views, BrowserState& state, MessageBox& messages,
+                         EventLoop& loop, Clipboard& clipboard, ErrorLog& log)
     : tabs_(tabs), address_(address), views_(views), state_(state), messages_(messages), loop_(loop),
       clipboard_(clipboard), log_(log) {}
 
@@ -60,10 +60,18 @@ void TabCommands::Open(Source source, const char* origin) {
   run.Step([&] {
     std::string address;
     switch (source) {
-      case Source::Blank: address = "about:blank"; break;
-      case Source::Current: address = views_[sourceIndex].LocationURL(); break;
-      case Source::StartPage: address = state_.StartPage.value_or(""); break;
-      case Source::Clipboard: address = clipboardAddress; break;
+      case Source::Blank:
+        address = "about:blank";
+        break;
+      case Source::Current:
+        address = views_[sourceIndex].LocationURL();
+        break;
+      case Source::StartPage:
+        address = state_.StartPage.value_or("");
+        break;
+      case Source::Clipboard:
+        address = clipboardAddress;
+        break;
     }
     return views_[index].Navigate(address);
   });

@@ -27,10 +27,10 @@ class TabCommands {
   // Registers the tab commands of the menus and the close button.
   void RegisterCommands(CommandRegistry& registry);
 
-  void OpenBlankPage();      // a blank page; the focus stays where it was
-  void OpenCurrentPage();    // the active tab's address again
+  void OpenBlankPage();    // a blank page; the focus stays where it was
+  void OpenCurrentPage();  // the active tab's address again
   void DuplicateTab() { OpenCurrentPage(); }
-  void OpenStartPage();      // the start page
+  void OpenStartPage();         // the start page
   void OpenClipboardAddress();  // the address on the clipboard
 
   // Closes the selected tab (never the first, never the only one); the pages to its right move

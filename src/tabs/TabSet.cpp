@@ -13,8 +13,8 @@ std::string TabCaption(const std::string& title) {
 }
 
 std::string WindowCaption(const std::string& subject) {
-  return "Kestrun Browser " + std::to_string(build::kVersionMajor) + "." + std::to_string(build::kVersionMinor) +
-         "-" + subject;
+  return "Kestrun Browser " + std::to_string(build::kVersionMajor) + "." + std::to_string(build::kVersionMinor) + "-" +
+         subject;
 }
 
 TabSet::TabSet(WebViewSet& views, TabStrip& strip, ComboBox& address, BrowserState& state, ErrorLog& log)

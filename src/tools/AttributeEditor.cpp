@@ -15,13 +15,9 @@ const char* const kAttributeEditorHelp =
 
 namespace {
 
-bool IsBlank(const std::string& s) {
-  return text::Trim(s).empty();
-}
+bool IsBlank(const std::string& s) { return text::Trim(s).empty(); }
 
-bool TimedOut(const Failure& f) {
-  return f.number == err::kTimeout;
-}
+bool TimedOut(const Failure& f) { return f.number == err::kTimeout; }
 
 Result<HtmlDocument> DocumentOf(WebView& view, int frame) {
   return frame < 0 ? PageDocument(view) : FrameDocument(view, frame);
@@ -29,9 +25,7 @@ Result<HtmlDocument> DocumentOf(WebView& view, int frame) {
 
 }  // namespace
 
-WebView& AttributeEditor::ActiveView() {
-  return views_[state_.tabs.ActiveIndex()];
-}
+WebView& AttributeEditor::ActiveView() { return views_[state_.tabs.ActiveIndex()]; }
 
 void AttributeEditor::LoadFrameList() {
   WebView& web = ActiveView();
@@ -120,12 +114,8 @@ void AttributeEditor::ReadOrWrite(bool write) {
     view_.ShowWorking(timedOut ? kPageNotAnsweringText : kValueNotFoundText);
 }
 
-void AttributeEditor::OnRead() {
-  ReadOrWrite(false);
-}
-void AttributeEditor::OnWrite() {
-  ReadOrWrite(true);
-}
+void AttributeEditor::OnRead() { ReadOrWrite(false); }
+void AttributeEditor::OnWrite() { ReadOrWrite(true); }
 
 void AttributeEditor::OnListAttributes() {
   WebView& web = ActiveView();
@@ -168,9 +158,7 @@ void AttributeEditor::OnListAttributes() {
     messages_.Show(timedOut ? kPageNotAnsweringMessage : kObjectNotFoundMessage, MessageBox::Icon::Exclamation);
 }
 
-void AttributeEditor::OnHelp() {
-  messages_.Show(kAttributeEditorHelp, MessageBox::Icon::Information);
-}
+void AttributeEditor::OnHelp() { messages_.Show(kAttributeEditorHelp, MessageBox::Icon::Information); }
 
 void AttributeEditor::OnKeyDown(Field field, int keyCode) {
   if (keyCode != 13) return;

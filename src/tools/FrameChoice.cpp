@@ -59,9 +59,7 @@ Result<std::int32_t> FrameCount(WebView& view) {
 
 }  // namespace
 
-Result<HtmlDocument> PageDocument(WebView& view) {
-  return view.Document();
-}
+Result<HtmlDocument> PageDocument(WebView& view) { return view.Document(); }
 
 bool PageHasFrames(WebView& view) {
   auto doc = view.Document();
@@ -127,8 +125,6 @@ Result<HtmlDocument> FrameDocument(WebView& view, int frame) {
   return f->Document();
 }
 
-void ShowInvalidFrame(MessageBox& messages) {
-  messages.Show(kInvalidFrameMessage, MessageBox::Icon::Critical);
-}
+void ShowInvalidFrame(MessageBox& messages) { messages.Show(kInvalidFrameMessage, MessageBox::Icon::Critical); }
 
 }  // namespace kst

@@ -202,8 +202,6 @@ class FakeDom final : public DomBackend {
 };
 
 // A view's document for a page spec: the backend is kept alive by the documents it hands out.
-inline std::shared_ptr<FakeDom> MakePage(const FakePageSpec& spec) {
-  return std::make_shared<FakeDom>(spec);
-}
+inline std::shared_ptr<FakeDom> MakePage(const FakePageSpec& spec) { return std::make_shared<FakeDom>(spec); }
 
 }  // namespace kst::test

@@ -132,8 +132,10 @@ class FakeViewSet : public WebViewSet {
       views_.emplace_back(std::make_unique<FakeWebView>(i, journal));
       views_.back()->onZOrder = [this](int index, int position) {
         std::erase(order_, index);
-        if (position == 0) order_.insert(order_.begin(), index);
-        else order_.push_back(index);
+        if (position == 0)
+          order_.insert(order_.begin(), index);
+        else
+          order_.push_back(index);
       };
       order_.push_back(i);
     }
@@ -207,7 +209,9 @@ class FakeTabStrip : public TabStrip, public TabModel::Observer {
   }
   void TabAppended(int) override { captions.emplace_back(); }
   void TabRemoved(int position) override { captions.erase(captions.begin() + position - 1); }
-  void CaptionChanged(int position, const std::string& c) override { captions[static_cast<std::size_t>(position - 1)] = c; }
+  void CaptionChanged(int position, const std::string& c) override {
+    captions[static_cast<std::size_t>(position - 1)] = c;
+  }
   void SelectionChanged(int position) override { selected = position; }
 
   int Count() const { return static_cast<int>(captions.size()); }

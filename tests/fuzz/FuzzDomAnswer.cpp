@@ -11,9 +11,7 @@ std::string gAnswer;
 }
 
 namespace kst {
-Result<std::string> ScriptChannel::Evaluate(const std::string&) {
-  return gAnswer;
-}
+Result<std::string> ScriptChannel::Evaluate(const std::string&) { return gAnswer; }
 }  // namespace kst
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

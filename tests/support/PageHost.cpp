@@ -74,9 +74,7 @@ PageHost::~PageHost() {
   gtk_widget_destroy(window);
 }
 
-bool PageHost::WaitFor(const std::function<bool()>& done, int timeoutMs) {
-  return gl::WaitOnMainLoop(done, timeoutMs);
-}
+bool PageHost::WaitFor(const std::function<bool()>& done, int timeoutMs) { return gl::WaitOnMainLoop(done, timeoutMs); }
 
 void PageHost::Pump(int ms) {
   gl::WaitOnMainLoop([] { return false; }, ms);

@@ -15,9 +15,7 @@
 
 namespace kst::test {
 
-inline int Tw(int pixels) {
-  return pixels * 15;
-}
+inline int Tw(int pixels) { return pixels * 15; }
 
 enum class Ev { Before, NewWindow, Complete, Title, Status, Progress, Navigated, Terminated };
 

@@ -43,8 +43,6 @@ std::vector<int> WebProcessIds() {
   return ids;
 }
 
-int WebProcesses() {
-  return static_cast<int>(WebProcessIds().size());
-}
+int WebProcesses() { return static_cast<int>(WebProcessIds().size()); }
 
 }  // namespace kst::test

@@ -58,8 +58,7 @@ TEST(AddressBar, Completion) {
       {"insert at the caret", {}, "abcd", 2, 0, "Z", "abZcd", 3, ""},
       {"www expands", {}, "", 0, 0, "www", "http://www", 10, ""},
       {"WwW expands", {}, "", 0, 0, "WwW", "http://www", 10, ""},
-      {"www completes from an entry first", {"www.example.org"}, "", 0, 0, "www", "www.example.org", 3,
-       ".example.org"},
+      {"www completes from an entry first", {"www.example.org"}, "", 0, 0, "www", "www.example.org", 3, ".example.org"},
       {"non-ASCII prefix without case", {"Ñandú.example"}, "", 0, 0, "\xC3\xB1", "Ñandú.example", 1, "andú.example"},
   };
   for (const auto& c : cases) {

@@ -58,10 +58,18 @@ TEST(AppFolder, Choice) {
     if (c.relativeExe) exe = "bin";
     fs::path config;
     switch (c.config) {
-      case Config::Usable: config = dir / "config"; break;
-      case Config::Missing: break;
-      case Config::IsAFile: config = dir / "config"; test::WriteAll(config, "x"); break;
-      case Config::Relative: config = "config"; break;
+      case Config::Usable:
+        config = dir / "config";
+        break;
+      case Config::Missing:
+        break;
+      case Config::IsAFile:
+        config = dir / "config";
+        test::WriteAll(config, "x");
+        break;
+      case Config::Relative:
+        config = "config";
+        break;
     }
     const bool writable = c.exeWritable;
     fs::path chosen = ChooseApplicationFolder(exe, config, [&](const fs::path&) { return writable; });

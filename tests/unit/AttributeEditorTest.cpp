@@ -37,9 +37,7 @@ PageDoc CajaPage() {
            {.id = "caja", .attributes = {{"id", "caja"}, {"color", "azul"}, {"hidden", std::nullopt}}}}};
 }
 
-PageFrame Frame(std::string name, PageDoc doc) {
-  return {.name = std::move(name), .document = std::move(doc)};
-}
+PageFrame Frame(std::string name, PageDoc doc) { return {.name = std::move(name), .document = std::move(doc)}; }
 
 TEST(AttributeEditor, Table) {
   enum class Do { Read, Write, List, ListTwice, EnterInAttribute, EnterInNewValue };

@@ -144,8 +144,7 @@ TEST(BrowserCommands, EditCommandsActOnAFocusedTextBoxInsteadOfThePage) {
 TEST(BrowserCommands, DialogItemsAreRegisteredOnlyWhenTheyCanRun) {
   Commands t;
   EXPECT_FALSE(t.registry.Has(CommandId::About));
-  BrowserCommands more{BrowserCommandParts{t.views, t.address, t.bar, t.files, t.messages, t.focused}, t.state,
-                       t.log};
+  BrowserCommands more{BrowserCommandParts{t.views, t.address, t.bar, t.files, t.messages, t.focused}, t.state, t.log};
   int about = 0;
   DialogCommands dialogs;
   dialogs.about = [&] { ++about; };

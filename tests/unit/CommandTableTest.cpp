@@ -42,10 +42,11 @@ struct Wired {
   FakeEngine engine;
   BrowserState state;
   ErrorLog log{dir / "Errores.Log", clock, [] { return PageInfo{}; }};
-  Browser browser{BrowserParts{window, address, strip, views, loadTime, statusBox, progress, banner, timer, messages,
-                               input, loop, clipboard, launcher, tools, images, addresses, nullptr, clock, log, files,
-                               focusedText, dialogs, findBar, finder, engine},
-                  state, BrowserConfig{dir / "Opciones.Kst", "errores@kestrun.example", "h", [] { return false; },
+  Browser browser{BrowserParts{window,   address, strip, views,       loadTime, statusBox, progress, banner,    timer,
+                               messages, input,   loop,  clipboard,   launcher, tools,     images,   addresses, nullptr,
+                               clock,    log,     files, focusedText, dialogs,  findBar,   finder,   engine},
+                  state,
+                  BrowserConfig{dir / "Opciones.Kst", "errores@kestrun.example", "h", [] { return false; },
                                 ProgramVersion{3, 1, 0}, nullptr, nullptr, nullptr}};
 };
 
@@ -88,14 +89,36 @@ TEST(CommandTable, EveryHandlerHasAnItemAndTheBuiltCommandsAreHandled) {
     }
   }
   // The commands the browser has today; each feature adds its own here as it registers them.
-  for (CommandId id : {CommandId::NewBlankPage, CommandId::NewCurrentPage, CommandId::NewClipboardPage,
-                       CommandId::NewStartPage, CommandId::CloseTab, CommandId::Exit, CommandId::DuplicateTab,
-                       CommandId::CloseTabFromWindowMenu, CommandId::Search, CommandId::ExitButton, CommandId::Go,
-                       CommandId::CloseTabButton, CommandId::Back, CommandId::Forward, CommandId::Stop,
-                       CommandId::Refresh, CommandId::RefreshFromWindowMenu, CommandId::OpenFile, CommandId::SaveAs,
-                       CommandId::PageSetup, CommandId::PrintPreview, CommandId::Print, CommandId::Cut,
-                       CommandId::Copy, CommandId::Paste, CommandId::SelectAll, CommandId::FindText,
-                       CommandId::BrowserOptions, CommandId::InternetOptions, CommandId::About,
+  for (CommandId id : {CommandId::NewBlankPage,
+                       CommandId::NewCurrentPage,
+                       CommandId::NewClipboardPage,
+                       CommandId::NewStartPage,
+                       CommandId::CloseTab,
+                       CommandId::Exit,
+                       CommandId::DuplicateTab,
+                       CommandId::CloseTabFromWindowMenu,
+                       CommandId::Search,
+                       CommandId::ExitButton,
+                       CommandId::Go,
+                       CommandId::CloseTabButton,
+                       CommandId::Back,
+                       CommandId::Forward,
+                       CommandId::Stop,
+                       CommandId::Refresh,
+                       CommandId::RefreshFromWindowMenu,
+                       CommandId::OpenFile,
+                       CommandId::SaveAs,
+                       CommandId::PageSetup,
+                       CommandId::PrintPreview,
+                       CommandId::Print,
+                       CommandId::Cut,
+                       CommandId::Copy,
+                       CommandId::Paste,
+                       CommandId::SelectAll,
+                       CommandId::FindText,
+                       CommandId::BrowserOptions,
+                       CommandId::InternetOptions,
+                       CommandId::About,
                        CommandId::DesignMode})
     EXPECT_TRUE(w.browser.commands().Has(id)) << "no handler for " << static_cast<int>(id);
 }

@@ -31,9 +31,7 @@ struct Designer {
   }
 };
 
-PageFrame Named(std::string name) {
-  return {.name = std::move(name)};
-}
+PageFrame Named(std::string name) { return {.name = std::move(name)}; }
 
 TEST(DesignMode, PageWithoutFramesAsksNothing) {
   Designer d;

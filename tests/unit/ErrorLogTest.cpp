@@ -70,8 +70,7 @@ TEST(ErrorLog, UnwritableLogAndFailingPageReadStaySilent) {
 
   ErrorLog throwing(dir / "Otro.Log", clock, []() -> PageInfo { throw std::runtime_error("no view"); });
   throwing.LogError("x");
-  EXPECT_EQ(ReadAll(dir / "Otro.Log"),
-            "\"12/12/2026 9:05:07-x - Se estaba visitando la página :  - Url: \"\r\n");
+  EXPECT_EQ(ReadAll(dir / "Otro.Log"), "\"12/12/2026 9:05:07-x - Se estaba visitando la página :  - Url: \"\r\n");
 }
 
 TEST(StepRunner, KeepsTheLastFailureAndReportsOnlyThen) {

@@ -11,9 +11,7 @@ namespace {
 
 using namespace kst::test;
 
-FakeElement Body(const std::string& text) {
-  return {"HTML", "", "", {{"BODY", "", text, {}}}};
-}
+FakeElement Body(const std::string& text) { return {"HTML", "", "", {{"BODY", "", text, {}}}}; }
 
 FakePageSpec TwoFrames(std::optional<std::string> first = "izq", std::optional<std::string> second = "der") {
   return {"", {"HTML", "", "", {{"FRAMESET", "", "", {}}}}, {{first, Body("a")}, {second, Body("b")}}};

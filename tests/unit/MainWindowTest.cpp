@@ -22,7 +22,7 @@ TEST(MainWindow, ChoiceOfFirstAddress) {
            {" http://a.example/ ", "http://inicio.example/", " http://a.example/ "},
            {"\"c:\\x y\"", "Url", "\"c:\\x y\""},
            {"", "url", "url"},
-           {"", "", "about:blank"},     // a start page stored blank
+           {"", "", "about:blank"},  // a start page stored blank
            {"", "   ", "about:blank"},
        }) {
     SCOPED_TRACE(c.commandLine + "|" + c.urlText);
@@ -159,7 +159,8 @@ TEST(MainWindow, ExitClosesOpenToolsInOrderThenTheWindow) {
   Harness h;
   h.tools.open = {ToolWindow::EventsViewer, ToolWindow::ObjectTree, ToolWindow::AttributeEditor};
   h.main.ExitProgram();
-  EXPECT_EQ(h.tools.closedInOrder, (std::vector<ToolWindow>{ToolWindow::ObjectTree, ToolWindow::AttributeEditor, ToolWindow::EventsViewer}));
+  EXPECT_EQ(h.tools.closedInOrder,
+            (std::vector<ToolWindow>{ToolWindow::ObjectTree, ToolWindow::AttributeEditor, ToolWindow::EventsViewer}));
   EXPECT_TRUE(h.window.closed);
 }
 

@@ -80,8 +80,8 @@ TEST(MenuTable, ImageListHoldsTwentyTwoImagesInTheDesignedOrder) {
   ASSERT_EQ(icons.size(), 22u);
   for (const auto& icon : icons) EXPECT_FALSE(icon.empty());
   // Each image number names the item the list was drawn for.
-  EXPECT_EQ(icons[0], "document-print");   // 1 "&Imprimir"
-  EXPECT_EQ(icons[12], "edit-find");       // 13 "&Buscar Texto"
+  EXPECT_EQ(icons[0], "document-print");           // 1 "&Imprimir"
+  EXPECT_EQ(icons[12], "edit-find");               // 13 "&Buscar Texto"
   EXPECT_EQ(icons[15], "document-print-preview");  // 16 "&Vista preliminar..."
 }
 

@@ -13,9 +13,7 @@ using test::ReadAll;
 using test::TempDir;
 using test::WriteAll;
 
-std::string Slot(const std::string& key, const std::string& value) {
-  return SettingsRecord::Make(key, value).Encode();
-}
+std::string Slot(const std::string& key, const std::string& value) { return SettingsRecord::Make(key, value).Encode(); }
 
 struct Found {
   std::vector<std::string> pages;

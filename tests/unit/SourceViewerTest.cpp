@@ -14,9 +14,7 @@ namespace {
 
 using namespace kst::test;
 
-FakeElement PageWith(const std::string& markup) {
-  return {"HTML", "", markup, {{"BODY", "", "", {}}}};
-}
+FakeElement PageWith(const std::string& markup) { return {"HTML", "", markup, {{"BODY", "", "", {}}}}; }
 
 FakePageSpec Framed() {
   return {"", PageWith("<frameset></frameset>"), {{"menu", PageWith("<body>menu</body>")}, {"", PageWith("<b>x</b>")}}};

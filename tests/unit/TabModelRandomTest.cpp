@@ -53,12 +53,26 @@ struct Model {
     const int i = Rand(strip.Count());
     NewWindowFacts f;
     switch (Rand(6)) {
-      case 0: f.eventType = "MenuExtUnknown"; f.eventSourceHref = "http://menu/"; break;
-      case 1: f.eventType = "click"; break;
-      case 2: f.hasActiveElement = false; break;
-      case 3: f.activeHref = "foo:x"; f.activeProtocolLong = "Unknown Protocol"; break;
-      case 4: f.activeHref = "http://link/"; f.activeProtocolLong = "HyperText Transfer Protocol"; break;
-      default: break;  // window.open during load: the body, no href
+      case 0:
+        f.eventType = "MenuExtUnknown";
+        f.eventSourceHref = "http://menu/";
+        break;
+      case 1:
+        f.eventType = "click";
+        break;
+      case 2:
+        f.hasActiveElement = false;
+        break;
+      case 3:
+        f.activeHref = "foo:x";
+        f.activeProtocolLong = "Unknown Protocol";
+        break;
+      case 4:
+        f.activeHref = "http://link/";
+        f.activeProtocolLong = "HyperText Transfer Protocol";
+        break;
+      default:
+        break;  // window.open during load: the body, no href
     }
     views[i].document = NewWindowDocument(f);
     state.popupPolicy = static_cast<std::int16_t>(Rand(2));
@@ -71,13 +85,27 @@ struct Model {
     // Sometimes another handler runs while the next one lets events through.
     if (Rand(10) == 0) loop.duringEvents = [this] { Step(); };
     switch (Rand(11)) {
-      case 0: commands.OpenBlankPage(); return "blank";
-      case 1: commands.OpenCurrentPage(); return "current";
-      case 2: commands.OpenStartPage(); return "start page";
-      case 3: commands.OpenClipboardAddress(); return "clipboard";
-      case 4: commands.DuplicateTab(); return "duplicate";
-      case 5: (void)strip.Click(1 + Rand(strip.Count())); return "click";
-      case 6: commands.OnStripMouseDown(Rand(4) == 0 ? 1 : 3, Rand(11500), 10); return "mouse down";
+      case 0:
+        commands.OpenBlankPage();
+        return "blank";
+      case 1:
+        commands.OpenCurrentPage();
+        return "current";
+      case 2:
+        commands.OpenStartPage();
+        return "start page";
+      case 3:
+        commands.OpenClipboardAddress();
+        return "clipboard";
+      case 4:
+        commands.DuplicateTab();
+        return "duplicate";
+      case 5:
+        (void)strip.Click(1 + Rand(strip.Count()));
+        return "click";
+      case 6:
+        commands.OnStripMouseDown(Rand(4) == 0 ? 1 : 3, Rand(11500), 10);
+        return "mouse down";
       case 7: {
         const int n = strip.Count();
         const int s = strip.SelectedPosition();
@@ -94,7 +122,9 @@ struct Model {
         }
         return "close";
       }
-      case 8: RandomRequest(); return "new window";
+      case 8:
+        RandomRequest();
+        return "new window";
       case 9: {
         const int i = Rand(kMaxTabs);
         events.DocumentComplete(i, views[i].url);

@@ -21,13 +21,9 @@ int NewProcess(const std::vector<int>& before) {
   return -1;
 }
 
-bool Gone(int pid) {
-  return kill(pid, 0) != 0;
-}
+bool Gone(int pid) { return kill(pid, 0) != 0; }
 
-std::string Text(const Result<std::string>& r) {
-  return r ? *r : "error: " + r.failure().description;
-}
+std::string Text(const Result<std::string>& r) { return r ? *r : "error: " + r.failure().description; }
 
 // The root element's tag of the page a view shows, read through the program's document model.
 std::string RootTag(WebView& v) {

@@ -158,9 +158,7 @@ void AttributeEditorWindow::InsertFrame(int position, const std::string& text) {
   frameList_.insert(position, GtkTextBox::Sanitized(text));
 }
 
-int AttributeEditorWindow::SelectedFrame() const {
-  return frameList_.get_active_row_number();
-}
+int AttributeEditorWindow::SelectedFrame() const { return frameList_.get_active_row_number(); }
 
 void AttributeEditorWindow::ShowFrameBox(bool visible) {
   frameBox_.set_visible(visible);

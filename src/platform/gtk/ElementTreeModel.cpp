@@ -65,9 +65,7 @@ G_DEFINE_TYPE_WITH_CODE(KstElementModel, kst_element_model, G_TYPE_OBJECT,
                         G_IMPLEMENT_INTERFACE(GTK_TYPE_TREE_MODEL, kst_element_model_tree_model_init))
 #pragma GCC diagnostic pop
 
-const Data& D(GtkTreeModel* m) {
-  return *reinterpret_cast<KstElementModel*>(m)->data;
-}
+const Data& D(GtkTreeModel* m) { return *reinterpret_cast<KstElementModel*>(m)->data; }
 
 void kst_element_model_finalize(GObject* object) {
   delete reinterpret_cast<KstElementModel*>(object)->data;
@@ -77,19 +75,11 @@ void kst_element_model_finalize(GObject* object) {
 void kst_element_model_class_init(KstElementModelClass* klass) {
   G_OBJECT_CLASS(klass)->finalize = kst_element_model_finalize;
 }
-void kst_element_model_init(KstElementModel* self) {
-  self->data = nullptr;
-}
+void kst_element_model_init(KstElementModel* self) { self->data = nullptr; }
 
-GtkTreeModelFlags GetFlags(GtkTreeModel*) {
-  return GTK_TREE_MODEL_ITERS_PERSIST;
-}
-gint GetNColumns(GtkTreeModel*) {
-  return 1;
-}
-GType GetColumnType(GtkTreeModel*, gint) {
-  return G_TYPE_STRING;
-}
+GtkTreeModelFlags GetFlags(GtkTreeModel*) { return GTK_TREE_MODEL_ITERS_PERSIST; }
+gint GetNColumns(GtkTreeModel*) { return 1; }
+GType GetColumnType(GtkTreeModel*, gint) { return G_TYPE_STRING; }
 
 gboolean GetIter(GtkTreeModel* m, GtkTreeIter* iter, GtkTreePath* path) {
   const Data& d = D(m);
@@ -227,8 +217,6 @@ GtkTreePath* ElementTreeModel::PathOf(int item) const {
   return GetPath(model_.get(), &iter);
 }
 
-int ElementTreeModel::ItemOf(const GtkTreeIter& row) const {
-  return data_->Item(&row);
-}
+int ElementTreeModel::ItemOf(const GtkTreeIter& row) const { return data_->Item(&row); }
 
 }  // namespace kst

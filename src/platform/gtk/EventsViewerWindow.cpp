@@ -93,9 +93,7 @@ void EventsViewerWindow::AddItems(const std::vector<std::string>& labels) {
   list_.set_model(store_);
 }
 
-int EventsViewerWindow::ItemCount() const {
-  return static_cast<int>(store_->children().size());
-}
+int EventsViewerWindow::ItemCount() const { return static_cast<int>(store_->children().size()); }
 
 std::string EventsViewerWindow::ItemLabel(int index) const {
   auto rows = store_->children();
@@ -128,8 +126,6 @@ void EventsViewerWindow::AddSearchEntry(const std::string& text) {
   --quiet_;
 }
 
-void EventsViewerWindow::FocusSearch() {
-  searchBox_.get_entry()->grab_focus();
-}
+void EventsViewerWindow::FocusSearch() { searchBox_.get_entry()->grab_focus(); }
 
 }  // namespace kst

@@ -192,7 +192,7 @@ class GtkInternetOptions final : public InternetOptionsView {
     buttons_.pack_start(accept_);
     buttons_.pack_start(cancel_);
     for (Gtk::Widget* w : std::initializer_list<Gtk::Widget*>{&javaScript_, &images_, &cookiesLabel_, &cookies_,
-                                                                &clear_, &clearNote_, &buttons_})
+                                                              &clear_, &clearNote_, &buttons_})
       box->pack_start(*w, Gtk::PACK_SHRINK);
     clear_.signal_clicked().connect([this] { events_.OnClearBrowsingData(); });
     accept_.signal_clicked().connect([this] { events_.OnAccept(); });

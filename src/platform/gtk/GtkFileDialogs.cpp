@@ -33,13 +33,13 @@ std::optional<std::filesystem::path> GtkFileDialogs::Run(Gtk::FileChooserAction 
 }
 
 std::optional<std::filesystem::path> GtkFileDialogs::ChooseFileToOpen(const std::string& title,
-                                                                     const std::vector<FileFilter>& filters) {
+                                                                      const std::vector<FileFilter>& filters) {
   return Run(Gtk::FILE_CHOOSER_ACTION_OPEN, title, "", filters);
 }
 
 std::optional<std::filesystem::path> GtkFileDialogs::ChooseFileToSave(const std::string& title,
-                                                                     const std::string& suggestedName,
-                                                                     const std::vector<FileFilter>& filters) {
+                                                                      const std::string& suggestedName,
+                                                                      const std::vector<FileFilter>& filters) {
   return Run(Gtk::FILE_CHOOSER_ACTION_SAVE, title, suggestedName, filters);
 }
 
@@ -47,10 +47,18 @@ bool GtkFocusedTextBox::Edit(EditCommand command) {
   auto* entry = dynamic_cast<Gtk::Entry*>(window_.get_focus());
   if (!entry) return false;
   switch (command) {
-    case EditCommand::Cut: entry->cut_clipboard(); break;
-    case EditCommand::Copy: entry->copy_clipboard(); break;
-    case EditCommand::Paste: entry->paste_clipboard(); break;
-    case EditCommand::SelectAll: entry->select_region(0, -1); break;
+    case EditCommand::Cut:
+      entry->cut_clipboard();
+      break;
+    case EditCommand::Copy:
+      entry->copy_clipboard();
+      break;
+    case EditCommand::Paste:
+      entry->paste_clipboard();
+      break;
+    case EditCommand::SelectAll:
+      entry->select_region(0, -1);
+      break;
   }
   return true;
 }

@@ -21,8 +21,8 @@ GtkFindBar::GtkFindBar() {
   close_.set_tooltip_text("Cerrar la barra de búsqueda");
   result_.set_width_chars(22);
   result_.set_xalign(0);
-  for (Gtk::Widget* w : std::initializer_list<Gtk::Widget*>{&label_, &entry_, &previous_, &next_, &matchCase_,
-                                                              &result_, &close_})
+  for (Gtk::Widget* w :
+       std::initializer_list<Gtk::Widget*>{&label_, &entry_, &previous_, &next_, &matchCase_, &result_, &close_})
     box_.pack_start(*w, Gtk::PACK_SHRINK);
   box_.show_all();
   frame_.set_no_show_all(true);

@@ -232,10 +232,17 @@ std::pair<int, int> GtkTabStrip::TabExtent(int position) const {
 int GtkMessageBox::Run(const std::string& text, Icon icon, const std::string& title, Gtk::ButtonsType buttons) {
   Gtk::MessageType type = Gtk::MESSAGE_OTHER;
   switch (icon) {
-    case Icon::Critical: type = Gtk::MESSAGE_ERROR; break;
-    case Icon::Exclamation: type = Gtk::MESSAGE_WARNING; break;
-    case Icon::Information: type = Gtk::MESSAGE_INFO; break;
-    case Icon::None: break;
+    case Icon::Critical:
+      type = Gtk::MESSAGE_ERROR;
+      break;
+    case Icon::Exclamation:
+      type = Gtk::MESSAGE_WARNING;
+      break;
+    case Icon::Information:
+      type = Gtk::MESSAGE_INFO;
+      break;
+    case Icon::None:
+      break;
   }
   Gtk::Window* parent = parent_ ? parent_() : nullptr;
   std::unique_ptr<Gtk::MessageDialog> dialog =
@@ -296,9 +303,7 @@ std::string GtkClipboard::Text() {
   return clipboard->wait_for_text();
 }
 
-void GtkClipboard::SetText(const std::string& text) {
-  Gtk::Clipboard::get()->set_text(GtkTextBox::Sanitized(text));
-}
+void GtkClipboard::SetText(const std::string& text) { Gtk::Clipboard::get()->set_text(GtkTextBox::Sanitized(text)); }
 
 }  // namespace kst
 

@@ -120,10 +120,34 @@ MainWindowGtk::MainWindowGtk(const std::filesystem::path& appFolder, WebKitOptio
   // Above the views: added after them, and their restacking keeps to themselves.
   pageArea_.add_overlay(findBar_.widget());
   browser_ = std::make_unique<Browser>(
-      BrowserParts{*this, address_, strip_, *views_, loadTime_, statusBox_, progress_, popupBanner_, bannerTimer_,
-                   messages_, input_, loop_, clipboard_, launcher_, tools_, menuImages_, *historyAddresses_,
-                   history_.get(), clock_, *log_, files_, focusedText_, dialogs_, findBar_, *finder_, *engine_,
-                   toolLauncher_.get(), favoritesWidgets_.get()},
+      BrowserParts{*this,
+                   address_,
+                   strip_,
+                   *views_,
+                   loadTime_,
+                   statusBox_,
+                   progress_,
+                   popupBanner_,
+                   bannerTimer_,
+                   messages_,
+                   input_,
+                   loop_,
+                   clipboard_,
+                   launcher_,
+                   tools_,
+                   menuImages_,
+                   *historyAddresses_,
+                   history_.get(),
+                   clock_,
+                   *log_,
+                   files_,
+                   focusedText_,
+                   dialogs_,
+                   findBar_,
+                   *finder_,
+                   *engine_,
+                   toolLauncher_.get(),
+                   favoritesWidgets_.get()},
       state_,
       BrowserConfig{appFolder / "Opciones.Kst", build::kContactEmail, build::kSearchHost,
                     [this] { return englishOption_.get_active(); },
@@ -207,9 +231,7 @@ W& MainWindowGtk::Place(W& widget, int left, int top, int width, int height) {
   return widget;
 }
 
-void MainWindowGtk::Dispatch(Gtk::Widget& widget, CommandId id) {
-  commandWidgets_.emplace(id, &widget);
-}
+void MainWindowGtk::Dispatch(Gtk::Widget& widget, CommandId id) { commandWidgets_.emplace(id, &widget); }
 
 void MainWindowGtk::UpdateSensitivity(CommandId id) {
   if (!browser_) return;
@@ -297,11 +319,16 @@ static int CharacterCode(const GdkEventKey* e) {
   if (e->state & GDK_MOD1_MASK) return -1;
   switch (e->keyval) {
     case GDK_KEY_Return:
-    case GDK_KEY_KP_Enter: return 13;
-    case GDK_KEY_BackSpace: return 8;
-    case GDK_KEY_Escape: return 27;
-    case GDK_KEY_Tab: return 9;
-    default: break;
+    case GDK_KEY_KP_Enter:
+      return 13;
+    case GDK_KEY_BackSpace:
+      return 8;
+    case GDK_KEY_Escape:
+      return 27;
+    case GDK_KEY_Tab:
+      return 9;
+    default:
+      break;
   }
   if (e->state & GDK_CONTROL_MASK) {
     guint lower = gdk_keyval_to_lower(e->keyval);
@@ -385,8 +412,8 @@ void MainWindowGtk::WireTextBoxes() {
   address_.onClick = [this] { browser_->addressBar().OnListPick(); };
 
   // The search box: its text escaped on every change; Enter searches.
-  connections_.push_back(searchEntry_.signal_changed().connect(
-      [this] { browser_->searchBox().OnTextChanged(searchEntry_.get_text()); }));
+  connections_.push_back(
+      searchEntry_.signal_changed().connect([this] { browser_->searchBox().OnTextChanged(searchEntry_.get_text()); }));
   connections_.push_back(searchEntry_.signal_key_press_event().connect(
       [this](GdkEventKey* e) {
         browser_->searchBox().OnKeyPress(CharacterCode(e), englishOption_.get_active());

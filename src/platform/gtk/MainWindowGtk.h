@@ -38,17 +38,31 @@ class EventRouter final : public WebViewEvents {
  public:
   // Called before the handler with each document completion (used by the start-up report).
   std::function<void(int, const std::string&)> onDocumentComplete;
-  void BeforeNavigate2(int i, const std::string& url) override { if (target) target->BeforeNavigate2(i, url); }
-  void NewWindow2(int i, bool& cancel) override { if (target) target->NewWindow2(i, cancel); }
+  void BeforeNavigate2(int i, const std::string& url) override {
+    if (target) target->BeforeNavigate2(i, url);
+  }
+  void NewWindow2(int i, bool& cancel) override {
+    if (target) target->NewWindow2(i, cancel);
+  }
   void DocumentComplete(int i, const std::string& url) override {
     if (onDocumentComplete) onDocumentComplete(i, url);
     if (target) target->DocumentComplete(i, url);
   }
-  void TitleChange(int i, const std::string& t) override { if (target) target->TitleChange(i, t); }
-  void StatusTextChange(int i, const std::string& t) override { if (target) target->StatusTextChange(i, t); }
-  void ProgressChange(int i, std::int32_t p, std::int32_t m) override { if (target) target->ProgressChange(i, p, m); }
-  void NavigateComplete(int i, const std::string& url) override { if (target) target->NavigateComplete(i, url); }
-  void ProcessTerminated(int i, const std::string& url) override { if (target) target->ProcessTerminated(i, url); }
+  void TitleChange(int i, const std::string& t) override {
+    if (target) target->TitleChange(i, t);
+  }
+  void StatusTextChange(int i, const std::string& t) override {
+    if (target) target->StatusTextChange(i, t);
+  }
+  void ProgressChange(int i, std::int32_t p, std::int32_t m) override {
+    if (target) target->ProgressChange(i, p, m);
+  }
+  void NavigateComplete(int i, const std::string& url) override {
+    if (target) target->NavigateComplete(i, url);
+  }
+  void ProcessTerminated(int i, const std::string& url) override {
+    if (target) target->ProcessTerminated(i, url);
+  }
   WebViewEvents* target = nullptr;
 };
 

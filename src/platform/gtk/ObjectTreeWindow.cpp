@@ -37,9 +37,7 @@ struct ObjectTreeWindow::Core {
   std::unique_ptr<ObjectTree> logic;
 };
 
-ObjectTree& ObjectTreeWindow::logic() {
-  return *core_->logic;
-}
+ObjectTree& ObjectTreeWindow::logic() { return *core_->logic; }
 
 ObjectTreeWindow::ObjectTreeWindow(const ToolWindowServices& s) : core_(std::make_shared<Core>(s.mainWindow)) {
   set_title(kObjectTreeCaption);
@@ -135,9 +133,7 @@ void ObjectTreeWindow::ActivatedFromMenu() {
   if (!property_is_active().get_value()) activation_->ActivateNow();
 }
 
-void ObjectTreeWindow::ShowLoadingNotice(bool visible) {
-  notice_.set_visible(visible);
-}
+void ObjectTreeWindow::ShowLoadingNotice(bool visible) { notice_.set_visible(visible); }
 
 void ObjectTreeWindow::SetItems(std::shared_ptr<const std::vector<TreeItem>> items) {
   ++quietSelection_;

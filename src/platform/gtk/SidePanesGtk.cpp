@@ -31,17 +31,12 @@ const char* IconFor(int image) {
   }
 }
 
-Failure Negative(const char* what) {
-  return MakeFailure(380, "Valor de propiedad no válido", what);
-}
+Failure Negative(const char* what) { return MakeFailure(380, "Valor de propiedad no válido", what); }
 
 }  // namespace
 
 GtkSidePane::GtkSidePane(Gtk::Widget& list, int listWidth, int listHeight, int stripWidth, int closeLeft)
-    : listWidth_(listWidth),
-      listHeight_(listHeight),
-      stripWidth_(stripWidth),
-      stripHeight_(kPaneStripHeight),
+    : listWidth_(listWidth), listHeight_(listHeight), stripWidth_(stripWidth), stripHeight_(kPaneStripHeight),
       closeLeft_(closeLeft) {
   strip_.get_style_context()->add_class("kst-pane-strip");
   strip_.add(stripArea_);
@@ -202,9 +197,7 @@ GtkHistoryList::GtkHistoryList() : store_(Gtk::ListStore::create(columns_)) {
   });
 }
 
-void GtkHistoryList::Clear() {
-  store_->clear();
-}
+void GtkHistoryList::Clear() { store_->clear(); }
 
 Status GtkHistoryList::AddRows(std::vector<HistoryRow> rows) {
   view_.unset_model();

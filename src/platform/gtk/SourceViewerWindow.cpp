@@ -35,9 +35,7 @@ struct SourceViewerWindow::Core {
   std::unique_ptr<SourceViewer> logic;
 };
 
-SourceViewer& SourceViewerWindow::logic() {
-  return *core_->logic;
-}
+SourceViewer& SourceViewerWindow::logic() { return *core_->logic; }
 
 SourceViewerWindow::SourceViewerWindow(const ToolWindowServices& s) : core_(std::make_shared<Core>(s.mainWindow)) {
   set_title(kSourceViewerCaption);
@@ -118,9 +116,7 @@ void SourceViewerWindow::SelectSourceText(int start, int length) {
   sourceText_.scroll_to(buffer->get_insert());
 }
 
-void SourceViewerWindow::FocusSourceText() {
-  sourceText_.grab_focus();
-}
+void SourceViewerWindow::FocusSourceText() { sourceText_.grab_focus(); }
 
 void SourceViewerWindow::PlaceSourceText(int left, int top, int width, int height) {
   layout_.move(sourceScroll_, Px(left), Px(top));

@@ -17,9 +17,7 @@ GtkSearchBox::~GtkSearchBox() {
   for (auto& c : connections_) c.disconnect();
 }
 
-std::string GtkSearchBox::Text() const {
-  return combo_.get_entry()->get_text();
-}
+std::string GtkSearchBox::Text() const { return combo_.get_entry()->get_text(); }
 
 void GtkSearchBox::SetText(const std::string& text) {
   ++quiet_;
@@ -34,9 +32,7 @@ void GtkSearchBox::AddItem(const std::string& item) {
   items_.push_back(item);
 }
 
-void GtkSearchBox::SetFocus() {
-  combo_.get_entry()->grab_focus_without_selecting();
-}
+void GtkSearchBox::SetFocus() { combo_.get_entry()->grab_focus_without_selecting(); }
 
 ToolActivation::ToolActivation(Gtk::Window& window, std::function<void()> onActivated)
     : window_(window), onActivated_(std::move(onActivated)) {

@@ -27,9 +27,7 @@ using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 // A failure carrying SQLite's extended result code as its number and its message as description.
 Failure ToFailure(sqlite3* db, int rc);
 // The primary result code of a failure made by ToFailure.
-inline int PrimaryCode(const Failure& f) {
-  return static_cast<int>(f.number & 0xff);
-}
+inline int PrimaryCode(const Failure& f) { return static_cast<int>(f.number & 0xff); }
 
 // How long a connection waits for another one's lock before giving up with SQLITE_BUSY. The wait
 // can be cut short from another thread (shutdown), which sqlite3_busy_timeout cannot do.

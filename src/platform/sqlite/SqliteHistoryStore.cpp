@@ -64,9 +64,7 @@ std::string AccountName() {
   return name;
 }
 
-std::int64_t SystemNow() {
-  return static_cast<std::int64_t>(std::time(nullptr));
-}
+std::int64_t SystemNow() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
 // Always through an idle source: g_main_context_invoke would run the task right here on the
 // worker whenever the main loop happens not to hold the context (before it starts, at exit).

@@ -10,9 +10,7 @@ namespace kst {
 
 namespace {
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // "name:" at the start, as an address scheme is written. "localhost:8080/x" is a host and a
 // port, not a scheme, so a colon followed by digits up to the path does not count.

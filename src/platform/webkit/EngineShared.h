@@ -24,8 +24,10 @@ struct EngineShared {
   WebKitOptions options;
   // One line for the error log (or standard error when the program gave no log).
   void LogError(const std::string& line) const {
-    if (options.logError) options.logError(line);
-    else std::fprintf(stderr, "kestrun: %s\n", line.c_str());
+    if (options.logError)
+      options.logError(line);
+    else
+      std::fprintf(stderr, "kestrun: %s\n", line.c_str());
   }
   gl::Object<WebKitSettings> settings;
   int createdViews = 0;
@@ -60,8 +62,6 @@ void MoveToStackIndex(EngineShared& shared, GtkWidget* container, int target);
 void ShowFrontViewOnly(EngineShared& shared);
 
 // Pixels of a length in twips.
-inline int TwipsToPixels(int twips) {
-  return static_cast<int>(twips >= 0 ? (twips + 7) / 15 : -((-twips + 7) / 15));
-}
+inline int TwipsToPixels(int twips) { return static_cast<int>(twips >= 0 ? (twips + 7) / 15 : -((-twips + 7) / 15)); }
 
 }  // namespace kst

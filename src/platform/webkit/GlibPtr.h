@@ -41,9 +41,7 @@ struct BytesUnref {
 };
 using Bytes = std::unique_ptr<GBytes, BytesUnref>;
 
-inline std::string Str(const char* s) {
-  return s ? std::string(s) : std::string();
-}
+inline std::string Str(const char* s) { return s ? std::string(s) : std::string(); }
 
 // Runs the default main context until `done` says so or `timeoutMs` has passed; false on timeout.
 // Other sources (timers, input, the loopback servers of the tests) keep running meanwhile.

@@ -177,8 +177,8 @@ void OpenWithDesktop(const std::string& uri, const std::function<void(const std:
   GError* raw = nullptr;
   if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &raw)) {
     gl::Error error(raw);
-    log("Error: 53 No se puede abrir la vista previa " + uri + ": " +
-        (error && error->message ? error->message : "") + kOriginPreview + kSource);
+    log("Error: 53 No se puede abrir la vista previa " + uri + ": " + (error && error->message ? error->message : "") +
+        kOriginPreview + kSource);
   }
 }
 
@@ -208,8 +208,10 @@ Status PrintPreview(const PageCommandTarget& t) {
   if (t.shared->pageSetup) webkit_print_operation_set_page_setup(op, t.shared->pageSetup.get());
   // A copy: the job may finish after the views are gone.
   auto log = [logError = t.shared->options.logError](const std::string& line) {
-    if (logError) logError(line);
-    else std::fprintf(stderr, "kestrun: %s\n", line.c_str());
+    if (logError)
+      logError(line);
+    else
+      std::fprintf(stderr, "kestrun: %s\n", line.c_str());
   };
   auto* job = new PreviewJob{uri.get(), t.shared->options.openPreview, log, false};
   if (!job->open) job->open = [log](const std::string& u) { OpenWithDesktop(u, log); };

@@ -83,9 +83,7 @@ PlatformWindows::PlatformWindows(WebKitSettings* settings)
   webkit_settings_set_javascript_can_open_windows_automatically(settings_.get(), FALSE);
 }
 
-PlatformWindows::~PlatformWindows() {
-  windows_.clear();
-}
+PlatformWindows::~PlatformWindows() { windows_.clear(); }
 
 PlatformWindows::Window& PlatformWindows::Add(WebKitWebView* opener, bool unasked) {
   auto w = std::make_unique<Window>();

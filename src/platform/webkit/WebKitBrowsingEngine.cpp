@@ -31,9 +31,12 @@ std::vector<WebKitWebsiteDataManager*> DataManagers(const WebKitViewSet& views) 
 
 WebKitCookieAcceptPolicy EnginePolicy(CookiePolicy p) {
   switch (p) {
-    case CookiePolicy::AcceptAll: return WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS;
-    case CookiePolicy::Never: return WEBKIT_COOKIE_POLICY_ACCEPT_NEVER;
-    case CookiePolicy::NoThirdParty: break;
+    case CookiePolicy::AcceptAll:
+      return WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS;
+    case CookiePolicy::Never:
+      return WEBKIT_COOKIE_POLICY_ACCEPT_NEVER;
+    case CookiePolicy::NoThirdParty:
+      break;
   }
   return WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY;
 }

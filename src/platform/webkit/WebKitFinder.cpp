@@ -33,10 +33,10 @@ WebKitFindController* WebKitFinder::Controller(int viewIndex) {
                                static_cast<WebKitFinder*>(self)->Shown(c);
                              }),
                              this);
-  w.failed = g_signal_connect(controller, "failed-to-find-text", G_CALLBACK(+[](WebKitFindController* c, gpointer self) {
-                                static_cast<WebKitFinder*>(self)->Report(c, 0);
-                              }),
-                              this);
+  w.failed = g_signal_connect(
+      controller, "failed-to-find-text",
+      G_CALLBACK(+[](WebKitFindController* c, gpointer self) { static_cast<WebKitFinder*>(self)->Report(c, 0); }),
+      this);
   watched_.push_back(std::move(w));
   return controller;
 }

@@ -21,9 +21,7 @@ gboolean PaintBlank(GtkWidget*, cairo_t* cr, gpointer) {
   return FALSE;
 }
 
-Failure NoDocument() {
-  return MakeFailure(err::kNoObject, "La vista no contiene ningún documento", kSource);
-}
+Failure NoDocument() { return MakeFailure(err::kNoObject, "La vista no contiene ningún documento", kSource); }
 
 }  // namespace
 

@@ -94,13 +94,9 @@ WebKitViewSet::~WebKitViewSet() {
   g_object_unref(shared_->overlay);
 }
 
-int WebKitViewSet::Count() const {
-  return static_cast<int>(slots_.size());
-}
+int WebKitViewSet::Count() const { return static_cast<int>(slots_.size()); }
 
-WebView& WebKitViewSet::operator[](int index) {
-  return *slots_.at(static_cast<std::size_t>(index));
-}
+WebView& WebKitViewSet::operator[](int index) { return *slots_.at(static_cast<std::size_t>(index)); }
 
 int WebKitViewSet::FrontIndex() const {
   int front = -1, frontAt = -1;
@@ -125,17 +121,11 @@ WebKitWebView* WebKitViewSet::EngineView(int index) const {
   return slots_.at(static_cast<std::size_t>(index))->engineView();
 }
 
-WebKitSettings* WebKitViewSet::EngineSettings() const {
-  return shared_->settings.get();
-}
+WebKitSettings* WebKitViewSet::EngineSettings() const { return shared_->settings.get(); }
 
-int WebKitViewSet::CreatedViewCount() const {
-  return shared_->createdViews;
-}
+int WebKitViewSet::CreatedViewCount() const { return shared_->createdViews; }
 
-int WebKitViewSet::PlatformWindowCount() const {
-  return shared_->windows.Count();
-}
+int WebKitViewSet::PlatformWindowCount() const { return shared_->windows.Count(); }
 
 std::unique_ptr<WebKitViewSet> CreateWebKitViewSet(GtkOverlay* pageArea, WebViewEvents& events, int count,
                                                    WebKitOptions options) {
