@@ -97,34 +97,6 @@ class CommandViewSet : public WebViewSet {
   std::vector<std::unique_ptr<CommandWebView>> views_;
 };
 
-class FakeLauncher : public Launcher {
- public:
-  Status OpenFile(const std::filesystem::path& file) override {
-    opened.push_back(file);
-    if (failOpen) return MakeFailure(err::kFileNotFound, "no application", "Launcher");
-    return {};
-  }
-  // Looks the names up in `path`, a fake PATH: the folders in order, a program found when its file exists.
-  std::optional<std::filesystem::path> FindProgram(const std::vector<std::string>& names) override {
-    for (const auto& name : names)
-      for (const auto& folder : path)
-        if (std::filesystem::exists(folder / name)) return folder / name;
-    return std::nullopt;
-  }
-  Status Start(const std::filesystem::path& program, const std::vector<std::string>& arguments) override {
-    started.push_back(program);
-    startedArguments.push_back(arguments);
-    if (failStart) return MakeFailure(err::kFileNotFound, "cannot start", "Launcher");
-    return {};
-  }
-  void Beep() override { ++beeps; }
-  std::vector<std::filesystem::path> path;
-  std::vector<std::filesystem::path> opened, started;
-  std::vector<std::vector<std::string>> startedArguments;
-  bool failOpen = false, failStart = false;
-  int beeps = 0;
-};
-
 // The options dialog as a person uses it: `script` runs while the dialog is open, as their clicks.
 class FakeOptionsView : public OptionsDialogView {
  public:

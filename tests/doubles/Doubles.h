@@ -1,6 +1,7 @@
 // Test doubles of the platform contracts, for the logic's unit tests.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -360,6 +361,39 @@ struct NoMenuImages : MenuImages {
 };
 struct NoAddresses : AddressList {
   void FillAddressList(ComboBox&) override {}
+};
+
+// The desktop's launcher: records what it was asked to open or start; `fail*` make it fail.
+class FakeLauncher : public Launcher {
+ public:
+  Status OpenFile(const std::filesystem::path& file) override {
+    opened.push_back(file);
+    if (failOpen) return MakeFailure(err::kFileNotFound, "no application", "Launcher");
+    return {};
+  }
+  // Looks the names up in `path`, a fake PATH: the folders in order, a program found when its file exists.
+  std::optional<std::filesystem::path> FindProgram(const std::vector<std::string>& names) override {
+    for (const auto& name : names)
+      for (const auto& folder : path)
+        if (std::filesystem::exists(folder / name)) return folder / name;
+    return std::nullopt;
+  }
+  Status Start(const std::filesystem::path& program, const std::vector<std::string>& arguments) override {
+    started.push_back(program);
+    startedArguments.push_back(arguments);
+    if (failStart) return MakeFailure(err::kFileNotFound, "cannot start", "Launcher");
+    return {};
+  }
+  void Beep() override {
+    ++beeps;
+    if (onBeep) onBeep();
+  }
+  std::vector<std::filesystem::path> path;
+  std::vector<std::filesystem::path> opened, started;
+  std::vector<std::vector<std::string>> startedArguments;
+  bool failOpen = false, failStart = false;
+  int beeps = 0;
+  std::function<void()> onBeep;  // what else happens at the beep, in order with the rest
 };
 
 }  // namespace kst::test

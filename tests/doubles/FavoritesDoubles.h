@@ -10,7 +10,6 @@
 #include "favorites/FavoritesOrganizer.h"
 #include "platform/FavoritesViews.h"
 #include "platform/HistoryStore.h"
-#include "platform/Launcher.h"
 #include "platform/SplashView.h"
 
 namespace kst::test {
@@ -106,19 +105,6 @@ class FakeCache : public UrlCache {
     std::int64_t expiry = 0;
   };
   std::vector<Record> records;
-};
-
-class FakeFavoritesLauncher : public Launcher {
- public:
-  Status OpenFile(const std::filesystem::path&) override { return {}; }
-  std::optional<std::filesystem::path> FindProgram(const std::vector<std::string>&) override { return std::nullopt; }
-  Status Start(const std::filesystem::path&, const std::vector<std::string>&) override { return {}; }
-  void Beep() override {
-    ++beeps;
-    if (onBeep) onBeep();
-  }
-  int beeps = 0;
-  std::function<void()> onBeep;
 };
 
 class FakeSplash : public SplashView {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "doubles/Doubles.h"
-#include "platform/Launcher.h"
 #include "platform/ObjectTreeView.h"
 #include "platform/SourceViewerView.h"
 
@@ -24,18 +23,6 @@ class FakeSearchBox : public ComboBox {
   std::string text = "INTRODUZCA AQUI EL TEXTO DE LA BUSQUEDA";
   std::vector<std::string> list;
   int focused = 0;
-};
-
-class FakeToolLauncher : public Launcher {
- public:
-  Status OpenFile(const std::filesystem::path& file) override {
-    opened.push_back(file);
-    return {};
-  }
-  std::optional<std::filesystem::path> FindProgram(const std::vector<std::string>&) override { return {}; }
-  Status Start(const std::filesystem::path&, const std::vector<std::string>&) override { return {}; }
-  void Beep() override {}
-  std::vector<std::filesystem::path> opened;
 };
 
 class FakeSourceViewerView : public SourceViewerView {

@@ -318,6 +318,21 @@ TEST_F(HistoryStoreTest, WhatTheWriterFindsIsLoggedOnTheMainLoopThread) {
   EXPECT_EQ(loggedOn, std::vector<std::thread::id>{std::this_thread::get_id()});
 }
 
+// A line the worker reports just before the store goes is logged once, by the destructor, and the
+// task posted for it, run after the store is gone, touches nothing.
+TEST_F(HistoryStoreTest, ALineStillQueuedWhenTheStoreGoesIsLoggedOnceAndItsTaskDoesNothing) {
+  FillHistory();
+  ScribbleOverIndex();
+  auto store = Open();
+  ASSERT_TRUE(store->Flush(10s));
+  EXPECT_TRUE(logged.empty());
+  store.reset();
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_NE(logged[0].find("se ha apartado"), std::string::npos) << logged[0];
+  RunUiTasks();
+  EXPECT_EQ(logged.size(), 1u);
+}
+
 TEST_F(HistoryStoreTest, AFileLockedByAnotherInstanceIsMovedAsideAndBothGoOn) {
   {
     auto store = Open();

@@ -27,7 +27,7 @@ struct Viewer {
   FakeEventLoop loop;
   FakeMessageBox messages{&loop};
   FakeInputBox input{&loop};
-  FakeToolLauncher launcher;
+  FakeLauncher launcher;
   TabModel tabs;
   ErrorLog log{dir / "Errores.Log", clock, [] { return PageInfo{}; }};
   std::shared_ptr<FakeDom> dom;

@@ -15,7 +15,7 @@ struct StartUp {
   FakeClock clock;
   FakeEventLoop loop;
   FakeSplash splash;
-  FakeFavoritesLauncher launcher;
+  FakeLauncher launcher;
   FakeMessageBox messages;
   std::vector<std::string> order;
   StartUp() {

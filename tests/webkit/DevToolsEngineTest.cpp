@@ -6,6 +6,7 @@
 #include "app/BrowserState.h"
 #include "app/Clock.h"
 #include "app/ErrorLog.h"
+#include "doubles/FrameChoiceDoubles.h"
 #include "platform/gtk/AttributeEditorWindow.h"
 #include "platform/gtk/GtkWidgets.h"
 #include "support/PageHost.h"
@@ -15,16 +16,6 @@
 
 namespace kst::test {
 namespace {
-
-class AnswerBox : public InputBox {
- public:
-  std::optional<std::string> Ask(const std::string& prompt, const std::string& title, const std::string&) override {
-    asked.push_back(title + "|" + prompt);
-    return answer;
-  }
-  std::optional<std::string> answer;
-  std::vector<std::string> asked;
-};
 
 struct EditorHost {
   EditorHost() { Gtk::Main::init_gtkmm_internals(); }
@@ -114,7 +105,7 @@ TEST(DevTools, DesignModeOnOneOfTwoFramesThenTypingChangesOnlyThatFrame) {
   SystemClock clock;
   ErrorLog log(dir / "Errores.Log", clock, [] { return PageInfo{}; });
   BrowserState state;
-  AnswerBox input;
+  FakeInputBox input;
   DesignMode design(*host.views, state, input, log);
   ASSERT_TRUE(host.Load(0, host.site.Url("editframes.html")));
   ASSERT_TRUE(PageHost::WaitFor([&] {
@@ -125,7 +116,8 @@ TEST(DevTools, DesignModeOnOneOfTwoFramesThenTypingChangesOnlyThatFrame) {
   input.answer = "1";
   design.Run();
   ASSERT_EQ(input.asked.size(), 1u);
-  EXPECT_EQ(input.asked[0], "MODO DISEÑO|0-Frame menu\r1-Frame main\r\r" + std::string(kDesignModeQuestion));
+  EXPECT_EQ(input.asked[0].title, "MODO DISEÑO");
+  EXPECT_EQ(input.asked[0].prompt, "0-Frame menu\r1-Frame main\r\r" + std::string(kDesignModeQuestion));
   EXPECT_EQ(host.Js(0, "frames[0].document.designMode + ',' + frames[1].document.designMode"), "off,on");
 
   // Typing into each frame: only the one in design mode takes the text.
@@ -150,7 +142,7 @@ TEST(DevTools, DesignModeOnACrossOriginFrameWritesOneLogLine) {
   SystemClock clock;
   ErrorLog log(dir / "Errores.Log", clock, [] { return PageInfo{}; });
   BrowserState state;
-  AnswerBox input;
+  FakeInputBox input;
   DesignMode design(*host.views, state, input, log);
   ASSERT_TRUE(host.Load(0, host.site.Url("crossorigin.html")));
   input.answer = "1";

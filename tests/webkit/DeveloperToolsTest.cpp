@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/Clock.h"
+#include "doubles/Doubles.h"
 #include "platform/gtk/GtkToolWindowLauncher.h"
 #include "platform/gtk/ObjectTreeWindow.h"
 #include "platform/gtk/SourceViewerWindow.h"
@@ -56,18 +57,6 @@ class BoxAnswerer {
   sigc::connection timer_;
 };
 
-class RecordingLauncher final : public Launcher {
- public:
-  Status OpenFile(const std::filesystem::path& file) override {
-    opened.push_back(file);
-    return {};
-  }
-  std::optional<std::filesystem::path> FindProgram(const std::vector<std::string>&) override { return {}; }
-  Status Start(const std::filesystem::path&, const std::vector<std::string>&) override { return {}; }
-  void Beep() override {}
-  std::vector<std::filesystem::path> opened;
-};
-
 struct Tools {
   struct GtkmmReady {
     GtkmmReady() { Gtk::Main::init_gtkmm_internals(); }
@@ -76,7 +65,7 @@ struct Tools {
   Gtk::Window* main = Glib::wrap(GTK_WINDOW(host.window));
   TabModel tabs;
   GtkInputBox input{[this] { return main; }};
-  RecordingLauncher launcher;
+  FakeLauncher launcher;
   SystemClock clock;
   std::filesystem::path folder = [] {
     std::string tmpl = (std::filesystem::temp_directory_path() / "kst-tools-XXXXXX").string();

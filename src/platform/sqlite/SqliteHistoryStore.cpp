@@ -293,6 +293,15 @@ class SqliteHistoryStore final : public HistoryStore {
   void AskForCheck();
   // Hands a line to the error log on the user-interface thread.
   void Report(std::string line);
+  // Lines the worker reported that the user-interface thread has not logged yet. The tasks posted
+  // for them hold only a weak handle: one that runs after the store is gone does nothing, and the
+  // destructor logs what is left, so no line is lost either way.
+  struct PendingLines {
+    std::mutex m;
+    std::vector<std::string> lines;
+    std::function<void(const std::string&)> log;
+    void LogAll();
+  };
   // Reports a failure to write once, until a write works again.
   void ReportFailing(std::string line);
   std::string AsideLine(const Failure& why, const fs::path& aside) const;
@@ -312,12 +321,14 @@ class SqliteHistoryStore final : public HistoryStore {
   std::uint64_t requestedJobs_ = 0, finishedJobs_ = 0;  // visits and checks
   bool checkWanted_ = false, stop_ = false;
   std::thread worker_;
+  std::shared_ptr<PendingLines> pending_ = std::make_shared<PendingLines>();
 };
 
 SqliteHistoryStore::SqliteHistoryStore(fs::path file, HistoryStoreOptions options)
     : file_(std::move(file)), o_(std::move(options)) {
   if (!o_.postToUi) o_.postToUi = PostToMainContext;
   if (!o_.now) o_.now = SystemNow;
+  pending_->log = o_.logError;
   std::string user = o_.userName.empty() ? AccountName() : o_.userName;
   // The visited address is what follows the first "@": one in the name would cut it wrong.
   std::replace(user.begin(), user.end(), '@', '_');
@@ -373,6 +384,7 @@ SqliteHistoryStore::~SqliteHistoryStore() {
   }
   wake_.notify_one();
   worker_.join();
+  pending_->LogAll();
 }
 
 Status SqliteHistoryStore::ForEachRecord(const Visitor& visit) {
@@ -533,10 +545,25 @@ std::string SqliteHistoryStore::AsideLine(const Failure& why, const fs::path& as
                           " y se ha empezado uno nuevo)");
 }
 
+void SqliteHistoryStore::PendingLines::LogAll() {
+  std::vector<std::string> taken;
+  {
+    std::lock_guard lock(m);
+    taken.swap(lines);
+  }
+  for (const auto& line : taken) log(line);
+}
+
 void SqliteHistoryStore::Report(std::string line) {
   if (!o_.logError) return;
   try {
-    o_.postToUi([log = o_.logError, line = std::move(line)] { log(line); });
+    {
+      std::lock_guard lock(pending_->m);
+      pending_->lines.push_back(std::move(line));
+    }
+    o_.postToUi([weak = std::weak_ptr<PendingLines>(pending_)] {
+      if (auto pending = weak.lock()) pending->LogAll();
+    });
   } catch (...) {
   }
 }
