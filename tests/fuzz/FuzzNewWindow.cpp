@@ -1,72 +1,28 @@
 // New-window requests of any kind, under either popup policy, between the other changes of the tab
 // set: every request is decided as the table says and the tab model keeps its invariants.
-#include "doubles/Doubles.h"
+#include "doubles/TabDoubles.h"
 #include "fuzz/FuzzSupport.h"
-#include "tabs/NewWindowHandler.h"
-#include "tabs/TabCommands.h"
 
 namespace {
 
 using namespace kst;
 using namespace kst::test;
 
-struct Model {
-  explicit Model(fuzz::Input& input) : in(input) {
+struct Model : TabWorld {
+  explicit Model(fuzz::Input& input) : TabWorld(fuzz::RunFolder()), in(input) {
     clipboard.text = "http://clip/";
-    // Every nested event loop of the program may run another handler here.
-    for (int i = 0; i < kMaxTabs; ++i) views[i].loop = &loop;
-    tabs.tabSelectionEnabled = 1;
-    strip.Attach(state.tabs);
-    strip.onClick = [this](int p) { tabs.OnTabClicked(p); };
+    NestEveryView();
     for (int i = 0; i < kMaxTabs; ++i) views[i].url = views[i].title = "about:blank";
   }
 
   fuzz::Input& in;
-  FakeClock clock;
-  FakeComboBox url;
-  FakeTabStrip strip;
-  FakeViewSet views;
-  FakeEventLoop loop;
-  FakeMessageBox messages{&loop};
-  FakeClipboard clipboard{&loop};
-  FakeTimer timer;
-  FakeTextBox banner;
-  BrowserState state;
-  ErrorLog log{fuzz::RunFolder() / "Errores.Log", clock, [] { return PageInfo{}; }};
-  TabSet tabs{views, strip, url, state, log};
-  TabCommands commands{tabs, url, views, state, messages, loop, clipboard, log};
-  NewWindowHandler popups{tabs, views, state, banner, timer, loop};
   int nested = 0;  // steps run inside another handler
 
   void Request() {
     const int i = in.Below(strip.Count());
-    NewWindowFacts f;
     const int kind = in.Below(7);
     const std::string href = in.Flag() ? "http://link/" : "";
-    switch (kind) {
-      case 0:
-        f.eventType = "MenuExtUnknown";
-        f.eventSourceHref = href;
-        break;
-      case 1:
-        f.eventType = "click";
-        break;
-      case 2:
-        f.hasActiveElement = false;
-        break;
-      case 3:
-        f.activeHref = "foo:x";
-        f.activeProtocolLong = "Unknown Protocol";
-        break;
-      case 4:
-        f.activeHref = "http://link/";
-        f.activeProtocolLong = "HyperText Transfer Protocol";
-        break;
-      case 5:
-        break;  // window.open without a gesture: the body, no address
-      default:
-        break;  // the view holds no document
-    }
+    NewWindowFacts f = NewWindowRequestOfKind(kind, href);
     f.popupLimitReached = in.Flag();
     if (kind == 6)
       views[i].document.reset();

@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "doubles/Doubles.h"
+#include "doubles/TabDoubles.h"
 #include "nav/PageEvents.h"
-#include "tabs/NewWindowHandler.h"
 #include "unit/TempDir.h"
 
 namespace kst {
@@ -13,31 +12,14 @@ namespace {
 using namespace kst::test;
 
 // The browser's tab model wired to doubles; pages are numbered so that moves can be followed.
-struct Tabs {
-  TempDir dir;
-  FakeClock clock;
-  Journal journal;
-  FakeComboBox url;
-  FakeTabStrip strip;
-  FakeViewSet views{&journal};
-  FakeEventLoop loop;
-  FakeMessageBox messages{&loop};
-  FakeClipboard clipboard{&loop};
-  FakeTimer timer;
-  FakeTextBox banner, tiempo, eventos;
+// The temporary folder comes first: the error log's file is in it.
+struct Tabs : TempDir, TabWorld {
+  FakeTextBox tiempo, eventos;
   FakeProgress progress;
-  BrowserState state;
-  ErrorLog log{dir / "Errores.Log", clock, [] { return PageInfo{}; }};
-  TabSet tabs{views, strip, url, state, log};
-  TabCommands commands{tabs, url, views, state, messages, loop, clipboard, log};
-  NewWindowHandler popups{tabs, views, state, banner, timer, loop};
   int nextPage = 1;
 
-  Tabs() {
+  Tabs() : TabWorld(path()) {
     banner.visible = false;  // hidden until a popup is refused
-    tabs.tabSelectionEnabled = 1;
-    strip.Attach(state.tabs);
-    strip.onClick = [this](int p) { tabs.OnTabClicked(p); };
     views[0].url = "http://p0/";
     views[0].title = "P0";
     views[0].page = nextPage++;

@@ -5,10 +5,8 @@
 #include <cstdlib>
 #include <random>
 
-#include "doubles/Doubles.h"
+#include "doubles/TabDoubles.h"
 #include "nav/PageEvents.h"
-#include "tabs/NewWindowHandler.h"
-#include "tabs/TabCommands.h"
 #include "unit/TempDir.h"
 
 namespace kst {
@@ -16,64 +14,24 @@ namespace {
 
 using namespace kst::test;
 
-struct Model {
-  TempDir dir;
-  FakeClock clock;
-  FakeComboBox url;
-  FakeTabStrip strip;
-  FakeViewSet views;
-  FakeEventLoop loop;
-  FakeMessageBox messages{&loop};
-  FakeClipboard clipboard{&loop};
-  FakeTimer timer;
-  FakeTextBox banner, tiempo, eventos;
+// The temporary folder comes first: the error log's file is in it.
+struct Model : TempDir, TabWorld {
+  FakeTextBox tiempo, eventos;
   FakeProgress progress;
-  BrowserState state;
-  ErrorLog log{dir / "Errores.Log", clock, [] { return PageInfo{}; }};
-  TabSet tabs{views, strip, url, state, log};
-  TabCommands commands{tabs, url, views, state, messages, loop, clipboard, log};
-  NewWindowHandler popups{tabs, views, state, banner, timer, loop};
   PageEvents events{{tiempo, eventos, progress, url}, tabs, views, state, clock, log};
   std::mt19937 rng;
   int pageCounter = 1;
 
-  explicit Model(unsigned seed) : rng(seed) {
+  explicit Model(unsigned seed) : TabWorld(path()), rng(seed) {
     clipboard.text = "http://clip/";
-    // Every nested event loop of the real program (message box, clipboard, document read, the
-    // events pass) may run another handler here.
-    for (int i = 0; i < kMaxTabs; ++i) views[i].loop = &loop;
-    tabs.tabSelectionEnabled = 1;
-    strip.Attach(state.tabs);
-    strip.onClick = [this](int p) { tabs.OnTabClicked(p); };
+    NestEveryView();
     for (int i = 0; i < kMaxTabs; ++i) views[i].url = views[i].title = "about:blank";
   }
   int Rand(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
 
   void RandomRequest() {
     const int i = Rand(strip.Count());
-    NewWindowFacts f;
-    switch (Rand(6)) {
-      case 0:
-        f.eventType = "MenuExtUnknown";
-        f.eventSourceHref = "http://menu/";
-        break;
-      case 1:
-        f.eventType = "click";
-        break;
-      case 2:
-        f.hasActiveElement = false;
-        break;
-      case 3:
-        f.activeHref = "foo:x";
-        f.activeProtocolLong = "Unknown Protocol";
-        break;
-      case 4:
-        f.activeHref = "http://link/";
-        f.activeProtocolLong = "HyperText Transfer Protocol";
-        break;
-      default:
-        break;  // window.open during load: the body, no href
-    }
+    NewWindowFacts f = NewWindowRequestOfKind(Rand(6), "http://menu/");
     views[i].document = NewWindowDocument(f);
     state.popupPolicy = static_cast<std::int16_t>(Rand(2));
     bool cancel = false;
