@@ -68,8 +68,9 @@ void ObjectTree::Build() {
   view_.ShowLoadingNotice(true);
   p_.loop.RunPending();  // the notice is painted before the walk
   auto items = std::make_shared<std::vector<TreeItem>>();
-  // The items selected so far go with the old tree.
+  // The items selected so far go with the old tree; the new ones stand for elements once shown.
   reads_.clear();
+  std::vector<ElementsRead> reads;
   if (p_.outline) p_.outline->Clear();
   // Read after the passes above: they may have switched tabs.
   WebView& page = p_.views[p_.tabs.ActiveIndex()];
@@ -82,7 +83,7 @@ void ObjectTree::Build() {
     if (!elements) return;
     const auto first = static_cast<std::int32_t>(items->size());
     AppendElementItems(*elements, frame, top, *items);
-    if (kept) reads_.push_back({first, static_cast<std::int32_t>(elements->size()), std::move(*kept)});
+    if (kept) reads.push_back({first, static_cast<std::int32_t>(elements->size()), std::move(*kept)});
   };
   if (PageHasFrames(page)) {
     auto doc = page.Document();
@@ -106,6 +107,7 @@ void ObjectTree::Build() {
     }
   }
   items_ = items;
+  reads_ = std::move(reads);
   view_.SetItems(items_);
   view_.ShowLoadingNotice(false);
 }

@@ -86,6 +86,23 @@ TEST(ElementOutline, TreeRebuildAndCloseTakeTheOutlineAway) {
   EXPECT_EQ(t.outline.calls, (Calls{"clear", "clear"}));
 }
 
+TEST(ElementOutline, SelectionHandledWhileTheTreeIsReadAgainOutlinesNothing) {
+  Tree t({"", {"HTML", "", "", {{"FRAMESET", "", "", {}}}}, {{"izq", Doc("a", "uno")}, {"der", Doc("b", "dos")}}});
+  // Each read lets events run: a selection made in the old tree arrives meanwhile.
+  bool inside = false;
+  t.dom->beforeRead = [&] {
+    if (inside) return;
+    inside = true;
+    t.tree.OnItemSelected(3);
+    inside = false;
+  };
+  t.outline.calls.clear();
+  t.tree.OnRefresh();
+  t.dom->beforeRead = nullptr;
+  EXPECT_EQ(std::count(t.outline.calls.begin(), t.outline.calls.end(), "clear"), std::ssize(t.outline.calls));
+  EXPECT_EQ(t.Select("P a=uno"), (Calls{"show P#a"}));
+}
+
 TEST(ElementOutline, TreeWhoseReadFailedOutlinesNothing) {
   Tree t({"", Doc("a", "uno"), {}});
   t.dom->failTreeRead = MakeFailure(err::kTimeout, "no responde", "Double");
