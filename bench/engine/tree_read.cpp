@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "platform/webkit/GlibPtr.h"
@@ -42,6 +43,22 @@ void BM_ReadTree(benchmark::State& state) {
   state.counters["elements"] = static_cast<double>(elements);
 }
 
+// The element tree's read: the page also keeps the elements, so that a selected item can be outlined.
+void BM_ReadTreeKeepingElements(benchmark::State& state) {
+  std::size_t elements = 0;
+  for (auto _ : state) {
+    std::optional<ElementCollection> kept;
+    auto tree = root->ReadTree(kept);
+    if (!tree.ok() || !kept) {
+      state.SkipWithError(tree.ok() ? "nothing kept" : tree.failure().description.c_str());
+      return;
+    }
+    elements = tree->size();
+    benchmark::DoNotOptimize(tree);
+  }
+  state.counters["elements"] = static_cast<double>(elements);
+}
+
 void BM_OuterHtmlRoundTrip(benchmark::State& state) {
   std::size_t chars = 0;
   for (auto _ : state) {
@@ -65,6 +82,7 @@ void BM_OneMemberRoundTrip(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ReadTree)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_ReadTreeKeepingElements)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_OuterHtmlRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_OneMemberRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -116,8 +134,11 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   auto tree = reporter.ms.find("BM_ReadTree/min_time:2.000/real_time");
   auto markup = reporter.ms.find("BM_OuterHtmlRoundTrip/min_time:2.000/real_time");
+  auto keeping = reporter.ms.find("BM_ReadTreeKeepingElements/min_time:2.000/real_time");
   if (tree != reporter.ms.end() && markup != reporter.ms.end())
     std::printf("ReadTree / outerHTML round trip = %.2f\n", tree->second / markup->second);
+  if (keeping != reporter.ms.end() && tree != reporter.ms.end())
+    std::printf("ReadTree keeping the elements / ReadTree = %.2f\n", keeping->second / tree->second);
   benchmark::Shutdown();
   root = nullptr;
   views.reset();

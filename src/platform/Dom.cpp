@@ -149,6 +149,22 @@ Result<ElementTree> HtmlElement::ReadTree() const {
   return backend().ReadTree(object_id());
 }
 
+Result<ElementTree> HtmlElement::ReadTree(std::optional<ElementCollection>& elements) const {
+  elements.reset();
+  if (!valid()) return NotAnObject("tree");
+  std::optional<DomObjectId> kept;
+  auto tree = backend().ReadTreeKeepingElements(object_id(), kept);
+  // Held from here on, even when the tree itself failed, so that the backend releases it.
+  if (kept) elements.emplace(shared_backend(), *kept);
+  if (!tree) elements.reset();
+  return tree;
+}
+
+Result<ElementTree> DomBackend::ReadTreeKeepingElements(const DomObjectId& element, std::optional<DomObjectId>& kept) {
+  kept.reset();
+  return ReadTree(element);
+}
+
 Result<std::string> HtmlEvent::Type() const { return GetText("type"); }
 Result<std::optional<HtmlElement>> HtmlEvent::srcElement() const {
   return GetNullableObject<HtmlElement>("srcelement");

@@ -67,6 +67,10 @@ class DomBackend {
   virtual Status Put(const DomObjectId& obj, std::string_view member, const DomValue& value) = 0;
   // The whole element tree under an element, in one round trip.
   virtual Result<ElementTree> ReadTree(const DomObjectId& element) = 0;
+  // The same read, the backend also keeping the elements it lists as a collection (`kept`), item n
+  // being the tree's element n, so that the program can come back to any of them. Nothing kept
+  // when the backend cannot do that; this one never does.
+  virtual Result<ElementTree> ReadTreeKeepingElements(const DomObjectId& element, std::optional<DomObjectId>& kept);
   // Tells the backend that the program no longer holds this object.
   virtual void Release(const DomObjectId& obj) noexcept = 0;
 
@@ -163,6 +167,9 @@ class HtmlElement : public DomRef {
   Result<AttributeCollection> Attributes() const;
   // This element and everything under it, in one round trip.
   Result<ElementTree> ReadTree() const;
+  // The same, with the elements read as a collection in the same order (when the backend can
+  // keep them): item n is the element of the tree's element n.
+  Result<ElementTree> ReadTree(std::optional<ElementCollection>& elements) const;
   // Every attribute's name and value, in one round trip.
   Result<AttributeList> ReadAttributes() const;
 };

@@ -68,6 +68,7 @@ AttributeEditor::Target AttributeEditor::ChosenTarget(WebView& web, bool hasFram
 }
 
 void AttributeEditor::ReadOrWrite(bool write) {
+  ClearOutline();  // whatever this command finds, the last one's element is no longer the one
   loop_.RunPending();
   view_.ShowWorking(write ? kWritingText : kReadingText);
   loop_.RunPending();
@@ -99,6 +100,7 @@ void AttributeEditor::ReadOrWrite(bool write) {
   bool done = false;
   const bool timedOut = !result && TimedOut(result.failure());
   if (result && *result) {
+    Outline((*result)->first);
     const DomValue& answer = (*result)->second;
     if (write) {
       view_.CurrentValueBox().SetText(newValue);
@@ -118,6 +120,7 @@ void AttributeEditor::OnRead() { ReadOrWrite(false); }
 void AttributeEditor::OnWrite() { ReadOrWrite(true); }
 
 void AttributeEditor::OnListAttributes() {
+  ClearOutline();
   WebView& web = ActiveView();
   const bool hasFrames = PageHasFrames(web);
   Target target;
@@ -147,6 +150,7 @@ void AttributeEditor::OnListAttributes() {
   const bool timedOut = !result && TimedOut(result.failure());
   bool listed = false;
   if (result && *result) {
+    Outline((*result)->first);
     const AttributeList& attributes = (*result)->second;
     std::vector<std::string> labels;
     labels.reserve(attributes.entries.size());

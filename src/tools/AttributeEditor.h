@@ -1,6 +1,7 @@
 // The attribute editor ("CambioValor"): reads and writes one attribute of an element found by its
 // id, in the page of the active tab or in the frame chosen in its list, and lists an element's
-// attributes. Every command reads the page afresh; nothing reaches the error log.
+// attributes. Every command reads the page afresh; nothing reaches the error log. The element a
+// command found is outlined in the page until the next command or the window goes.
 #pragma once
 
 #include <optional>
@@ -10,6 +11,7 @@
 #include "platform/AttributeEditorView.h"
 #include "platform/Dialogs.h"
 #include "platform/Dom.h"
+#include "platform/ElementOutline.h"
 #include "platform/EventLoop.h"
 #include "platform/WebView.h"
 
@@ -32,8 +34,8 @@ extern const char* const kAttributeEditorHelp;
 class AttributeEditor {
  public:
   AttributeEditor(AttributeEditorView& view, WebViewSet& views, const BrowserState& state, MessageBox& messages,
-                  EventLoop& loop)
-      : view_(view), views_(views), state_(state), messages_(messages), loop_(loop) {}
+                  EventLoop& loop, ElementOutline* outline = nullptr)
+      : view_(view), views_(views), state_(state), messages_(messages), loop_(loop), outline_(outline) {}
 
   enum class Field { Id, Attribute, NewValue, ListId };
 
@@ -44,6 +46,8 @@ class AttributeEditor {
   void OnListAttributes();  // "Buscar &Objeto"
   void OnHelp();
   void OnClose() { view_.Close(); }
+  // The window has gone, whichever way it was closed.
+  void OnClosed() { ClearOutline(); }
   // Enter (13) in the id or attribute box reads; in the list's id box it lists.
   void OnKeyDown(Field field, int keyCode);
 
@@ -60,12 +64,19 @@ class AttributeEditor {
   // The frame the list chooses, when the page has frames ("FrameSeleccionado").
   Target ChosenTarget(WebView& view, bool hasFrames);
   void ReadOrWrite(bool write);
+  void Outline(const HtmlElement& element) {
+    if (outline_) outline_->Show(element);
+  }
+  void ClearOutline() {
+    if (outline_) outline_->Clear();
+  }
 
   AttributeEditorView& view_;
   WebViewSet& views_;
   const BrowserState& state_;
   MessageBox& messages_;
   EventLoop& loop_;
+  ElementOutline* outline_;
 };
 
 }  // namespace kst

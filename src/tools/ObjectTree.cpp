@@ -68,15 +68,22 @@ void ObjectTree::Build() {
   view_.ShowLoadingNotice(true);
   p_.loop.RunPending();  // the notice is painted before the walk
   auto items = std::make_shared<std::vector<TreeItem>>();
+  // The items selected so far go with the old tree; the new ones stand for elements once shown.
+  reads_.clear();
+  std::vector<ElementsRead> reads;
+  if (p_.outline) p_.outline->Clear();
   // Read after the passes above: they may have switched tabs.
   WebView& page = p_.views[p_.tabs.ActiveIndex()];
   auto addDocument = [&](const Result<HtmlDocument>& doc, int frame, std::int32_t top) {
     if (!doc) return;
     auto root = doc->documentElement();
     if (!root) return;
-    auto elements = root->ReadTree();
+    std::optional<ElementCollection> kept;
+    auto elements = root->ReadTree(kept);
     if (!elements) return;
+    const auto first = static_cast<std::int32_t>(items->size());
     AppendElementItems(*elements, frame, top, *items);
+    if (kept) reads.push_back({first, static_cast<std::int32_t>(elements->size()), std::move(*kept)});
   };
   if (PageHasFrames(page)) {
     auto doc = page.Document();
@@ -100,6 +107,7 @@ void ObjectTree::Build() {
     }
   }
   items_ = items;
+  reads_ = std::move(reads);
   view_.SetItems(items_);
   view_.ShowLoadingNotice(false);
 }
@@ -134,6 +142,20 @@ void ObjectTree::OnSearch() {
     p_.messages.Show(kNothingFoundMessage, MessageBox::Icon::None);
     return;
   }
+}
+
+void ObjectTree::OnItemSelected(int item) {
+  if (!p_.outline) return;
+  for (const ElementsRead& read : reads_)
+    if (item >= read.first && item - read.first < read.count) {
+      p_.outline->Show(read.elements, item - read.first);
+      return;
+    }
+  p_.outline->Clear();  // a frame's own item
+}
+
+void ObjectTree::OnClosed() {
+  if (p_.outline) p_.outline->Clear();
 }
 
 void ObjectTree::OnResized(int innerWidth, int innerHeight, bool minimized) {

@@ -9,6 +9,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Dom.h"
+#include "platform/ElementOutline.h"
 #include "platform/EventLoop.h"
 #include "platform/ObjectTreeView.h"
 #include "platform/WebView.h"
@@ -24,6 +25,7 @@ struct ObjectTreeParts {
   const TabModel& tabs;
   MessageBox& messages;
   EventLoop& loop;
+  ElementOutline* outline = nullptr;  // shows the selected item's element in the page
 };
 
 // "Frame" + number for a top-level item; tag name + frame number + counter for an element.
@@ -46,6 +48,10 @@ class ObjectTree {
   void OnSearch();
   void OnSearchEnter();
   void OnResized(int innerWidth, int innerHeight, bool minimized);
+  // The person selected item i (0-based): its element, when it stands for one, is outlined.
+  void OnItemSelected(int item);
+  // The window is going away: so does the outline.
+  void OnClosed();
 
   // Builds the whole tree afresh from the page.
   void Build();
@@ -60,6 +66,13 @@ class ObjectTree {
   // 1-based index of the item found last, 0: from the first. A whole number of 32 bits: a tree
   // may have far more than 32767 items.
   int searchPosition_ = 0;
+  // Each document's elements as the tree read kept them: item first + n stands for element n.
+  struct ElementsRead {
+    std::int32_t first;
+    std::int32_t count;
+    ElementCollection elements;
+  };
+  std::vector<ElementsRead> reads_;
 };
 
 }  // namespace kst

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Dom.h"
+#include "platform/ElementOutline.h"
 
 namespace kst::test {
 
@@ -112,7 +113,19 @@ class FakeDom final : public DomBackend {
   }
   Status Put(const DomObjectId&, std::string_view, const DomValue&) override { return Fail("missing"); }
 
-  Result<ElementTree> ReadTree(const DomObjectId& obj) override {
+  Result<ElementTree> ReadTree(const DomObjectId& obj) override { return ReadTreeKeeping(obj, nullptr); }
+  // Keeps the elements as a collection of the page, as the engine does.
+  Result<ElementTree> ReadTreeKeepingElements(const DomObjectId& obj, std::optional<DomObjectId>& kept) override {
+    kept.reset();
+    std::vector<int> elements;
+    auto tree = ReadTreeKeeping(obj, &elements);
+    if (!tree) return tree;
+    const int c = New(Kind::Collection);
+    nodes_[static_cast<std::size_t>(c)].children = std::move(elements);
+    kept = DomObjectId{1, static_cast<std::uint64_t>(c)};
+    return tree;
+  }
+  Result<ElementTree> ReadTreeKeeping(const DomObjectId& obj, std::vector<int>* kept) {
     ++treeReads;
     if (beforeRead) beforeRead();
     if (failTreeRead) return *failTreeRead;
@@ -129,6 +142,7 @@ class FakeDom final : public DomBackend {
       const auto self = static_cast<std::int32_t>(tree.size());
       tree.push_back({n.tag, n.id, static_cast<std::int32_t>(n.children.size()), parent,
                       n.children.empty() ? n.text : std::string()});
+      if (kept) kept->push_back(node);
       for (auto it = n.children.rbegin(); it != n.children.rend(); ++it) stack.emplace_back(*it, self);
     }
     return tree;
@@ -199,6 +213,30 @@ class FakeDom final : public DomBackend {
   std::vector<Node> nodes_;
   int rootDocument_ = -1;
   std::uint64_t generation_ = 0;
+};
+
+// Records what a tool asked of the page's outline, each element named by its tag and id as the page
+// has them ("P#a"; the tag is empty where the page double has none).
+class RecordingOutline final : public ElementOutline {
+ public:
+  void Show(const HtmlElement& element) override {
+    calls.push_back("show " + Describe(element));
+    shown = element;
+  }
+  void Show(const ElementCollection& elements, std::int32_t index) override {
+    auto element = elements.item(index);
+    calls.push_back(element ? "show " + Describe(*element) : "show nothing");
+    if (element) shown = *element;
+  }
+  void Clear() override {
+    calls.push_back("clear");
+    shown.reset();
+  }
+  std::vector<std::string> calls;
+  std::optional<HtmlElement> shown;  // the element last outlined, while it is
+
+ private:
+  static std::string Describe(const HtmlElement& e) { return e.tagName().value_or("") + "#" + e.Id().value_or(""); }
 };
 
 // A view's document for a page spec: the backend is kept alive by the documents it hands out.

@@ -18,6 +18,26 @@ def run_menu(app, caption):
     item.queryAction().doAction(0)
 
 
+# The colour of the outline the tools draw around the element they point at.
+OUTLINE = bytes((224, 33, 138))
+
+
+def outline_on_screen():
+    """Whether any pixel of the screen has the outline's colour."""
+    import gi
+    gi.require_version("Gdk", "3.0")
+    from gi.repository import Gdk
+    root = Gdk.get_default_root_window()
+    shot = Gdk.pixbuf_get_from_window(root, 0, 0, root.get_width(), root.get_height())
+    data, step, width = shot.get_pixels(), shot.get_n_channels(), shot.get_width()
+    at = data.find(OUTLINE)
+    while at >= 0:
+        if (at % shot.get_rowstride()) % step == 0 and (at % shot.get_rowstride()) // step < width:
+            return True
+        at = data.find(OUTLINE, at + 1)
+    return False
+
+
 def window(app, title):
     return kst.wait_find(app, lambda n: kst.role(n) == "frame" and n.name == title, what=f"window {title}",
                          max_depth=1)
@@ -44,6 +64,7 @@ def test_events_viewer_and_attribute_editor():
         editor = window(app, "Cambio de valor de una propiedad de un objeto")
         entries = kst.find_all(editor, lambda n: kst.role(n) == "text")
         wid = kst.x_window(b.proc.pid, "Cambio de valor de una propiedad de un objeto")
+        assert not outline_on_screen(), "an outline before anything was found"
         kst.click_node(entries[0])
         kst.type_text(wid, "árbol")  # accented letters through the entry's input method
         kst.click_node(entries[1])
@@ -51,6 +72,8 @@ def test_events_viewer_and_attribute_editor():
         kst.key(wid, "Return")
         kst.wait_until(lambda: any(kst.text_of(n) == "acentos" for n in kst.find_all(editor, lambda n: kst.role(n) == "text")),
                        what="the value read into Valor en Web")
+        # The element found is outlined in the page.
+        kst.wait_until(outline_on_screen, what="the found element outlined on the screen")
 
         # The exit command closes the tool windows and then the browser.
         run_menu(app, "Salir")

@@ -26,18 +26,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const DomObjectId element{1, 2};
   switch (op) {
     case 0: {
-      auto tree = dom.ReadTree(element);
-      if (!tree) break;
-      const ElementTree& t = *tree;
-      std::vector<std::int64_t> children(t.size(), 0);
-      for (std::size_t i = 0; i < t.size(); ++i) {
-        FUZZ_CHECK((t[i].parent == -1) == (i == 0), "only the first element is without a parent");
-        if (i == 0) continue;
-        FUZZ_CHECK(t[i].parent >= 0 && static_cast<std::size_t>(t[i].parent) < i, "a parent after its child");
-        ++children[static_cast<std::size_t>(t[i].parent)];
+      // The same answer read as a plain tree and as a tree whose elements the page keeps.
+      std::optional<DomObjectId> kept;
+      for (auto tree : {dom.ReadTree(element), dom.ReadTreeKeepingElements(element, kept)}) {
+        if (!tree) continue;
+        const ElementTree& t = *tree;
+        std::vector<std::int64_t> children(t.size(), 0);
+        for (std::size_t i = 0; i < t.size(); ++i) {
+          FUZZ_CHECK((t[i].parent == -1) == (i == 0), "only the first element is without a parent");
+          if (i == 0) continue;
+          FUZZ_CHECK(t[i].parent >= 0 && static_cast<std::size_t>(t[i].parent) < i, "a parent after its child");
+          ++children[static_cast<std::size_t>(t[i].parent)];
+        }
+        for (std::size_t i = 0; i < t.size(); ++i)
+          FUZZ_CHECK(children[i] == t[i].childCount, "an element with another number of children than it says");
       }
-      for (std::size_t i = 0; i < t.size(); ++i)
-        FUZZ_CHECK(children[i] == t[i].childCount, "an element with another number of children than it says");
+      FUZZ_CHECK(!kept || gAnswer.starts_with("[\"k\""), "elements kept by an answer that does not keep them");
       break;
     }
     case 1: {

@@ -67,7 +67,7 @@ Gtk::Button& AttributeEditorWindow::MakeButton(Gtk::Button& button, const char* 
 
 AttributeEditorWindow::AttributeEditorWindow(Gtk::Window& owner, WebViewSet& views, const BrowserState& state,
                                              EventLoop& loop)
-    : logic_(*this, views, state, messages_, loop) {
+    : logic_(*this, views, state, messages_, loop, &outline_) {
   set_title(kAttributeEditorCaption);
   set_icon_name("document-properties");
   set_default_size(Px(5370), Px(4635));
@@ -132,6 +132,7 @@ AttributeEditorWindow::AttributeEditorWindow(Gtk::Window& owner, WebViewSet& vie
   connections_.push_back(attributeEntry_.signal_activate().connect([this] { logic_.OnKeyDown(F::Attribute, 13); }));
   connections_.push_back(newValueEntry_.signal_activate().connect([this] { logic_.OnKeyDown(F::NewValue, 13); }));
   connections_.push_back(listIdEntry_.signal_activate().connect([this] { logic_.OnKeyDown(F::ListId, 13); }));
+  connections_.push_back(signal_hide().connect([this] { logic_.OnClosed(); }));
 
   show_all_children();
   frameBox_.set_no_show_all(true);
@@ -142,6 +143,7 @@ AttributeEditorWindow::AttributeEditorWindow(Gtk::Window& owner, WebViewSet& vie
 
 AttributeEditorWindow::~AttributeEditorWindow() {
   for (auto& c : connections_) c.disconnect();
+  logic_.OnClosed();
 }
 
 void AttributeEditorWindow::ShowWorking(const std::string& text) {

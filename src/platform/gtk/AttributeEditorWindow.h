@@ -9,6 +9,7 @@
 #include "platform/EventLoop.h"
 #include "platform/WebView.h"
 #include "platform/gtk/GtkWidgets.h"
+#include "platform/webkit/WebKitElementOutline.h"
 #include "tools/AttributeEditor.h"
 
 namespace kst {
@@ -82,6 +83,7 @@ class AttributeEditorWindow final : public Gtk::Window, public AttributeEditorVi
   GtkTextBox idBox_{idEntry_}, attributeBox_{attributeEntry_}, newValueBox_{newValueEntry_}, listIdBox_{listIdEntry_};
   LongValueBox currentValueBox_{currentValueEntry_};
   GtkMessageBox messages_{[this]() -> Gtk::Window* { return this; }};
+  WebKitElementOutline outline_;
   AttributeEditor logic_;
   std::vector<sigc::connection> connections_;
 };

@@ -1,6 +1,7 @@
 #include "platform/gtk/ObjectTreeWindow.h"
 
 #include "platform/gtk/Twips.h"
+#include "platform/webkit/WebKitElementOutline.h"
 #include "tools/ToolSearch.h"
 
 namespace kst {
@@ -34,6 +35,7 @@ struct ObjectTreeWindow::Core {
   Proxy view;
   GtkMessageBox messages;
   GtkEventLoop loop;
+  WebKitElementOutline outline;
   std::unique_ptr<ObjectTree> logic;
 };
 
@@ -85,8 +87,8 @@ ObjectTreeWindow::ObjectTreeWindow(const ToolWindowServices& s) : core_(std::mak
   layout_.show_all();
 
   core_->view.window = this;
-  core_->logic =
-      std::make_unique<ObjectTree>(core_->view, ObjectTreeParts{s.views, s.tabs, core_->messages, core_->loop});
+  core_->logic = std::make_unique<ObjectTree>(
+      core_->view, ObjectTreeParts{s.views, s.tabs, core_->messages, core_->loop, &core_->outline});
   // Each handler holds the logic for as long as it runs.
   auto run = [this](void (ObjectTree::*handler)()) {
     return [this, handler] {
@@ -105,6 +107,9 @@ ObjectTreeWindow::ObjectTreeWindow(const ToolWindowServices& s) : core_(std::mak
     if (!gtk_tree_selection_get_selected(tree_.get_selection()->gobj(), nullptr, &row)) return;
     if (const int item = model_->ItemOf(row); item >= 0) onItemSelected(item);
   }));
+  // The page shows the selected item's element until the window goes.
+  onItemSelected = [this](int item) { core_->logic->OnItemSelected(item); };
+  connections_.push_back(signal_hide().connect([this] { core_->logic->OnClosed(); }));
   connections_.push_back(signal_window_state_event().connect([this](GdkEventWindowState* e) {
     minimized_ = (e->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
     return false;
@@ -127,6 +132,7 @@ ObjectTreeWindow::~ObjectTreeWindow() {
   onItemSelected = nullptr;
   activation_.reset();
   core_->view.window = nullptr;
+  core_->logic->OnClosed();
 }
 
 void ObjectTreeWindow::ActivatedFromMenu() {

@@ -10,9 +10,10 @@ namespace {
 //
 // Answers: ["v", value] for plain values (null included), ["o", token, id] for an object,
 // ["e", kind, text] for a failure, ["t", count, [tag names], tag, id, childCount, content, ...] for
-// a tree, ["l", token, [ids]] for a list of objects, ["a", count, [name, value, ...]] for attributes,
-// ["f", token, id, value] for an element and a call's answer, ["g", token, id, count, [name, value,
-// ...]] for an element and its attributes.
+// a tree, ["k", token, id, count, ...] for a tree whose elements the registry also keeps, in the
+// same order, as the collection `id`, ["l", token, [ids]] for a list of objects, ["a", count,
+// [name, value, ...]] for attributes, ["f", token, id, value] for an element and a call's
+// answer, ["g", token, id, count, [name, value, ...]] for an element and its attributes.
 constexpr const char* kRegistry = R"JS(
 (function () {
   'use strict';
@@ -159,7 +160,7 @@ constexpr const char* kRegistry = R"JS(
   // Depth first with an explicit stack: however deep the page, no recursion. Elements go out in
   // document order as (tag number, id, child element count, content); the parent of each follows
   // from the counts, and the tag names travel once, in a table at the front.
-  const tree = (o) => {
+  const tree = (o, keep) => {
     let root = o;
     if (kindOf(o) === 'document') root = o.documentElement;
     if (!root || root.nodeType !== 1) missing('tree');
@@ -167,7 +168,9 @@ constexpr const char* kRegistry = R"JS(
     const xml = root.ownerDocument.contentType !== 'text/html';
     const tags = new Map();
     const tagList = [];
-    const out = ['t', 0, tagList];
+    const out = keep ? ['k', token, 0, 0, tagList] : ['t', 0, tagList];
+    const countAt = keep ? 3 : 1;
+    const kept = keep ? [] : null;
     // A leaf's content is its innerHTML. For the usual leaf, text only, that is its text when
     // nothing in it needs escaping, and asking for the text is much cheaper. Leaves holding
     // comments and the like are found first, in one pass of the engine's own.
@@ -202,10 +205,46 @@ constexpr const char* kRegistry = R"JS(
       budget -= content.length + id.length + 16;
       if (budget < 0) throw new Fail('toobig', '');
       out.push(tag, id, n, content);
+      if (kept !== null) kept.push(el);
       for (let c = el.lastElementChild; c !== null; c = c.previousElementSibling) stack.push(c);
     }
-    out[1] = count;
+    out[countAt] = count;
+    if (kept !== null) {
+      // The program comes back to an element by its place in this read, as to an item of a collection.
+      const id = nextId++;
+      objects.set(id, Object.freeze({ length: kept.length, item: (n) => kept[n] }));
+      out[2] = id;
+    }
     return out;
+  };
+
+  // The box around the element a tool points at. A finished animation that holds its last frame
+  // styles the element from outside the page's own sheets: no attribute, no inline style, nothing
+  // in document.styleSheets or in the markup, and it reaches exactly this element in whichever
+  // frame it lives, which a selector in a user style sheet could not tell apart. Drawn inside the
+  // element's edge so that an element as wide as its frame still shows it. It goes when the page
+  // or the element's frame is left, even into the back-forward cache.
+  const OUTLINE = { outline: '2px solid rgb(224, 33, 138)', outlineOffset: '-2px' };
+  let outlined = null;
+  const unoutline = () => {
+    if (outlined === null) return;
+    const o = outlined;
+    outlined = null;
+    try { o.animation.cancel(); } catch (e) {}
+    try { o.window.removeEventListener('pagehide', o.onHide); } catch (e) {}
+  };
+  // An element, or item n of a collection of them (a tree read's elements).
+  const outline = (o, n) => {
+    unoutline();
+    let el = o;
+    if (typeof n === 'number' && n >= 0) el = typeof o.item === 'function' && n < o.length ? o.item(n) : null;
+    if (!el || kindOf(el) !== 'element') missing('outline');
+    const animation = el.animate([OUTLINE, OUTLINE], { duration: 0, fill: 'forwards' });
+    const shown = { animation, window: el.ownerDocument.defaultView, onHide: null };
+    shown.onHide = () => { if (outlined === shown) unoutline(); };
+    if (shown.window) shown.window.addEventListener('pagehide', shown.onHide);
+    outlined = shown;
+    return ['v', null];
   };
 
   // The elements whose id, in lower case, is the wanted text in lower case, in document order.
@@ -280,6 +319,10 @@ constexpr const char* kRegistry = R"JS(
         for (let i = 0; i + 1 < released.length; i += 2) if (released[i] === token) objects.delete(released[i + 1]);
       }
       if (req.op === 'root') return ref(document);
+      if (req.op === 'unoutline') {
+        unoutline();
+        return ['v', null];
+      }
       if (req.w !== token || !objects.has(req.id)) return ['e', 'stale', ''];
       const o = objects.get(req.id);
       switch (req.op) {
@@ -287,7 +330,8 @@ constexpr const char* kRegistry = R"JS(
         case 'item': return item(o, req.n);
         case 'call': return call(o, req.m, req.a);
         case 'put': return put(o, req.m, req.v);
-        case 'tree': return tree(o);
+        case 'tree': return tree(o, req.k === true);
+        case 'outline': return outline(o, req.n);
         case 'byid': return byId(o, req.m);
         case 'callbyid': return callById(o, req.m, req.c, req.a, req.nf);
         case 'attrsbyid': return attributesById(o, req.m);

@@ -134,7 +134,7 @@ bool ParseAttributePairs(simdjson::ondemand::array& pairs, AttributeList& list) 
 
 }  // namespace
 
-std::string WebKitDom::Request(std::string_view op, const DomObjectId* obj) {
+std::string WebKitDom::Request(std::string_view op, const DomObjectId* obj) const {
   std::string r = "{\"op\":";
   AppendString(r, op);
   if (obj) {
@@ -230,6 +230,54 @@ Result<DomValue> WebKitDom::Exchange(std::string request, std::string_view membe
   return ParseValue(*answer, member);
 }
 
+// The fields of an answer array, read one after another.
+class WebKitDom::AnswerFields {
+ public:
+  explicit AnswerFields(simdjson::ondemand::array& arr) : it_(arr.begin()), end_(arr.end()) {}
+  bool Next(simdjson::ondemand::value& v) {
+    if (started_) ++it_;
+    started_ = true;
+    return it_ != end_ && !(*it_).get(v);
+  }
+  bool Unsigned(std::uint64_t& n) {
+    simdjson::ondemand::value v;
+    return Next(v) && !v.get_uint64().get(n);
+  }
+  bool Signed(std::int64_t& n) {
+    simdjson::ondemand::value v;
+    return Next(v) && !v.get_int64().get(n);
+  }
+  bool Array(simdjson::ondemand::array& a) {
+    simdjson::ondemand::value v;
+    return Next(v) && !v.get_array().get(a);
+  }
+
+ private:
+  decltype(std::declval<simdjson::ondemand::array&>().begin()) it_;
+  decltype(std::declval<simdjson::ondemand::array&>().end()) end_;
+  bool started_ = false;
+};
+
+Result<bool> WebKitDom::ExchangeTagged(std::string request, std::string_view tag, std::string_view member,
+                                       bool nullIsNone, const std::function<bool(AnswerFields&)>& read) {
+  auto sent = Send(std::move(request));
+  if (!sent) return sent.failure();
+  if (!std::string_view(*sent).starts_with("[\"" + std::string(tag) + "\"")) {
+    auto v = ParseValue(*sent, member);
+    if (!v) return v.failure();
+    if (nullIsNone && std::holds_alternative<std::monostate>(*v)) return false;
+    return BadAnswer();
+  }
+  simdjson::padded_string padded(*sent);
+  simdjson::ondemand::document doc;
+  simdjson::ondemand::array arr;
+  if (parser_.iterate(padded).get(doc) || doc.get_array().get(arr)) return BadAnswer();
+  AnswerFields fields(arr);
+  simdjson::ondemand::value skipped;
+  if (!fields.Next(skipped) || !read(fields)) return BadAnswer();  // past the tag
+  return true;
+}
+
 Result<DomValue> WebKitDom::RootDocument() {
   if (!channel_ || !hasDocument_())
     return MakeFailure(err::kNoObject, "La vista no contiene ningún documento", kSource);
@@ -281,11 +329,21 @@ Status WebKitDom::Put(const DomObjectId& obj, std::string_view member, const Dom
   return {};
 }
 
-Result<ElementTree> WebKitDom::ReadTree(const DomObjectId& element) {
-  auto sent = Send(Request("tree", &element));
+Result<ElementTree> WebKitDom::ReadTree(const DomObjectId& element) { return ReadWholeTree(element, nullptr); }
+
+Result<ElementTree> WebKitDom::ReadTreeKeepingElements(const DomObjectId& element, std::optional<DomObjectId>& kept) {
+  kept.reset();
+  return ReadWholeTree(element, &kept);
+}
+
+Result<ElementTree> WebKitDom::ReadWholeTree(const DomObjectId& element, std::optional<DomObjectId>* kept) {
+  std::string request = Request("tree", &element);
+  if (kept) request += ",\"k\":true";
+  auto sent = Send(std::move(request));
   if (!sent) return sent.failure();
   std::string& answer = sent.value();
-  if (!std::string_view(answer).starts_with("[\"t\"")) {
+  const char* tag = kept ? "[\"k\"" : "[\"t\"";
+  if (!std::string_view(answer).starts_with(tag)) {
     auto failure = ParseValue(answer, "tree");
     if (!failure) return failure.failure();
     return BadAnswer();
@@ -296,7 +354,15 @@ Result<ElementTree> WebKitDom::ReadTree(const DomObjectId& element) {
   simdjson::ondemand::array arr;
   if (parser_.iterate(padded).get(doc) || doc.get_array().get(arr)) return BadAnswer();
   auto it = arr.begin();
-  if (it == arr.end() || ++it == arr.end()) return BadAnswer();  // past the "t"
+  if (it == arr.end() || ++it == arr.end()) return BadAnswer();  // past the tag
+  if (kept) {
+    // Handed to the caller first, so that it is released whatever the rest of the answer holds.
+    DomObjectId list;
+    if ((*it).get_uint64().get(list.world) || ++it == arr.end()) return BadAnswer();
+    if ((*it).get_uint64().get(list.id) || ++it == arr.end()) return BadAnswer();
+    world_ = list.world;
+    *kept = list;
+  }
   std::uint64_t count = 0;
   if ((*it).get_uint64().get(count) || ++it == arr.end()) return BadAnswer();
   // Parent indices are 32-bit, and every element takes at least a few bytes of the answer.
@@ -360,57 +426,37 @@ Result<std::vector<DomObjectId>> WebKitDom::ElementsById(const DomObjectId& docu
   std::string r = Request("byid", &document);
   r += ",\"m\":";
   AppendString(r, id);
-  auto sent = Send(std::move(r));
-  if (!sent) return sent.failure();
-  if (!std::string_view(*sent).starts_with("[\"l\"")) {
-    auto failure = ParseValue(*sent, "all");
-    if (!failure) return failure.failure();
-    return BadAnswer();
-  }
-  simdjson::padded_string padded(*sent);
-  simdjson::ondemand::document doc;
-  simdjson::ondemand::array arr;
-  if (parser_.iterate(padded).get(doc) || doc.get_array().get(arr)) return BadAnswer();
-  auto it = arr.begin();
-  if (it == arr.end() || ++it == arr.end()) return BadAnswer();
-  std::uint64_t world = 0;
-  if ((*it).get_uint64().get(world) || ++it == arr.end()) return BadAnswer();
-  simdjson::ondemand::array ids;
-  if ((*it).get_array().get(ids)) return BadAnswer();
-  world_ = world;
   std::vector<DomObjectId> found;
-  for (auto v : ids) {
-    std::uint64_t n = 0;
-    if (v.get_uint64().get(n)) {
-      for (const DomObjectId& obj : found) Release(obj);
-      return BadAnswer();
+  auto read = ExchangeTagged(std::move(r), "l", "all", false, [&](AnswerFields& fields) {
+    std::uint64_t world = 0;
+    simdjson::ondemand::array ids;
+    if (!fields.Unsigned(world) || !fields.Array(ids)) return false;
+    world_ = world;
+    for (auto v : ids) {
+      std::uint64_t n = 0;
+      if (v.get_uint64().get(n)) {
+        for (const DomObjectId& obj : found) Release(obj);
+        found.clear();
+        return false;
+      }
+      found.push_back(DomObjectId{world, n});
     }
-    found.push_back(DomObjectId{world, n});
-  }
+    return true;
+  });
+  if (!read) return read.failure();
   return found;
 }
 
 Result<AttributeList> WebKitDom::ReadAttributes(const DomObjectId& element) {
-  auto sent = Send(Request("attrs", &element));
-  if (!sent) return sent.failure();
-  if (!std::string_view(*sent).starts_with("[\"a\"")) {
-    auto failure = ParseValue(*sent, "attributes");
-    if (!failure) return failure.failure();
-    return BadAnswer();
-  }
-  simdjson::padded_string padded(*sent);
-  simdjson::ondemand::document doc;
-  simdjson::ondemand::array arr;
-  if (parser_.iterate(padded).get(doc) || doc.get_array().get(arr)) return BadAnswer();
-  auto it = arr.begin();
-  if (it == arr.end() || ++it == arr.end()) return BadAnswer();
-  std::int64_t count = 0;
-  if ((*it).get_int64().get(count) || ++it == arr.end()) return BadAnswer();
-  simdjson::ondemand::array pairs;
-  if ((*it).get_array().get(pairs)) return BadAnswer();
   AttributeList list;
-  list.count = static_cast<std::int32_t>(count);
-  if (!ParseAttributePairs(pairs, list)) return BadAnswer();
+  auto read = ExchangeTagged(Request("attrs", &element), "a", "attributes", false, [&](AnswerFields& fields) {
+    std::int64_t count = 0;
+    simdjson::ondemand::array pairs;
+    if (!fields.Signed(count) || !fields.Array(pairs)) return false;
+    list.count = static_cast<std::int32_t>(count);
+    return ParseAttributePairs(pairs, list);
+  });
+  if (!read) return read.failure();
   return list;
 }
 
@@ -431,40 +477,30 @@ Result<std::optional<DomBackend::CallAnswer>> WebKitDom::CallFirstById(const Dom
     AppendValue(r, args[i]);
   }
   r += ']';
-  auto sent = Send(std::move(r));
-  if (!sent) return sent.failure();
-  if (!std::string_view(*sent).starts_with("[\"f\"")) {
-    auto v = ParseValue(*sent, method);
-    if (!v) return v.failure();
-    if (std::holds_alternative<std::monostate>(*v)) return std::optional<CallAnswer>();
-    return BadAnswer();
-  }
-  simdjson::padded_string padded(*sent);
-  simdjson::ondemand::document doc;
-  simdjson::ondemand::array arr;
-  if (parser_.iterate(padded).get(doc) || doc.get_array().get(arr)) return BadAnswer();
-  auto it = arr.begin();
-  if (it == arr.end() || ++it == arr.end()) return BadAnswer();
   CallAnswer answer;
-  if ((*it).get_uint64().get(answer.element.world) || ++it == arr.end()) return BadAnswer();
-  if ((*it).get_uint64().get(answer.element.id) || ++it == arr.end()) return BadAnswer();
-  world_ = answer.element.world;
-  simdjson::ondemand::value v;
-  simdjson::ondemand::json_type type;
-  if ((*it).get(v) || v.type().get(type)) return BadAnswer();
-  if (type == simdjson::ondemand::json_type::string) {
-    std::string_view text;
-    if (v.get_string().get(text)) return BadAnswer();
-    answer.answer = std::string(text);
-  } else if (type == simdjson::ondemand::json_type::number) {
-    double d = 0;
-    if (v.get_double().get(d)) return BadAnswer();
-    answer.answer = d;
-  } else if (type == simdjson::ondemand::json_type::boolean) {
-    bool b = false;
-    if (v.get_bool().get(b)) return BadAnswer();
-    answer.answer = b;
-  }
+  auto read = ExchangeTagged(std::move(r), "f", method, true, [&](AnswerFields& fields) {
+    simdjson::ondemand::value v;
+    simdjson::ondemand::json_type type;
+    if (!fields.Unsigned(answer.element.world) || !fields.Unsigned(answer.element.id)) return false;
+    world_ = answer.element.world;
+    if (!fields.Next(v) || v.type().get(type)) return false;
+    if (type == simdjson::ondemand::json_type::string) {
+      std::string_view text;
+      if (v.get_string().get(text)) return false;
+      answer.answer = std::string(text);
+    } else if (type == simdjson::ondemand::json_type::number) {
+      double d = 0;
+      if (v.get_double().get(d)) return false;
+      answer.answer = d;
+    } else if (type == simdjson::ondemand::json_type::boolean) {
+      bool b = false;
+      if (v.get_bool().get(b)) return false;
+      answer.answer = b;
+    }
+    return true;
+  });
+  if (!read) return read.failure();
+  if (!*read) return std::optional<CallAnswer>();
   return std::optional<CallAnswer>(std::move(answer));
 }
 
@@ -473,31 +509,27 @@ Result<std::optional<DomBackend::ElementAttributes>> WebKitDom::FirstAttributesB
   std::string r = Request("attrsbyid", &document);
   r += ",\"m\":";
   AppendString(r, id);
-  auto sent = Send(std::move(r));
-  if (!sent) return sent.failure();
-  if (!std::string_view(*sent).starts_with("[\"g\"")) {
-    auto v = ParseValue(*sent, "attributes");
-    if (!v) return v.failure();
-    if (std::holds_alternative<std::monostate>(*v)) return std::optional<ElementAttributes>();
-    return BadAnswer();
-  }
-  simdjson::padded_string padded(*sent);
-  simdjson::ondemand::document doc;
-  simdjson::ondemand::array arr;
-  if (parser_.iterate(padded).get(doc) || doc.get_array().get(arr)) return BadAnswer();
-  auto it = arr.begin();
-  if (it == arr.end() || ++it == arr.end()) return BadAnswer();
   ElementAttributes found;
-  if ((*it).get_uint64().get(found.element.world) || ++it == arr.end()) return BadAnswer();
-  if ((*it).get_uint64().get(found.element.id) || ++it == arr.end()) return BadAnswer();
-  world_ = found.element.world;
-  std::int64_t count = 0;
-  if ((*it).get_int64().get(count) || ++it == arr.end()) return BadAnswer();
-  found.attributes.count = static_cast<std::int32_t>(count);
-  simdjson::ondemand::array pairs;
-  if ((*it).get_array().get(pairs)) return BadAnswer();
-  if (!ParseAttributePairs(pairs, found.attributes)) return BadAnswer();
+  auto read = ExchangeTagged(std::move(r), "g", "attributes", true, [&](AnswerFields& fields) {
+    std::int64_t count = 0;
+    simdjson::ondemand::array pairs;
+    if (!fields.Unsigned(found.element.world) || !fields.Unsigned(found.element.id)) return false;
+    world_ = found.element.world;
+    if (!fields.Signed(count) || !fields.Array(pairs)) return false;
+    found.attributes.count = static_cast<std::int32_t>(count);
+    return ParseAttributePairs(pairs, found.attributes);
+  });
+  if (!read) return read.failure();
+  if (!*read) return std::optional<ElementAttributes>();
   return std::optional<ElementAttributes>(std::move(found));
+}
+
+std::string WebKitDom::OutlineScript(const DomObjectId* target, std::int32_t index) const {
+  std::string request = target ? Request("outline", target) : Request("unoutline", nullptr);
+  if (target && index >= 0) request += ",\"n\":" + std::to_string(index);
+  request += '}';
+  // Only a page whose world already holds the registry can have an outline or an element of it.
+  return "globalThis.__kestrunDom ? globalThis.__kestrunDom.run(" + request + ") : null";
 }
 
 void WebKitDom::Release(const DomObjectId& obj) noexcept {

@@ -28,6 +28,7 @@ class WebKitDom final : public DomBackend {
   Result<DomValue> Call(const DomObjectId& obj, std::string_view method, const std::vector<DomValue>& args) override;
   Status Put(const DomObjectId& obj, std::string_view member, const DomValue& value) override;
   Result<ElementTree> ReadTree(const DomObjectId& element) override;
+  Result<ElementTree> ReadTreeKeepingElements(const DomObjectId& element, std::optional<DomObjectId>& kept) override;
   void Release(const DomObjectId& obj) noexcept override;
   Result<std::vector<DomObjectId>> ElementsById(const DomObjectId& document, std::string_view id) override;
   Result<AttributeList> ReadAttributes(const DomObjectId& element) override;
@@ -37,14 +38,28 @@ class WebKitDom final : public DomBackend {
   Result<std::optional<ElementAttributes>> FirstAttributesById(const DomObjectId& document,
                                                                std::string_view id) override;
 
+  // The script that draws the program's outline around an element of the view's page, `target`
+  // itself or, with an index, item `index` of that collection (nothing: takes the outline away).
+  // Sent in the program's world without waiting: nothing depends on it.
+  std::string OutlineScript(const DomObjectId* target, std::int32_t index = -1) const;
+  // The engine view the model reads, nullptr once it is gone.
+  WebKitWebView* view() const { return channel_ ? channel_->view() : nullptr; }
+
   // Number of released objects waiting to be sent along with the next call.
   std::size_t PendingReleases() const { return released_.size() / 2; }
 
  private:
-  std::string Request(std::string_view op, const DomObjectId* obj);
+  std::string Request(std::string_view op, const DomObjectId* obj) const;
   Result<std::string> Send(std::string request);
   Result<DomValue> ParseValue(const std::string& answer, std::string_view member);
   Result<DomValue> Exchange(std::string request, std::string_view member);
+  class AnswerFields;
+  // For the reads with an answer of their own, an array tagged `tag`: `read` takes its fields after
+  // the tag (false: not understood). Any other answer is the page's failure, or a plain value, of
+  // which only null is understood, and only with `nullIsNone`. Answers whether the tagged array came.
+  Result<bool> ExchangeTagged(std::string request, std::string_view tag, std::string_view member, bool nullIsNone,
+                              const std::function<bool(AnswerFields&)>& read);
+  Result<ElementTree> ReadWholeTree(const DomObjectId& element, std::optional<DomObjectId>* kept);
 
   ScriptChannel* channel_;
   std::function<bool()> hasDocument_;
