@@ -102,6 +102,20 @@ void EventsViewerFill(benchmark::State& s, bool draw) {
   }
   s.counters["items"] = window.ItemCount();
 }
+// A page requesting 2000 resources while "Seguir" is on: the texts logged one by one, then the
+// pending events run (the list's one update and the drawing).
+void BM_EventsViewerFollow2000(benchmark::State& s) {
+  BrowserState log;
+  EventsViewerWindow window(log);
+  window.show();
+  window.logic().OnFollowChanged(true);
+  for (auto _ : s) {
+    log.EmptyStatusTexts();
+    for (int i = 0; i < 2000; ++i) log.AppendStatusText("http://127.0.0.1:8080/recurso/" + std::to_string(i) + ".png");
+    while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
+  }
+  s.counters["items"] = window.ItemCount();
+}
 void BM_EventsViewerFill5000(benchmark::State& s) { EventsViewerFill(s, false); }
 void BM_EventsViewerFillAndDraw5000(benchmark::State& s) { EventsViewerFill(s, true); }
 
@@ -158,6 +172,9 @@ int main(int argc, char** argv) {
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
       benchmark::RegisterBenchmark("BM_EventsViewerFillAndDraw5000", BM_EventsViewerFillAndDraw5000)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+      benchmark::RegisterBenchmark("BM_EventsViewerFollow2000", BM_EventsViewerFollow2000)
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
     }
