@@ -17,7 +17,6 @@ const char* kEventsCss = R"css(
 EventsViewerWindow::EventsViewerWindow(const BrowserState& state) : logic_(*this, state, messages_) {
   set_title("Eventos");
   set_icon_name("utilities-system-monitor");
-  set_default_size(Px(6585), Px(6975));
   set_type_hint(Gdk::WINDOW_TYPE_HINT_NORMAL);
 
   auto css = Gtk::CssProvider::create();
@@ -39,8 +38,8 @@ EventsViewerWindow::EventsViewerWindow(const BrowserState& state) : logic_(*this
   searchButton_.set_tooltip_text(kSearchToolTip);
   searchButton_.set_size_request(Px(375), Px(345));
   layout_.put(searchButton_, Px(6120), 0);
-  // "Seguir" goes after the designed controls, which keep their places; the window is made wide
-  // enough to show it.
+  // "Seguir" goes after the designed controls, which keep their places; the designed window
+  // (6585 x 6975) is made wide enough to show it.
   followCheck_.set_label(kFollowCaption);
   followCheck_.set_active(false);
   layout_.put(followCheck_, Px(6540), 0);
