@@ -102,6 +102,29 @@ void EventsViewerFill(benchmark::State& s, bool draw) {
   }
   s.counters["items"] = window.ItemCount();
 }
+// A page requesting 2000 resources while "Seguir" is on: the texts logged one by one, then the
+// pending events run (the list's one update and the drawing).
+// With `oneByOne`, every text has a pass of its own: each reaches a list already shown.
+void EventsViewerFollow(benchmark::State& s, bool oneByOne) {
+  BrowserState log;
+  EventsViewerWindow window(log);
+  window.show();
+  window.logic().OnFollowChanged(true);
+  auto runPending = [] {
+    while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
+  };
+  for (auto _ : s) {
+    log.EmptyStatusTexts();
+    for (int i = 0; i < 2000; ++i) {
+      log.AppendStatusText("http://127.0.0.1:8080/recurso/" + std::to_string(i) + ".png");
+      if (oneByOne) runPending();
+    }
+    runPending();
+  }
+  s.counters["items"] = window.ItemCount();
+}
+void BM_EventsViewerFollow2000(benchmark::State& s) { EventsViewerFollow(s, false); }
+void BM_EventsViewerFollow2000OneByOne(benchmark::State& s) { EventsViewerFollow(s, true); }
 void BM_EventsViewerFill5000(benchmark::State& s) { EventsViewerFill(s, false); }
 void BM_EventsViewerFillAndDraw5000(benchmark::State& s) { EventsViewerFill(s, true); }
 
@@ -158,6 +181,12 @@ int main(int argc, char** argv) {
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
       benchmark::RegisterBenchmark("BM_EventsViewerFillAndDraw5000", BM_EventsViewerFillAndDraw5000)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+      benchmark::RegisterBenchmark("BM_EventsViewerFollow2000", BM_EventsViewerFollow2000)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+      benchmark::RegisterBenchmark("BM_EventsViewerFollow2000OneByOne", BM_EventsViewerFollow2000OneByOne)
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
     }

@@ -10,4 +10,17 @@ void BrowserState::SetStartPage(const std::string& page) {
   StartPage = std::move(fixed);
 }
 
+void BrowserState::AppendStatusText(const std::string& text) {
+  if (text::Trim(text).empty()) return;
+  if (statusTextCount == kStatusTextsBeforeWrap) EmptyStatusTexts();
+  statusTexts.at(static_cast<std::size_t>(statusTextCount)) = text;
+  ++statusTextCount;
+  statusTextsChanged.Notify(StatusLogChange::Appended);
+}
+
+void BrowserState::EmptyStatusTexts() {
+  statusTextCount = 0;
+  statusTextsChanged.Notify(StatusLogChange::Emptied);
+}
+
 }  // namespace kst

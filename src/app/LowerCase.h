@@ -7,9 +7,12 @@
 
 namespace kst {
 
-std::string LowerCase(std::string_view utf8);
-
-// Whether `text` contains `part`, both in lower case.
-bool ContainsIgnoringCase(std::string_view text, std::string_view part);
+// Lower case of one character (Latin, Greek and Cyrillic letters; anything else as it is).
+char32_t LowerChar(char32_t c);
+// The text as characters in lower case, one per character of the text (an invalid byte stays
+// one character).
+std::u32string LowerChars(std::string_view utf8);
+// The text in lower case, as UTF-8; an invalid byte stays as it is.
+std::string LowerUtf8(std::string_view utf8);
 
 }  // namespace kst

@@ -87,7 +87,7 @@ void PageEvents::TitleChange(int index, const std::string&) {
     for (int i = 0; i < count && !equal; ++i) equal = text::Trim(c_.address.List(i)) == trimmed;
     if (text::Length(u) > 12 && state_.addressTypedFor != state_.tabs.ActiveIndex()) c_.address.SetText(u);
     if (!equal) c_.address.AddItem(trimmed);
-    state_.statusTextCount = 0;
+    state_.EmptyStatusTexts();
   });
 }
 
@@ -95,12 +95,7 @@ void PageEvents::StatusTextChange(int, const std::string& text) {
   StepRunner run;
   run.Step([&] { c_.statusBox.SetText(text); });
   run.Step([&] { c_.statusBox.SetToolTip(text); });
-  run.Step([&] {
-    if (text::Trim(text).empty()) return;
-    if (state_.statusTextCount == 5000) state_.statusTextCount = 0;
-    state_.statusTexts.at(static_cast<std::size_t>(state_.statusTextCount)) = text;
-    ++state_.statusTextCount;
-  });
+  run.Step([&] { state_.AppendStatusText(text); });
 }
 
 void PageEvents::StartAndStopProgress() {

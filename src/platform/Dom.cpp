@@ -297,7 +297,7 @@ Result<std::vector<DomObjectId>> DomBackend::ElementsById(const DomObjectId& doc
       failed = true;
       return;
     }
-    const std::string wanted = LowerCase(id);
+    const std::string wanted = LowerUtf8(id);
     for (std::int32_t i = 0; i < static_cast<std::int32_t>(*n); ++i) {
       auto item = Item(*allId, i);
       auto* element = item ? std::get_if<DomObjectId>(&*item) : nullptr;
@@ -305,7 +305,7 @@ Result<std::vector<DomObjectId>> DomBackend::ElementsById(const DomObjectId& doc
       auto elementId = Get(*element, "id");
       auto* text = elementId ? std::get_if<std::string>(&*elementId) : nullptr;
       // An element whose id cannot be read does not match.
-      if (text && LowerCase(*text) == wanted)
+      if (text && LowerUtf8(*text) == wanted)
         found.push_back(*element);
       else
         held.push_back(*element);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Widgets.h"
+
 namespace kst {
 
 class EventsViewerView {
@@ -14,7 +16,8 @@ class EventsViewerView {
 
   // The list: top-level items, one per text. Positions are 0-based.
   virtual void ClearItems() = 0;
-  virtual void AddItems(const std::vector<std::string>& labels) = 0;  // appended in order, at once
+  // Appended in order, at once; what is selected and shown stays so.
+  virtual void AddItems(const std::vector<std::string>& labels) = 0;
   virtual int ItemCount() const = 0;
   virtual std::string ItemLabel(int index) const = 0;
   virtual void SelectItem(int index) = 0;
@@ -22,12 +25,12 @@ class EventsViewerView {
   // Left, top, width and height in twips.
   virtual void PlaceList(int left, int top, int width, int height) = 0;
 
-  // The search box: its text and the entries of its drop-down list (kept in the order added).
-  virtual std::string SearchText() const = 0;
-  virtual int SearchEntryCount() const = 0;
-  virtual std::string SearchEntry(int index) const = 0;
-  virtual void AddSearchEntry(const std::string& text) = 0;
-  virtual void FocusSearch() = 0;
+  // The search box; its drop-down list keeps the order texts were added in.
+  virtual ComboBox& SearchBox() = 0;
+
+  // Asks for one call of EventsViewer::OnUpdateDue once the events already pending have run, so
+  // that a burst of status texts reaches the list in one go. Asking again before it comes is a no-op.
+  virtual void ScheduleUpdate() = 0;
 };
 
 }  // namespace kst

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/LowerCase.h"
-
 namespace kst {
 
 void EventsViewer::OnLoad() {
@@ -23,30 +21,59 @@ void EventsViewer::Fill() {
   const int count = std::clamp<int>(state_.statusTextCount, 0, static_cast<int>(state_.statusTexts.size()));
   std::vector<std::string> labels(state_.statusTexts.begin(), state_.statusTexts.begin() + count);
   view_.AddItems(labels);
+  listed_ = count;
+  emptiedSinceUpdate_ = false;
 }
 
-void EventsViewer::RememberSearch() {
-  const std::string text = view_.SearchText();
-  if (text.empty()) return;
-  const int n = view_.SearchEntryCount();
-  for (int i = 0; i < n; ++i)
-    if (view_.SearchEntry(i) == text) return;
-  view_.AddSearchEntry(text);
+void EventsViewer::OnFollowChanged(bool on) {
+  if (on == following()) return;
+  if (!on) {
+    follow_.Reset();
+    return;
+  }
+  // Whatever arrived while the list was a snapshot is read first, so nothing is missed.
+  OnRefresh();
+  follow_ = state_.statusTextsChanged.Add([this](StatusLogChange change) { OnLogChanged(change); });
+}
+
+void EventsViewer::OnLogChanged(StatusLogChange change) {
+  if (change == StatusLogChange::Emptied) emptiedSinceUpdate_ = true;
+  if (updateScheduled_) return;
+  updateScheduled_ = true;
+  view_.ScheduleUpdate();
+}
+
+void EventsViewer::OnUpdateDue() {
+  updateScheduled_ = false;
+  if (!following()) return;
+  if (emptiedSinceUpdate_) {
+    // A new page (or the wrap) emptied the log: the list starts again with it, and so does the search.
+    emptiedSinceUpdate_ = false;
+    view_.ClearItems();
+    listed_ = 0;
+    searchPosition_ = 0;
+  }
+  const int count = std::clamp<int>(state_.statusTextCount, 0, static_cast<int>(state_.statusTexts.size()));
+  if (count <= listed_) return;
+  std::vector<std::string> labels(state_.statusTexts.begin() + listed_, state_.statusTexts.begin() + count);
+  view_.AddItems(labels);
+  listed_ = count;
 }
 
 void EventsViewer::OnSearch() {
   // At most two rounds: from after the last hit to the end, then once more from the first item.
+  ComboBox& box = view_.SearchBox();
   for (;;) {
-    RememberSearch();
+    RememberSearch(box);
     const int count = view_.ItemCount();
     if (searchPosition_ >= count) searchPosition_ = 0;
     const std::int16_t before = searchPosition_;
-    const std::string wanted = LowerCase(view_.SearchText());
+    const std::string wanted = LowerUtf8(box.Text());
     for (int i = searchPosition_ + 1; i <= count; ++i) {
-      if (LowerCase(view_.ItemLabel(i - 1)).find(wanted) == std::string::npos) continue;
+      if (LowerUtf8(view_.ItemLabel(i - 1)).find(wanted) == std::string::npos) continue;
       view_.SelectItem(i - 1);
       view_.FocusList();
-      view_.FocusSearch();
+      box.SetFocus();
       searchPosition_ = static_cast<std::int16_t>(std::min(i, 32767));
       break;
     }
@@ -55,20 +82,20 @@ void EventsViewer::OnSearch() {
       searchPosition_ = 0;
       continue;
     }
-    messages_.Show(kNoMatchesMessage, MessageBox::Icon::None);
+    messages_.Show(kNothingFoundMessage, MessageBox::Icon::None);
     return;
   }
 }
 
 void EventsViewer::OnSearchKeyDown(int keyCode) {
   if (keyCode != 13) return;
-  RememberSearch();
+  RememberSearch(view_.SearchBox());
   OnSearch();
 }
 
 void EventsViewer::OnResize(int innerWidth, int innerHeight, bool minimized) {
-  const int h = kEventsButtonHeight;
-  if (innerHeight - h > 0 && !minimized) view_.PlaceList(0, h, innerWidth, innerHeight - h);
+  if (auto place = PlaceBelowButtons(innerWidth, innerHeight, kEventsButtonHeight, minimized))
+    view_.PlaceList(place->left, place->top, place->width, place->height);
 }
 
 }  // namespace kst

@@ -1,19 +1,21 @@
 // The events viewer ("VEventos"): the status texts the web views reported since the last title
-// change, one item each, searchable. A snapshot: it reads the log when it loads and on refresh.
+// change, one item each, searchable. A snapshot read when it loads and on refresh; while
+// "Seguir" is on, it follows the log as texts arrive.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "app/BrowserState.h"
+#include "app/Observers.h"
 #include "platform/Dialogs.h"
 #include "platform/EventsViewerView.h"
+#include "tools/ToolSearch.h"
 
 namespace kst {
 
 inline constexpr const char* kEventsViewerCaption = "Eventos de la página";
-inline constexpr const char* kEventsSearchPrompt = "INTRODUZCA AQUI EL TEXTO DE LA BUSQUEDA";
-inline constexpr const char* kNoMatchesMessage = "No se encuentran coincidencias";
+inline constexpr const char* kFollowCaption = "Seguir";
 inline constexpr int kEventsButtonHeight = 345;  // the refresh button's designed height, in twips
 
 class EventsViewer {
@@ -29,16 +31,26 @@ class EventsViewer {
   // Inner size of the window in twips.
   void OnResize(int innerWidth, int innerHeight, bool minimized);
 
+  // "Seguir": on, the list is refreshed once and then follows the log; off, it stays a snapshot.
+  void OnFollowChanged(bool on);
+  // The view's scheduled update: what the log gained or lost since the last one reaches the list.
+  void OnUpdateDue();
+
   int searchPosition() const { return searchPosition_; }
+  bool following() const { return follow_.active(); }
 
  private:
   void Fill();
-  void RememberSearch();
+  void OnLogChanged(StatusLogChange change);
 
   EventsViewerView& view_;
   const BrowserState& state_;
   MessageBox& messages_;
   std::int16_t searchPosition_ = 0;  // 1-based item of the last hit; 0: start at the first item
+  Subscription follow_;              // active while "Seguir" is on
+  int listed_ = 0;                   // log slots 0 to listed_ - 1 are in the list
+  bool emptiedSinceUpdate_ = false;
+  bool updateScheduled_ = false;
 };
 
 }  // namespace kst

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/LowerCase.h"  // the letter-case rule of every search
 #include "platform/Widgets.h"
 
 namespace kst {
@@ -17,14 +18,6 @@ inline constexpr const char* kNothingFoundMessage = "No se encuentran coincidenc
 
 // Adds the search box's text to its list unless it is empty or listed already (case counts).
 void RememberSearch(ComboBox& box);
-
-// Lower case of one character (Latin, Greek and Cyrillic letters; anything else as it is).
-char32_t LowerChar(char32_t c);
-// The text as characters in lower case, one per character of the text (an invalid byte stays
-// one character).
-std::u32string LowerChars(std::string_view utf8);
-// The text in lower case, as UTF-8.
-std::string LowerUtf8(std::string_view utf8);
 
 // Place of a window's content below its button row, in twips; nothing when it keeps its place
 // (minimized, or too short for the row).

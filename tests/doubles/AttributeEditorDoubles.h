@@ -215,25 +215,43 @@ class FakeAttributeEditorView : public AttributeEditorView {
 
 class FakeEventsViewerView : public EventsViewerView {
  public:
+  // The search box keeps its entries in the order added and notes its focus in the view's `focus`.
+  class Search final : public ComboBox {
+   public:
+    explicit Search(std::vector<std::string>& focusLog) : focusLog_(focusLog) {}
+    std::string Text() const override { return text; }
+    void SetText(const std::string& t) override { text = t; }
+    void AddItem(const std::string& item) override { list.push_back(item); }
+    int ListCount() const override { return static_cast<int>(list.size()); }
+    std::string List(int index) const override { return list.at(static_cast<std::size_t>(index)); }
+    void SetFocus() override { focusLog_.push_back("search"); }
+    std::string text = "INTRODUZCA AQUI EL TEXTO DE LA BUSQUEDA";
+    std::vector<std::string> list;
+
+   private:
+    std::vector<std::string>& focusLog_;
+  };
+
   void SetCaption(const std::string& c) override { caption = c; }
   void ClearItems() override { items.clear(); }
   void AddItems(const std::vector<std::string>& labels) override {
     items.insert(items.end(), labels.begin(), labels.end());
+    ++appends;
   }
   int ItemCount() const override { return static_cast<int>(items.size()); }
   std::string ItemLabel(int index) const override { return items.at(static_cast<std::size_t>(index)); }
   void SelectItem(int index) override { selected = index; }
   void FocusList() override { focus.push_back("list"); }
   void PlaceList(int left, int top, int width, int height) override { listPlace = {left, top, width, height}; }
-  std::string SearchText() const override { return searchText; }
-  int SearchEntryCount() const override { return static_cast<int>(searchEntries.size()); }
-  std::string SearchEntry(int index) const override { return searchEntries.at(static_cast<std::size_t>(index)); }
-  void AddSearchEntry(const std::string& text) override { searchEntries.push_back(text); }
-  void FocusSearch() override { focus.push_back("search"); }
+  ComboBox& SearchBox() override { return search; }
+  void ScheduleUpdate() override { ++updatesAsked; }
 
-  std::string caption = "Eventos", searchText = "INTRODUZCA AQUI EL TEXTO DE LA BUSQUEDA";
-  std::vector<std::string> items, searchEntries, focus;
+  std::string caption = "Eventos";
+  std::vector<std::string> items, focus;
+  Search search{focus};
   int selected = -1;
+  int appends = 0;       // calls of AddItems
+  int updatesAsked = 0;  // calls of ScheduleUpdate
   std::vector<int> listPlace;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/gtk/EventsViewerWindow.h"
 
+#include <algorithm>
+
 #include "platform/gtk/Twips.h"
 
 namespace kst {
@@ -15,28 +17,35 @@ const char* kEventsCss = R"css(
 EventsViewerWindow::EventsViewerWindow(const BrowserState& state) : logic_(*this, state, messages_) {
   set_title("Eventos");
   set_icon_name("utilities-system-monitor");
-  set_default_size(Px(6585), Px(6975));
   set_type_hint(Gdk::WINDOW_TYPE_HINT_NORMAL);
 
   auto css = Gtk::CssProvider::create();
   css->load_from_data(kEventsCss);
-  searchBox_.get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  searchBox_.get_entry()->get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  searchBox_.get_style_context()->add_class("kst-events-search");
+  searchCombo_.get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  searchCombo_.get_entry()->get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  searchCombo_.get_style_context()->add_class("kst-events-search");
 
   add(layout_);
   refreshButton_.set_image_from_icon_name("view-refresh", Gtk::ICON_SIZE_MENU);
-  refreshButton_.set_tooltip_text("Refrescar");
+  refreshButton_.set_tooltip_text(kRefreshToolTip);
   refreshButton_.set_size_request(Px(375), Px(345));
   layout_.put(refreshButton_, 0, 0);
-  searchBox_.get_entry()->set_text(kEventsSearchPrompt);
-  searchBox_.get_entry()->set_width_chars(1);
-  searchBox_.set_size_request(Px(5685), Px(315));
-  layout_.put(searchBox_, Px(420), Px(30));
+  searchBox_.SetText(kSearchPromptText);
+  searchCombo_.get_entry()->set_width_chars(1);
+  searchCombo_.set_size_request(Px(5685), Px(315));
+  layout_.put(searchCombo_, Px(420), Px(30));
   searchButton_.set_image_from_icon_name("edit-find", Gtk::ICON_SIZE_MENU);
-  searchButton_.set_tooltip_text("Buscar");
+  searchButton_.set_tooltip_text(kSearchToolTip);
   searchButton_.set_size_request(Px(375), Px(345));
   layout_.put(searchButton_, Px(6120), 0);
+  // "Seguir" goes after the designed controls, which keep their places; the designed window
+  // (6585 x 6975) is made wide enough to show it.
+  followCheck_.set_label(kFollowCaption);
+  followCheck_.set_active(false);
+  layout_.put(followCheck_, Px(6540), 0);
+  int followMinimum = 0, followNatural = 0;
+  followCheck_.get_preferred_width(followMinimum, followNatural);
+  set_default_size(std::max(Px(6585), Px(6540) + followNatural + Px(90)), Px(6975));
 
   store_ = Gtk::ListStore::create(columns_);
   list_.set_model(store_);
@@ -57,10 +66,10 @@ EventsViewerWindow::EventsViewerWindow(const BrowserState& state) : logic_(*this
   connections_.push_back(refreshButton_.signal_clicked().connect([this] { logic_.OnRefresh(); }));
   connections_.push_back(searchButton_.signal_clicked().connect([this] { logic_.OnSearch(); }));
   // Enter in the search box searches; typed text reaches the entry through its input method.
-  connections_.push_back(searchBox_.get_entry()->signal_activate().connect([this] { logic_.OnSearchKeyDown(13); }));
-  connections_.push_back(searchBox_.signal_changed().connect([this] {
-    if (quiet_ == 0 && searchBox_.get_active_row_number() >= 0) logic_.OnSearchEntryChosen();
-  }));
+  searchBox_.onEnter = [this] { logic_.OnSearchKeyDown(13); };
+  searchBox_.onPick = [this] { logic_.OnSearchEntryChosen(); };
+  connections_.push_back(
+      followCheck_.signal_toggled().connect([this] { logic_.OnFollowChanged(followCheck_.get_active()); }));
   connections_.push_back(layout_.signal_size_allocate().connect(
       [this](Gtk::Allocation& a) {
         if (a.get_width() == lastWidth_ && a.get_height() == lastHeight_) return;
@@ -77,7 +86,10 @@ EventsViewerWindow::EventsViewerWindow(const BrowserState& state) : logic_(*this
 }
 
 EventsViewerWindow::~EventsViewerWindow() {
+  update_.disconnect();
   for (auto& c : connections_) c.disconnect();
+  searchBox_.onEnter = nullptr;
+  searchBox_.onPick = nullptr;
 }
 
 void EventsViewerWindow::ClearItems() {
@@ -87,10 +99,13 @@ void EventsViewerWindow::ClearItems() {
 }
 
 void EventsViewerWindow::AddItems(const std::vector<std::string>& labels) {
-  // Filled detached from the view, so that it does not follow each row.
-  list_.unset_model();
+  if (labels.empty()) return;
+  // An empty list is filled detached from the view, so that it does not follow each row; texts
+  // added to a list someone may be reading keep its selection and scroll position.
+  const bool detach = store_->children().empty();
+  if (detach) list_.unset_model();
   for (const auto& label : labels) (*store_->append())[columns_.label] = GtkTextBox::Sanitized(label);
-  list_.set_model(store_);
+  if (detach) list_.set_model(store_);
 }
 
 int EventsViewerWindow::ItemCount() const { return static_cast<int>(store_->children().size()); }
@@ -115,17 +130,12 @@ void EventsViewerWindow::PlaceList(int left, int top, int width, int height) {
   layout_.move(listScroll_, Px(left), Px(top));
 }
 
-std::string EventsViewerWindow::SearchText() const {
-  return const_cast<Gtk::ComboBoxText&>(searchBox_).get_entry()->get_text();
+void EventsViewerWindow::ScheduleUpdate() {
+  if (update_.connected()) return;
+  update_ = Glib::signal_idle().connect([this] {
+    logic_.OnUpdateDue();
+    return false;
+  });
 }
-
-void EventsViewerWindow::AddSearchEntry(const std::string& text) {
-  ++quiet_;
-  searchEntries_.push_back(text);
-  searchBox_.append(GtkTextBox::Sanitized(text));
-  --quiet_;
-}
-
-void EventsViewerWindow::FocusSearch() { searchBox_.get_entry()->grab_focus(); }
 
 }  // namespace kst

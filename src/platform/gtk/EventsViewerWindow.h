@@ -1,5 +1,6 @@
 // The events viewer's window ("VEventos"): refresh and search buttons, the search box and the list
-// of status texts at their designed places; the logic decides everything else.
+// of status texts at their designed places, and "Seguir" after them in the same row; the logic
+// decides everything else.
 #pragma once
 
 #include <gtkmm.h>
@@ -9,6 +10,7 @@
 #include "app/BrowserState.h"
 #include "platform/EventsViewerView.h"
 #include "platform/gtk/GtkWidgets.h"
+#include "platform/gtk/ToolWindowCommon.h"
 #include "tools/EventsViewer.h"
 
 namespace kst {
@@ -29,11 +31,8 @@ class EventsViewerWindow final : public Gtk::Window, public EventsViewerView {
   void SelectItem(int index) override;
   void FocusList() override { list_.grab_focus(); }
   void PlaceList(int left, int top, int width, int height) override;
-  std::string SearchText() const override;
-  int SearchEntryCount() const override { return static_cast<int>(searchEntries_.size()); }
-  std::string SearchEntry(int index) const override { return searchEntries_.at(static_cast<std::size_t>(index)); }
-  void AddSearchEntry(const std::string& text) override;
-  void FocusSearch() override;
+  ComboBox& SearchBox() override { return searchBox_; }
+  void ScheduleUpdate() override;
 
  private:
   struct Columns : Gtk::TreeModelColumnRecord {
@@ -43,16 +42,17 @@ class EventsViewerWindow final : public Gtk::Window, public EventsViewerView {
 
   Gtk::Layout layout_;
   Gtk::Button refreshButton_, searchButton_;
-  Gtk::ComboBoxText searchBox_{true};
+  Gtk::ComboBoxText searchCombo_{true};
+  GtkSearchBox searchBox_{searchCombo_};
+  Gtk::CheckButton followCheck_;
   Gtk::ScrolledWindow listScroll_;
   Gtk::TreeView list_;
   Columns columns_;
   Glib::RefPtr<Gtk::ListStore> store_;
-  std::vector<std::string> searchEntries_;
   GtkMessageBox messages_{[this]() -> Gtk::Window* { return this; }};
   EventsViewer logic_;
   std::vector<sigc::connection> connections_;
-  int quiet_ = 0;  // while > 0, the program itself is changing the search box
+  sigc::connection update_;  // the scheduled update of a following list
   int lastWidth_ = -1, lastHeight_ = -1;
 };
 
