@@ -6,17 +6,21 @@
 
 #include "app/AppFolder.h"
 #include "app/Clock.h"
+#include "app/ErrorLog.h"
 #include "app/Splash.h"
 #include "platform/gtk/GtkLauncher.h"
 #include "platform/gtk/GtkWidgets.h"
 #include "platform/gtk/MainWindowGtk.h"
 #include "platform/gtk/SplashGtk.h"
+#include "platform/webkit/AccessibilityBus.h"
 
 namespace {
 
 // The desktop entry and the icon are installed under this name too (set by the build).
 constexpr const char* kApplicationId = KST_APPLICATION_ID;
 constexpr const char* kApplicationName = "Kestrun Browser";
+constexpr const char* kNoAccessibilityBusText =
+    "El bus de accesibilidad no responde: el programa se ejecuta sin accesibilidad";
 
 }  // namespace
 
@@ -24,6 +28,9 @@ int main(int argc, char** argv) {
   // The whole command line is the first address. Neither GTK nor GIO is given any of it, so
   // nothing is parsed or taken away.
   const std::string commandLine = kst::JoinCommandLine(argc, argv);
+
+  // Before GTK and the first web process: a bus that no longer answers would stop both.
+  const std::string deadBus = kst::LeaveDeadAccessibilityBus();
 
   // The window class and the application name match the desktop entry.
   Glib::set_prgname(kApplicationId);
@@ -38,6 +45,15 @@ int main(int argc, char** argv) {
     // person so, and the error log stays silent.
     std::fprintf(stderr,
                  "kestrun: no folder to keep settings in (neither the program's nor the configuration folder)\n");
+  }
+
+  if (!deadBus.empty()) {
+    const std::string line = std::string(kNoAccessibilityBusText) + " (" + deadBus + ")";
+    kst::SystemClock clock;
+    if (appFolder.empty())
+      std::fprintf(stderr, "kestrun: %s\n", line.c_str());
+    else
+      kst::ErrorLog(appFolder / "Errores.Log", clock, [] { return kst::PageInfo{}; }).LogError(line);
   }
 
   // Declared after the application: the window goes first, while GTK is still up.

@@ -9,23 +9,11 @@
 #include <optional>
 #include <string>
 
-#include "platform/webkit/GlibPtr.h"
-#include "platform/webkit/WebKitViewSet.h"
-#include "support/LoopbackServer.h"
+#include "support/BenchWindow.h"
 
 namespace {
 
 using namespace kst;
-
-struct Quiet : WebViewEvents {
-  void BeforeNavigate2(int, const std::string&) override {}
-  void NewWindow2(int, bool& cancel) override { cancel = true; }
-  void DocumentComplete(int, const std::string& url) override { completed = url; }
-  void TitleChange(int, const std::string&) override {}
-  void StatusTextChange(int, const std::string&) override {}
-  void ProgressChange(int, std::int32_t, std::int32_t) override {}
-  std::string completed;
-};
 
 HtmlElement* root = nullptr;
 
@@ -103,27 +91,11 @@ int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
   benchmark::Initialize(&argc, argv);
 
-  kst::test::LoopbackServer server;
-  server.Route("/wide.html", [](const std::string&) {
-    return kst::test::HttpResponse{200, "text/html", kst::test::WidePage(100000), {}};
-  });
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  GtkWidget* overlay = gtk_overlay_new();
-  gtk_container_add(GTK_CONTAINER(overlay), gtk_drawing_area_new());
-  gtk_container_add(GTK_CONTAINER(window), overlay);
-  gtk_window_set_default_size(GTK_WINDOW(window), 1000, 800);
-  Quiet events;
   WebKitOptions options;
   options.scriptTimeoutMs = 30000;
-  auto views = CreateWebKitViewSet(GTK_OVERLAY(overlay), events, 1, options);
-  gtk_widget_show_all(window);
-  const std::string url = server.Url("wide.html");
-  Status navigated = (*views)[0].Navigate(url);
-  if (!navigated.ok() || !gl::WaitOnMainLoop([&] { return events.completed == url; }, 60000)) {
-    std::fprintf(stderr, "the page did not load\n");
-    return 1;
-  }
-  auto doc = (*views)[0].Document();
+  bench::BenchWindow page(1, options);
+  if (!page.LoadWidePage(100000)) return 1;
+  auto doc = page[0].Document();
   if (!doc.ok()) return 1;
   auto element = doc->documentElement();
   if (!element.ok()) return 1;
@@ -141,7 +113,5 @@ int main(int argc, char** argv) {
     std::printf("ReadTree keeping the elements / ReadTree = %.2f\n", keeping->second / tree->second);
   benchmark::Shutdown();
   root = nullptr;
-  views.reset();
-  gtk_widget_destroy(window);
   return 0;
 }

@@ -15,23 +15,12 @@
 
 #include "platform/webkit/GlibPtr.h"
 #include "platform/webkit/WebKitFinder.h"
-#include "platform/webkit/WebKitViewSet.h"
-#include "support/LoopbackServer.h"
+#include "support/BenchWindow.h"
 
 namespace {
 
 using namespace kst;
 using Clock = std::chrono::steady_clock;
-
-struct Quiet : WebViewEvents {
-  void BeforeNavigate2(int, const std::string&) override {}
-  void NewWindow2(int, bool& cancel) override { cancel = true; }
-  void DocumentComplete(int, const std::string& url) override { completed = url; }
-  void TitleChange(int, const std::string&) override {}
-  void StatusTextChange(int, const std::string&) override {}
-  void ProgressChange(int, std::int32_t, std::int32_t) override {}
-  std::string completed;
-};
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -45,31 +34,12 @@ double Ms(Clock::time_point from) { return std::chrono::duration<double, std::mi
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
   const int runs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 21;
-  kst::test::LoopbackServer server;
-  server.Route("/wide.html", [](const std::string&) {
-    return kst::test::HttpResponse{
-        200,
-        "text/html",
-        kst::test::WidePage(std::getenv("KST_ELEMENTS") ? std::atoi(std::getenv("KST_ELEMENTS")) : 100000),
-        {}};
-  });
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  GtkWidget* overlay = gtk_overlay_new();
-  gtk_container_add(GTK_CONTAINER(overlay), gtk_drawing_area_new());
-  gtk_container_add(GTK_CONTAINER(window), overlay);
-  gtk_window_set_default_size(GTK_WINDOW(window), 1000, 800);
-  Quiet events;
-  auto views = CreateWebKitViewSet(GTK_OVERLAY(overlay), events, 1, {});
-  gtk_widget_show_all(window);
-  const std::string url = server.Url("wide.html");
-  if (!(*views)[0].Navigate(url).ok() || !gl::WaitOnMainLoop([&] { return events.completed == url; }, 60000)) {
-    std::fprintf(stderr, "the page did not load\n");
-    return 1;
-  }
-  WebKitWebView* view = views->EngineView(0);
+  bench::BenchWindow page(1);
+  if (!page.LoadWidePage(std::getenv("KST_ELEMENTS") ? std::atoi(std::getenv("KST_ELEMENTS")) : 100000)) return 1;
+  WebKitWebView* view = page.views->EngineView(0);
 
   // The find bar's way: the program's finder, until the first match is shown with its count.
-  WebKitFinder finder(*views);
+  WebKitFinder finder(*page.views);
   unsigned matches = 0;
   bool answered = false, shown = false;
   finder.onFirstMatch = [&] { shown = true; };
@@ -125,7 +95,5 @@ int main(int argc, char** argv) {
   std::printf("find bar, matches counted:                median %.2f ms\n", Median(counted));
   std::printf("window.find round trip:                  median %.2f ms over %d runs\n", b, runs);
   std::printf("find bar / window.find = %.2f\n", a / b);
-  views.reset();
-  gtk_widget_destroy(window);
   return 0;
 }

@@ -1,5 +1,6 @@
-// The history store on a real file: the address-list fill at start-up next to a bare SELECT of the
-// same rows, and how long the user-interface thread waits while pages complete in a row.
+// The history store on a real file: the address-list fill at start-up and the history list's fill
+// (read, filter, four columns, sort), each next to a bare SELECT of the same rows, and how long the
+// user-interface thread waits while pages complete in a row.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "favorites/HistoryAddresses.h"
+#include "favorites/HistoryList.h"
 #include "nav/AddressListModel.h"
 #include "platform/Widgets.h"
 #include "platform/sqlite/SqliteHistoryStore.h"
@@ -102,7 +104,33 @@ void BM_FillAddressListIntoSortedModel(benchmark::State& state) {
 }
 BENCHMARK(BM_FillAddressListIntoSortedModel)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// The floor: one connection, the same query, every column of every row looked at.
+// Keeps the rows as the history list would: what is measured is the fill's side, not a widget's.
+class KeepingList : public HistoryListView {
+ public:
+  void Clear() override { rows.clear(); }
+  Status AddRows(std::vector<HistoryRow> more) override {
+    rows = std::move(more);
+    return {};
+  }
+  std::string SelectedText() const override { return {}; }
+  std::vector<HistoryRow> rows;
+};
+
+void BM_HistoryListFill(benchmark::State& state) {
+  auto& filled = Filled();
+  std::size_t listed = 0;
+  for (auto _ : state) {
+    KeepingList list;
+    auto rows = HistoryRows(*filled.store, 3600);
+    listed = rows.size();
+    (void)list.AddRows(std::move(rows));
+    benchmark::DoNotOptimize(list.rows.data());
+  }
+  state.counters["listed"] = static_cast<double>(listed);
+}
+BENCHMARK(BM_HistoryListFill)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The floor of both fills: one connection, the same query, every column of every row looked at.
 void BM_BareSelect(benchmark::State& state) {
   fs::path file = HistoryFilePath(Filled().home.path);
   std::size_t rows = 0;

@@ -193,6 +193,47 @@ TEST(Processes, ClosingATabWhosePageNeverStopsEndsItsProcessAtOnce) {
   EXPECT_TRUE(PageHost::WaitFor([&] { return Gone(pid); }, 2000));
 }
 
+// The web view inside the first top-level window with that title, or nullptr.
+WebKitWebView* WindowView(const std::string& title) {
+  WebKitWebView* found = nullptr;
+  GList* all = gtk_window_list_toplevels();
+  for (GList* l = all; l && !found; l = l->next) {
+    const char* t = gtk_window_get_title(GTK_WINDOW(l->data));
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(l->data));
+    if (t && title == t && WEBKIT_IS_WEB_VIEW(child)) found = WEBKIT_WEB_VIEW(child);
+  }
+  g_list_free(all);
+  return found;
+}
+
+TEST(Processes, AWindowThePageOpenedShowsTheProgramsOwnPageWhenItsProcessDies) {
+  PageHost host(1);
+  auto none = WebProcessIds();
+  ASSERT_TRUE(host.Load(0, host.site.Url("newwindow.html")));
+  const int opener = NewProcess(none);
+  ASSERT_GT(opener, 0);
+  host.log.onNewWindow = [](int, bool&) {};  // left to the platform: a window of its own
+  host.Js(0, "document.getElementById('abrir').click(); 1");
+  ASSERT_TRUE(PageHost::WaitFor([&] { return WindowsTitled("opener=Ventanas nuevas") == 1; }));
+  WebKitWebView* popup = WindowView("opener=Ventanas nuevas");
+  ASSERT_NE(popup, nullptr);
+  const std::string address = gl::Str(webkit_web_view_get_uri(popup));
+
+  // The window shares its opener's process (window.opener works): both lose their page.
+  ASSERT_EQ(kill(opener, SIGKILL), 0);
+  ASSERT_TRUE(PageHost::WaitFor([&] { return WindowsTitled("La página ha dejado de funcionar") == 1; }));
+  EXPECT_EQ(gl::Str(webkit_web_view_get_uri(popup)), address);
+  EXPECT_EQ(host.views->PlatformWindowCount(), 1);
+  EXPECT_TRUE(PageHost::WaitFor([&] { return host[0].LocationName() == "La página ha dejado de funcionar"; }));
+
+  // "Recargar" in the window loads its own address again.
+  const int hits = host.site.Hits("/popup.html");
+  webkit_web_view_evaluate_javascript(popup, "document.getElementById('recargar').click()", -1, nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
+  EXPECT_TRUE(PageHost::WaitFor([&] { return host.site.Hits("/popup.html") == hits + 1; }));
+  EXPECT_TRUE(PageHost::WaitFor([&] { return WindowsTitled("La página ha dejado de funcionar") == 0; }));
+}
+
 TEST(ProcessEndedPage, TheAddressIsShownAsTextNeverAsMarkup) {
   const std::string page = ProcessEndedPage("http://a.example/?q=\"><script>x</script>&b='c'", ProcessEnd::Crashed);
   EXPECT_EQ(page.find("<script>"), std::string::npos);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/webkit/ProcessNotices.h"
+
 namespace kst {
 
 struct PlatformWindows::Window {
@@ -46,6 +48,13 @@ struct PlatformWindows::Window {
   // Only with a gesture: the window's settings let the engine drop every other request.
   static GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction*, gpointer self) {
     return GTK_WIDGET(static_cast<Window*>(self)->owner->CreateForRequest(view, false));
+  }
+
+  // A window's page whose process died shows what happened, as a tab does.
+  static void OnProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer) {
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+    ShowProcessEndedPage(
+        view, reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? ProcessEnd::MemoryLimit : ProcessEnd::Crashed);
   }
 
   static void OnDestroy(GtkWidget*, gpointer self) {
@@ -99,6 +108,7 @@ PlatformWindows::Window& PlatformWindows::Add(WebKitWebView* opener, bool unaske
   g_signal_connect(w->view, "close", G_CALLBACK(Window::OnClose), w.get());
   g_signal_connect(w->view, "ready-to-show", G_CALLBACK(Window::OnReadyToShow), w.get());
   g_signal_connect(w->view, "create", G_CALLBACK(Window::OnCreate), w.get());
+  g_signal_connect(w->view, "web-process-terminated", G_CALLBACK(Window::OnProcessTerminated), w.get());
   g_signal_connect(w->window, "destroy", G_CALLBACK(Window::OnDestroy), w.get());
   windows_.push_back(std::move(w));
   return *windows_.back();

@@ -1,6 +1,7 @@
 #include "platform/webkit/ProcessNotices.h"
 
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 namespace kst {
 
@@ -91,6 +92,14 @@ GtkWidget* NewUnresponsiveNotice() {
   gtk_info_bar_add_button(GTK_INFO_BAR(bar), kStopCaption, kNoticeStop);
   gtk_widget_set_no_show_all(bar, TRUE);  // shown only while the page does not answer
   return bar;
+}
+
+void ShowProcessEndedPage(WebKitWebView* view, ProcessEnd reason) {
+  const char* at = webkit_web_view_get_uri(view);
+  const std::string uri = at ? at : "";
+  const std::string page = ProcessEndedPage(uri, reason);
+  webkit_web_view_load_alternate_html(view, page.c_str(), uri.empty() ? "about:blank" : uri.c_str(),
+                                      uri.empty() ? nullptr : uri.c_str());
 }
 
 }  // namespace kst

@@ -5,6 +5,7 @@
 #include <string>
 
 typedef struct _GtkWidget GtkWidget;
+typedef struct _WebKitWebView WebKitWebView;
 
 namespace kst {
 
@@ -13,6 +14,10 @@ enum class ProcessEnd { Crashed, MemoryLimit, Stopped };
 // A complete HTML page in Spanish: what happened, the address, and a "Recargar" button (a link
 // with the id "recargar") that loads the address again. The address is escaped, never markup.
 std::string ProcessEndedPage(const std::string& address, ProcessEnd reason);
+
+// Shows that page in `view` in place of the page that was lost. Loading it starts a new web
+// process; the address stays the lost page's, so "Recargar" and the address bar both name it.
+void ShowProcessEndedPage(WebKitWebView* view, ProcessEnd reason);
 
 // Response ids of the unresponsive notice's buttons.
 inline constexpr int kNoticeWait = 1;

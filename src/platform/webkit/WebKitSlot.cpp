@@ -1,5 +1,7 @@
 #include "platform/webkit/WebKitSlot.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <exception>
 
@@ -19,6 +21,21 @@ gboolean PaintBlank(GtkWidget*, cairo_t* cr, gpointer) {
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
   return FALSE;
+}
+
+// The engine lets a closed page's objects go over the next moments, and glibc keeps the freed heap
+// for later unless asked to give it back: once things settle, it is.
+void TrimHeapSoon() {
+  static guint pending = 0;
+  if (pending) return;
+  pending = g_timeout_add_seconds(
+      2,
+      [](gpointer) -> gboolean {
+        pending = 0;
+        malloc_trim(0);
+        return G_SOURCE_REMOVE;
+      },
+      nullptr);
 }
 
 Failure NoDocument() { return MakeFailure(err::kNoObject, "La vista no contiene ningún documento", kSource); }
@@ -116,6 +133,7 @@ void WebKitSlot::DropView() {
   gtk_widget_destroy(GTK_WIDGET(view_.get()));
   view_.reset();
   content_.reset();
+  TrimHeapSoon();
 }
 
 Status WebKitSlot::Discard() {

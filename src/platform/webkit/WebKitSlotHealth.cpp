@@ -6,13 +6,7 @@
 namespace kst {
 
 void WebKitSlot::ShowProcessEndedPage(int reason) {
-  if (!view_) return;
-  std::string uri = gl::Str(webkit_web_view_get_uri(view_.get()));
-  std::string page = ProcessEndedPage(uri, static_cast<ProcessEnd>(reason));
-  // Loading it starts a new web process; the address stays the page's, so "Recargar" and the
-  // address bar both name the page that was lost.
-  webkit_web_view_load_alternate_html(view_.get(), page.c_str(), uri.empty() ? "about:blank" : uri.c_str(),
-                                      uri.empty() ? nullptr : uri.c_str());
+  if (view_) kst::ShowProcessEndedPage(view_.get(), static_cast<ProcessEnd>(reason));
 }
 
 void WebKitSlot::OnProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self) {

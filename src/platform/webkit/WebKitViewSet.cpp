@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/webkit/EngineShared.h"
+#include "platform/webkit/GraphicsProbe.h"
 #include "platform/webkit/WebKitSlot.h"
 
 namespace kst {
@@ -72,6 +73,11 @@ WebKitViewSet::WebKitViewSet(GtkOverlay* pageArea, WebViewEvents& events, int co
   WebKitSettings* settings = webkit_settings_new();
   // Without it the engine drops unasked-for popups before the program can see (and block) them.
   webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
+  // Where GL is only software, pages drawn without it look the same, and each tab's process does
+  // not keep a GL context of its own (about half of what a small page costs).
+  static const bool softwareOnly = RendersInSoftwareOnly();
+  if (softwareOnly)
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   shared_ = std::make_unique<EngineShared>(settings);
   shared_->overlay = GTK_OVERLAY(g_object_ref(pageArea));
   shared_->events = &events;
