@@ -175,9 +175,10 @@ TEST(DeveloperTools, ElementTreeOfAFramesetWithACrossOriginFrame) {
   tree.logic().OnLoad();
   tree.logic().Build();
   std::vector<std::string> labels, keys;
-  for (const TreeItem& i : tree.logic().items()) {
-    labels.push_back(i.label);
-    keys.push_back(KeyOf(i));
+  const TreeItems& items = tree.logic().items();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    labels.emplace_back(items.label(i));
+    keys.push_back(KeyOf(items, i));
   }
   // The foreign frame's name cannot be read: it has no item at all.
   EXPECT_EQ(labels, (std::vector<std::string>{"Frame propio", "HTML ", "HEAD ", "META =", "TITLE =Marco A", "BODY ",
@@ -214,7 +215,7 @@ TEST(DeveloperTools, ElementTreeOfAVeryDeepScriptBuiltPage) {
     tree.logic().Build();
     const auto& items = tree.logic().items();
     ASSERT_EQ(items.size(), 100000u + 5u);  // Frame1, HTML, HEAD, BODY, SCRIPT and the divs
-    EXPECT_EQ(items.back().label, "DIV =fondo");
+    EXPECT_EQ(items.label(items.size() - 1), "DIV =fondo");
     tree.SearchBox().SetText("fondo");
     tree.logic().OnSearch();
     EXPECT_EQ(tree.logic().searchPosition(), 5) << "the script that builds it says fondo first";

@@ -13,7 +13,7 @@ struct ObjectTreeWindow::Core {
     void ShowLoadingNotice(bool visible) override {
       if (window) window->ShowLoadingNotice(visible);
     }
-    void SetItems(std::shared_ptr<const std::vector<TreeItem>> items) override {
+    void SetItems(std::shared_ptr<const TreeItems> items) override {
       if (window) window->SetItems(std::move(items));
     }
     void SelectItem(int index) override {
@@ -57,7 +57,7 @@ ObjectTreeWindow::ObjectTreeWindow(const ToolWindowServices& s) : core_(std::mak
   layout_.put(searchCombo_, Px(450), Px(30));
   layout_.put(searchButton_, Px(6750), 0);
 
-  model_ = std::make_unique<ElementTreeModel>(std::make_shared<const std::vector<TreeItem>>());
+  model_ = std::make_unique<ElementTreeModel>(std::make_shared<const TreeItems>());
   gtk_tree_view_set_model(tree_.gobj(), model_->model());
   tree_.set_headers_visible(false);
   tree_.set_enable_search(false);  // the window's own search box does that
@@ -135,7 +135,7 @@ void ObjectTreeWindow::ActivatedFromMenu() {
 
 void ObjectTreeWindow::ShowLoadingNotice(bool visible) { notice_.set_visible(visible); }
 
-void ObjectTreeWindow::SetItems(std::shared_ptr<const std::vector<TreeItem>> items) {
+void ObjectTreeWindow::SetItems(std::shared_ptr<const TreeItems> items) {
   ++quietSelection_;
   auto model = std::make_unique<ElementTreeModel>(std::move(items));
   gtk_tree_view_set_model(tree_.gobj(), model->model());

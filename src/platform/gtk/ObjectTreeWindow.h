@@ -31,7 +31,7 @@ class ObjectTreeWindow final : public Gtk::Window, public ObjectTreeView {
   // ObjectTreeView
   ComboBox& SearchBox() override { return searchBox_; }
   void ShowLoadingNotice(bool visible) override;
-  void SetItems(std::shared_ptr<const std::vector<TreeItem>> items) override;
+  void SetItems(std::shared_ptr<const TreeItems> items) override;
   void SelectItem(int index) override;
   void FocusTree() override { tree_.grab_focus(); }
   int ButtonHeight() const override { return 345; }
