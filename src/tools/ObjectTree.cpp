@@ -89,31 +89,38 @@ void ObjectTree::Build() {
   auto items = std::make_shared<TreeItems>();
   // Read after the passes above: they may have switched tabs.
   WebView& page = p_.views[p_.tabs.ActiveIndex()];
+  // Any other failed read leaves its part of the tree out without a word; a page that does not
+  // answer is said, or the person would take an empty tree for the page's.
+  bool timedOut = false;
+  auto read = [&](const auto& result) {
+    if (!result && result.failure().number == err::kTimeout) timedOut = true;
+    return result.ok();
+  };
   auto addDocument = [&](const Result<HtmlDocument>& doc, int frame, std::int32_t top) {
-    if (!doc) return;
+    if (!read(doc)) return;
     auto root = doc->documentElement();
-    if (!root) return;
+    if (!read(root)) return;
     auto elements = root->ReadTree();
-    if (!elements) return;
+    if (!read(elements)) return;
     AppendElementItems(*elements, frame, top, *items);
   };
   if (PageHasFrames(page)) {
     auto doc = page.Document();
-    auto own = doc ? doc->frames() : Result<HtmlWindow>(doc.failure());
-    const std::int32_t count = own ? own->length().value_or(0) : 0;
+    auto own = read(doc) ? doc->frames() : Result<HtmlWindow>(doc.failure());
+    const std::int32_t count = read(own) ? own->length().value_or(0) : 0;
     for (std::int32_t n = 0; n < count; ++n) {
       auto frame = own->ItemFrame(n);
-      if (!frame) continue;
+      if (!read(frame)) continue;
       auto name = frame->Name();
-      if (!name) continue;  // no item for the frame, so nothing of it can be shown
+      if (!read(name)) continue;  // no item for the frame, so nothing of it can be shown
       const std::int32_t top = AddTopItem(*items, n, "Frame " + *name);
       if (top >= 0) addDocument(frame->Document(), n, top);
     }
   } else {
     auto doc = page.Document();
-    auto own = doc ? doc->frames() : Result<HtmlWindow>(doc.failure());
-    auto name = own ? own->Name() : Result<std::string>(own.failure());
-    if (name) {
+    auto own = read(doc) ? doc->frames() : Result<HtmlWindow>(doc.failure());
+    auto name = read(own) ? own->Name() : Result<std::string>(own.failure());
+    if (read(name)) {
       const std::int32_t top = AddTopItem(*items, 1, "Frame " + *name);
       if (top >= 0) addDocument(doc, 0, top);
     }
@@ -122,6 +129,7 @@ void ObjectTree::Build() {
   items_ = items;
   view_.SetItems(items_);
   view_.ShowLoadingNotice(false);
+  if (timedOut) p_.messages.Show(kObjectTreeNotAnsweringMessage, MessageBox::Icon::Exclamation);
 }
 
 void ObjectTree::OnSearchEnter() {

@@ -90,9 +90,32 @@ TEST(ObjectTree, UnreadableFramesShowWhatTheyCan) {
   EXPECT_EQ(first.Labels(), (std::vector<std::string>{"Frame w", "HTML ="}));
   // A failed read of the whole tree leaves the item of its document alone.
   Tree failed({"", ExamplePage(), {}});
-  failed.dom->failTreeRead = MakeFailure(err::kTimeout, "no answer", "Documento");
+  failed.dom->failTreeRead = MakeFailure(err::kAutomation, "refused", "Documento");
   failed.tree.OnActivated();
   EXPECT_EQ(failed.Labels(), (std::vector<std::string>{"Frame "}));
+  EXPECT_TRUE(failed.messages.shown.empty()) << "nothing is said of a read that failed";
+}
+
+TEST(ObjectTree, APageThatDoesNotAnswerIsSaidAndTheTreeComesBackOnRefresh) {
+  const Failure noAnswer = MakeFailure(err::kTimeout, "no answer", "Documento");
+  // The whole-tree read, then the page's document itself.
+  Tree tree({"", ExamplePage(), {}});
+  tree.dom->failTreeRead = noAnswer;
+  Tree document({"", ExamplePage(), {}});
+  document.views[0].documentFailure = noAnswer;
+  for (Tree* t : {&tree, &document}) {
+    t->tree.OnActivated();
+    ASSERT_EQ(t->messages.shown.size(), 1u);
+    EXPECT_EQ(t->messages.shown[0].text, "La página no responde: no se han podido leer sus objetos.");
+    EXPECT_EQ(t->messages.shown[0].icon, MessageBox::Icon::Exclamation);
+    EXPECT_FALSE(t->view.notice) << "the notice is gone before the message";
+    t->dom->failTreeRead.reset();
+    t->views[0].documentFailure.reset();
+    t->tree.OnRefresh();
+    EXPECT_EQ(t->Labels().size(), 6u);
+    EXPECT_EQ(t->messages.shown.size(), 1u);
+  }
+  EXPECT_EQ(tree.Labels().front(), "Frame ");
 }
 
 TEST(ObjectTree, DeepTreeIsWalkedWithoutRecursion) {
