@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -10,6 +11,8 @@
 #include "platform/gtk/GtkToolWindowLauncher.h"
 #include "platform/gtk/ObjectTreeWindow.h"
 #include "platform/gtk/SourceViewerWindow.h"
+#include "platform/webkit/ProcessNotices.h"
+#include "platform/webkit/WebKitSlot.h"
 #include "support/PageHost.h"
 
 namespace kst::test {
@@ -223,6 +226,54 @@ TEST(DeveloperTools, ElementTreeOfAVeryDeepScriptBuiltPage) {
     EXPECT_EQ(tree.logic().searchPosition(), 100005);
   }
   EXPECT_EQ(t.host.Js(0, "String(document.getElementsByTagName('div').length)"), "100000");
+}
+
+TEST(DeveloperTools, APageThatNeverAnswersIsSaidAndTheWindowsStayUsable) {
+  using Clock = std::chrono::steady_clock;
+  Tools t;
+  const std::string busy = t.host.site.Url("busy.html");
+  ASSERT_TRUE(t.host.Load(0, busy));
+  ASSERT_TRUE(t.host.Load(1, t.host.site.Url("plain.html")));
+  t.host.Js(0, "setTimeout(function () { while (true) {} }, 0); 1");
+  PageHost::Pump(300);
+  // While the viewer waits on the stuck page, the program keeps answering: the other tab's
+  // document is read meanwhile.
+  bool otherTabRead = false;
+  sigc::connection probe = Glib::signal_timeout().connect(
+      [&] {
+        otherTabRead = t.host[1].Document().ok();
+        return !otherTabRead;
+      },
+      200);
+
+  SourceViewerWindow viewer(t.services);
+  auto start = Clock::now();
+  viewer.logic().OnLoad();
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(6));
+  probe.disconnect();
+  EXPECT_TRUE(otherTabRead);
+  EXPECT_EQ(t.boxes.messages, std::vector<std::string>{kSourceNotAnsweringMessage});
+  EXPECT_EQ(viewer.SourceText(), "");
+
+  ObjectTreeWindow tree(t.services);
+  tree.logic().OnLoad();
+  start = Clock::now();
+  tree.logic().OnActivated();
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(6));
+  EXPECT_EQ(t.boxes.messages, (std::vector<std::string>{kSourceNotAnsweringMessage, kObjectTreeNotAnsweringMessage}));
+  EXPECT_TRUE(tree.logic().items().empty());
+
+  // "Detener" in the main window's notice ends the page; both windows then read what the tab shows.
+  auto* slot = dynamic_cast<WebKitSlot*>(&t.host[0]);
+  ASSERT_NE(slot, nullptr);
+  const std::size_t from = t.host.log.events.size();
+  gtk_info_bar_response(GTK_INFO_BAR(slot->unresponsiveNotice()), kNoticeStop);
+  ASSERT_TRUE(PageHost::WaitFor([&] { return t.host.log.Find(Ev::Complete, 0, busy, from) >= 0; }));
+  viewer.logic().OnRefresh();
+  EXPECT_NE(viewer.SourceText().find("recargar"), std::string::npos) << viewer.SourceText();
+  tree.logic().OnRefresh();
+  EXPECT_GT(tree.logic().items().size(), 1u);
+  EXPECT_EQ(t.boxes.messages.size(), 2u) << "nothing more is said once the page answers";
 }
 
 }  // namespace
