@@ -46,17 +46,6 @@ ObjectTreeWindow::ObjectTreeWindow(const ToolWindowServices& s) : core_(std::mak
   move(Px(315), Px(1095));
   add(layout_);
 
-  MakeImageButton(refreshButton_, "view-refresh", kRefreshToolTip);
-  MakeImageButton(searchButton_, "edit-find", kSearchToolTip);
-  refreshButton_.set_size_request(Px(375), Px(345));
-  searchButton_.set_size_request(Px(375), Px(345));
-  layout_.put(refreshButton_, Px(30), 0);
-  searchCombo_.get_entry()->set_text(kSearchPromptText);
-  searchCombo_.get_entry()->set_width_chars(1);
-  searchCombo_.set_size_request(Px(6285), Px(315));
-  layout_.put(searchCombo_, Px(450), Px(30));
-  layout_.put(searchButton_, Px(6750), 0);
-
   model_ = std::make_unique<ElementTreeModel>(std::make_shared<const TreeItems>());
   gtk_tree_view_set_model(tree_.gobj(), model_->model());
   tree_.set_headers_visible(false);
@@ -95,35 +84,22 @@ ObjectTreeWindow::ObjectTreeWindow(const ToolWindowServices& s) : core_(std::mak
     };
   };
   activation_ = std::make_unique<ToolActivation>(*this, run(&ObjectTree::OnActivated));
-  connections_.push_back(refreshButton_.signal_clicked().connect(run(&ObjectTree::OnRefresh)));
-  connections_.push_back(searchButton_.signal_clicked().connect(run(&ObjectTree::OnSearch)));
-  searchBox_.onPick = run(&ObjectTree::OnSearch);
-  searchBox_.onEnter = run(&ObjectTree::OnSearchEnter);
+  toolbar_.Connect(run(&ObjectTree::OnRefresh), run(&ObjectTree::OnSearch), run(&ObjectTree::OnSearchEnter));
   connections_.push_back(tree_.get_selection()->signal_changed().connect([this] {
     if (quietSelection_ > 0 || !onItemSelected) return;
     GtkTreeIter row;
     if (!gtk_tree_selection_get_selected(tree_.get_selection()->gobj(), nullptr, &row)) return;
     if (const int item = model_->ItemOf(row); item >= 0) onItemSelected(item);
   }));
-  connections_.push_back(signal_window_state_event().connect([this](GdkEventWindowState* e) {
-    minimized_ = (e->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
-    return false;
-  }));
-  connections_.push_back(layout_.signal_size_allocate().connect([this](Gtk::Allocation& a) {
-    const int w = a.get_width(), h = a.get_height();
-    resizeIdle_.disconnect();
-    resizeIdle_ = Glib::signal_idle().connect([this, w, h] {
-      core_->logic->OnResized(Tw(w), Tw(h), minimized_);
-      return false;
-    });
-  }));
+  resize_ = std::make_unique<ToolResize>(*this, layout_, [this](int width, int height, bool minimized) {
+    core_->logic->OnResized(width, height, minimized);
+  });
 }
 
 ObjectTreeWindow::~ObjectTreeWindow() {
   for (auto& c : connections_) c.disconnect();
-  resizeIdle_.disconnect();
-  searchBox_.onPick = nullptr;
-  searchBox_.onEnter = nullptr;
+  resize_.reset();
+  toolbar_.Disconnect();
   onItemSelected = nullptr;
   activation_.reset();
   core_->view.window = nullptr;
