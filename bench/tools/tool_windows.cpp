@@ -2,7 +2,9 @@
 // trip so that the figures read as ratios:
 //   - element tree of a 100,000-element page: activation to the tree shown, and one search over
 //     every label;
-//   - memory of the program (this process) with that tree open, next to the page's markup size;
+//   - memory of the program (this process) with that tree open, next to the page's markup size:
+//     the whole program against the page alone, and what the tree itself adds against the same
+//     window showing the tree of a small page;
 //   - source viewer on a 59,000-character page: opened to its text shown.
 //   xvfb-run -a bench_tools
 #include <gtkmm.h>
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -63,6 +66,27 @@ long RssKiB() {
   return -1;
 }
 
+// Resident memory once it has settled. The engine keeps each script answer in a script context of
+// its own in this process and lets that context go some ten seconds after the last read; a reading
+// taken before then counts the transport of the answer, not what the program keeps.
+long SettledRssKiB() {
+  long last = RssKiB();
+  for (int second = 1; second <= 60; ++second) {
+    gl::WaitOnMainLoop([] { return false; }, 1000);
+    const long now = RssKiB();
+    if (second >= 12 && std::abs(now - last) < 64) return now;
+    last = now;
+  }
+  return last;
+}
+
+// What the allocator has handed out and not had back: the program's own data, without the
+// allocator's free pages and the engine's script heap that make resident memory move.
+long MallocInUseKiB() {
+  const struct mallinfo2 m = mallinfo2();
+  return static_cast<long>((m.uordblks + m.hblkhd) / 1024);
+}
+
 // Runs the main loop until everything pending, drawing included, is done.
 void Settle() {
   for (int i = 0; i < 3; ++i) {
@@ -86,6 +110,9 @@ int main(int argc, char** argv) {
   server.Route("/wide.html", [](const std::string&) {
     return test::HttpResponse{200, "text/html", test::WidePage(100000), {}};
   });
+  server.Route("/small.html", [](const std::string&) {
+    return test::HttpResponse{200, "text/html", "<html><head></head><body><p>x</p></body></html>", {}};
+  });
   const std::string source(59000 - 26, 'a');
   server.Route("/source.html", [&](const std::string&) {
     return test::HttpResponse{200, "text/html", "<html><head></head><body>" + source + "</body></html>", {}};
@@ -100,20 +127,54 @@ int main(int argc, char** argv) {
   Quiet events;
   WebKitOptions options;
   options.scriptTimeoutMs = 30000;
-  auto views = CreateWebKitViewSet(overlay.gobj(), events, 1, options);
+  // Tab 1 holds the large page, tab 0 a small one.
+  auto views = CreateWebKitViewSet(overlay.gobj(), events, 2, options);
   main.show_all();
-  WebView& view = (*views)[0];
-  if (!Load(view, events, server.Url("wide.html"))) {
+  WebView& view = (*views)[1];
+  if (!Load((*views)[0], events, server.Url("small.html")) || !Load(view, events, server.Url("wide.html"))) {
     std::fprintf(stderr, "the page did not load\n");
     return 1;
   }
   TabModel tabs;
+  if (!tabs.Append().ok() || !tabs.SetActive(1).ok()) return 1;
   GtkInputBox input([&] { return &main; });
   NoLauncher launcher;
   SystemClock clock;
   ErrorLog log("", clock, [] { return PageInfo{}; });
   ToolWindowServices services{main, *views, tabs, input, launcher, log, {}};
 
+  Settle();
+  const long rssPage = SettledRssKiB();
+
+  // The window first shows the small page's tree: what it costs by itself is no part of the tree's.
+  if (!tabs.SetActive(0).ok()) return 1;
+  auto tree = std::make_unique<ObjectTreeWindow>(services);
+  tree->logic().OnLoad();
+  tree->show();
+  Settle();
+  tree->logic().OnActivated();
+  Settle();
+  const long rssWindow = SettledRssKiB(), heapWindow = MallocInUseKiB();
+
+  if (!tabs.SetActive(1).ok()) return 1;
+  std::vector<double> shown, searched;
+  for (int i = 0; i < 5; ++i) {
+    const auto t = Steady::now();
+    tree->logic().OnActivated();  // what an activation runs: the passes, the read, the walk, the model
+    Settle();                     // and the tree drawn
+    shown.push_back(Ms(t));
+    // The last label only: the search goes over every item.
+    const TreeItems& all = tree->logic().items();
+    tree->SearchBox().SetText(std::string(all.label(all.size() - 1)));
+    const auto s = Steady::now();
+    tree->logic().OnSearch();
+    searched.push_back(Ms(s));
+    Settle();
+  }
+  const long rssTree = SettledRssKiB(), heapTree = MallocInUseKiB();
+  const std::size_t items = tree->logic().items().size();
+
+  // The markup round trip last: the memory readings above are of the page as it loaded.
   auto root = view.Document()->documentElement().value();
   std::vector<double> outer;
   std::size_t markupBytes = 0;
@@ -123,30 +184,6 @@ int main(int argc, char** argv) {
     outer.push_back(Ms(t));
     if (markup) markupBytes = std::get<std::string>(*markup).size();
   }
-  Settle();
-  const long rssBefore = RssKiB();
-
-  std::vector<double> shown, searched;
-  std::unique_ptr<ObjectTreeWindow> tree;
-  for (int i = 0; i < 5; ++i) {
-    tree = std::make_unique<ObjectTreeWindow>(services);
-    tree->logic().OnLoad();
-    tree->show();
-    Settle();
-    const auto t = Steady::now();
-    tree->logic().OnActivated();  // what an activation runs: the passes, the read, the walk, the model
-    Settle();                     // and the tree drawn
-    shown.push_back(Ms(t));
-    // The last label only: the search goes over every item.
-    tree->SearchBox().SetText(tree->logic().items().back().label);
-    const auto s = Steady::now();
-    tree->logic().OnSearch();
-    searched.push_back(Ms(s));
-    if (i + 1 < 5) tree.reset();
-    Settle();
-  }
-  const long rssTree = RssKiB();
-  const std::size_t items = tree->logic().items().size();
 
   if (!Load(view, events, server.Url("source.html"))) return 1;
   std::vector<double> sourceShown;
@@ -163,9 +200,14 @@ int main(int argc, char** argv) {
   std::printf("outerHTML round trip (%zu bytes): %.1f ms\n", markupBytes, o);
   std::printf("element tree, %zu items, activation to shown: %.1f ms (%.1fx the markup round trip)\n", items, s, s / o);
   std::printf("search over every label: %.2f ms\n", Median(searched));
+  const auto ofMarkup = [&](long kib) { return static_cast<double>(kib) * 1024.0 / static_cast<double>(markupBytes); };
   std::printf("memory of the program: %ld KiB with the page, %ld KiB with the tree open: +%ld KiB = %.2fx the markup\n",
-              rssBefore, rssTree, rssTree - rssBefore,
-              static_cast<double>(rssTree - rssBefore) * 1024.0 / static_cast<double>(markupBytes));
+              rssPage, rssTree, rssTree - rssPage, ofMarkup(rssTree - rssPage));
+  std::printf(
+      "what the tree adds: %ld KiB with the window on a small page, +%ld KiB with this tree = %.2fx the markup"
+      " (memory allocated and in use: +%ld KiB = %.2fx)\n",
+      rssWindow, rssTree - rssWindow, ofMarkup(rssTree - rssWindow), heapTree - heapWindow,
+      ofMarkup(heapTree - heapWindow));
   std::printf("source viewer, 59000 characters, open to text shown: %.1f ms\n", Median(sourceShown));
   tree.reset();
   views.reset();

@@ -1,5 +1,7 @@
 #include "tools/ObjectTree.h"
 
+#include <algorithm>
+
 #include "tools/FrameChoice.h"
 #include "tools/ToolSearch.h"
 
@@ -7,27 +9,38 @@ namespace kst {
 
 namespace {
 
-std::string Blanked(const std::string& content) {
-  std::string out = content;
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 32) c = ' ';
-  return out;
+std::int32_t AddTopItem(TreeItems& items, std::int32_t number, const std::string& label) {
+  if (!items.Add(label, -1, number, 0)) return -1;
+  return static_cast<std::int32_t>(items.size() - 1);
 }
 
-std::int32_t AddTopItem(std::vector<TreeItem>& items, std::int32_t number, std::string label) {
-  items.push_back({std::move(label), -1, number, 0});
-  return static_cast<std::int32_t>(items.size() - 1);
+// Whether `text` holds `lowerWanted` (in lower case already), letter case ignored. Labels are
+// nearly always ASCII: those are compared where they lie, without a lower-case copy each.
+bool ContainsIgnoringCase(std::string_view text, std::string_view lowerWanted) {
+  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!ascii) return LowerUtf8(text).find(lowerWanted) != std::string::npos;
+  const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+  return std::search(text.begin(), text.end(), lowerWanted.begin(), lowerWanted.end(),
+                     [&](char a, char b) { return lower(a) == b; }) != text.end() ||
+         lowerWanted.empty();
 }
 
 }  // namespace
 
-std::string KeyOf(const TreeItem& item) {
-  if (item.counter == 0) return "Frame" + std::to_string(item.frame);
-  const auto blank = item.label.find(' ');
-  return item.label.substr(0, blank) + std::to_string(item.frame) + std::to_string(item.counter);
+std::string KeyOf(const TreeItems& items, std::size_t i) {
+  const TreeItem& item = items[i];
+  if (item.counter == 0) return "Frame" + std::to_string(items.frame(i));
+  const std::string_view label = items.label(i);
+  return std::string(label.substr(0, label.find(' '))) + std::to_string(items.frame(i)) + std::to_string(item.counter);
 }
 
-void AppendElementItems(const ElementTree& elements, int frame, std::int32_t parent, std::vector<TreeItem>& items) {
+void AppendElementItems(const ElementTree& elements, int frame, std::int32_t parent, TreeItems& items) {
+  // Room for exactly what is added, worked out first: grown by doubling, the tree would keep up
+  // to half as much again unused.
+  std::size_t labelBytes = 0;
+  for (const TreeElement& e : elements)
+    labelBytes += e.tagName.size() + 1 + e.id.size() + (e.childCount == 0 ? 1 + e.content.size() : 0);
+  items.Reserve(items.size() + elements.size(), items.LabelBytes() + labelBytes);
   // The walk of the elements, depth first, without recursion: the counter moves on by one for
   // each element's own item and by one more each time an element's walk returns to its parent.
   std::int32_t counter = 1;
@@ -36,15 +49,21 @@ void AppendElementItems(const ElementTree& elements, int frame, std::int32_t par
     std::int32_t childrenLeft;
   };
   std::vector<Open> open;
+  std::string label;
   for (const TreeElement& e : elements) {
     while (!open.empty() && open.back().childrenLeft == 0) {
       open.pop_back();
       ++counter;
     }
-    std::string label = e.tagName + " " + e.id;
-    if (e.childCount == 0) label += "=" + Blanked(e.content);
+    label.assign(e.tagName).append(" ").append(e.id);
+    if (e.childCount == 0) {
+      const std::size_t content = label.size() + 1;
+      label.append("=").append(e.content);
+      for (std::size_t k = content; k < label.size(); ++k)
+        if (static_cast<unsigned char>(label[k]) < 32) label[k] = ' ';
+    }
     const std::int32_t under = open.empty() ? parent : open.back().item;
-    items.push_back({std::move(label), under, frame, counter});
+    if (!items.Add(label, under, frame, counter)) return;  // the labels fill what the tree can hold
     const auto item = static_cast<std::int32_t>(items.size() - 1);
     ++counter;
     if (!open.empty()) --open.back().childrenLeft;
@@ -67,49 +86,58 @@ void ObjectTree::Build() {
   p_.loop.RunPending();
   view_.ShowLoadingNotice(true);
   p_.loop.RunPending();  // the notice is painted before the walk
-  auto items = std::make_shared<std::vector<TreeItem>>();
+  auto items = std::make_shared<TreeItems>();
   // The items selected so far go with the old tree; the new ones stand for elements once shown.
   reads_.clear();
   std::vector<ElementsRead> reads;
   if (p_.outline) p_.outline->Clear();
   // Read after the passes above: they may have switched tabs.
   WebView& page = p_.views[p_.tabs.ActiveIndex()];
+  // Any other failed read leaves its part of the tree out without a word; a page that does not
+  // answer is said, or the person would take an empty tree for the page's.
+  bool timedOut = false;
+  auto read = [&](const auto& result) {
+    if (!result && result.failure().number == err::kTimeout) timedOut = true;
+    return result.ok();
+  };
   auto addDocument = [&](const Result<HtmlDocument>& doc, int frame, std::int32_t top) {
-    if (!doc) return;
+    if (!read(doc)) return;
     auto root = doc->documentElement();
-    if (!root) return;
+    if (!read(root)) return;
     std::optional<ElementCollection> kept;
     auto elements = root->ReadTree(kept);
-    if (!elements) return;
+    if (!read(elements)) return;
     const auto first = static_cast<std::int32_t>(items->size());
     AppendElementItems(*elements, frame, top, *items);
     if (kept) reads.push_back({first, static_cast<std::int32_t>(elements->size()), std::move(*kept)});
   };
   if (PageHasFrames(page)) {
     auto doc = page.Document();
-    auto own = doc ? doc->frames() : Result<HtmlWindow>(doc.failure());
-    const std::int32_t count = own ? own->length().value_or(0) : 0;
+    auto own = read(doc) ? doc->frames() : Result<HtmlWindow>(doc.failure());
+    const std::int32_t count = read(own) ? own->length().value_or(0) : 0;
     for (std::int32_t n = 0; n < count; ++n) {
       auto frame = own->ItemFrame(n);
-      if (!frame) continue;
+      if (!read(frame)) continue;
       auto name = frame->Name();
-      if (!name) continue;  // no item for the frame, so nothing of it can be shown
+      if (!read(name)) continue;  // no item for the frame, so nothing of it can be shown
       const std::int32_t top = AddTopItem(*items, n, "Frame " + *name);
-      addDocument(frame->Document(), n, top);
+      if (top >= 0) addDocument(frame->Document(), n, top);
     }
   } else {
     auto doc = page.Document();
-    auto own = doc ? doc->frames() : Result<HtmlWindow>(doc.failure());
-    auto name = own ? own->Name() : Result<std::string>(own.failure());
-    if (name) {
+    auto own = read(doc) ? doc->frames() : Result<HtmlWindow>(doc.failure());
+    auto name = read(own) ? own->Name() : Result<std::string>(own.failure());
+    if (read(name)) {
       const std::int32_t top = AddTopItem(*items, 1, "Frame " + *name);
-      addDocument(doc, 0, top);
+      if (top >= 0) addDocument(doc, 0, top);
     }
   }
+  items->ShrinkToFit();
   items_ = items;
   reads_ = std::move(reads);
   view_.SetItems(items_);
   view_.ShowLoadingNotice(false);
+  if (timedOut) p_.messages.Show(kObjectTreeNotAnsweringMessage, MessageBox::Icon::Exclamation);
 }
 
 void ObjectTree::OnSearchEnter() {
@@ -124,10 +152,8 @@ void ObjectTree::OnSearch() {
     if (searchPosition_ >= count) searchPosition_ = 0;
     const int before = searchPosition_;
     const std::string wanted = LowerUtf8(view_.SearchBox().Text());
-    std::string label;
     for (int i = searchPosition_ + 1; i <= count; ++i) {
-      label = LowerUtf8((*items_)[static_cast<std::size_t>(i - 1)].label);
-      if (label.find(wanted) == std::string::npos) continue;
+      if (!ContainsIgnoringCase(items_->label(static_cast<std::size_t>(i - 1)), wanted)) continue;
       view_.SelectItem(i - 1);
       view_.FocusTree();
       view_.SearchBox().SetFocus();

@@ -19,6 +19,9 @@ namespace kst {
 
 inline constexpr const char* kObjectTreeCaption = "Objetos";
 inline constexpr const char* kObjectTreeLoadingNotice = "Cargando Objetos, un momento por favor ..........";
+// Said when the page did not answer within its time limit while the tree was read.
+inline constexpr const char* kObjectTreeNotAnsweringMessage =
+    "La página no responde: no se han podido leer sus objetos.";
 
 struct ObjectTreeParts {
   WebViewSet& views;
@@ -28,14 +31,15 @@ struct ObjectTreeParts {
   ElementOutline* outline = nullptr;  // shows the selected item's element in the page
 };
 
-// "Frame" + number for a top-level item; tag name + frame number + counter for an element.
-std::string KeyOf(const TreeItem& item);
+// The key of item i: "Frame" + number for a top-level item; tag name + frame number + counter for
+// an element.
+std::string KeyOf(const TreeItems& items, std::size_t i);
 
 // Appends the items of one document's elements (read in document order) under the item `parent`:
 // keys are tag name + frame number + a counter that starts at 1 for the document, labels are tag
 // name + " " + id, and for an element without children also "=" + its content with control
 // characters as blanks.
-void AppendElementItems(const ElementTree& elements, int frame, std::int32_t parent, std::vector<TreeItem>& items);
+void AppendElementItems(const ElementTree& elements, int frame, std::int32_t parent, TreeItems& items);
 
 class ObjectTree {
  public:
@@ -56,13 +60,13 @@ class ObjectTree {
   // Builds the whole tree afresh from the page.
   void Build();
 
-  const std::vector<TreeItem>& items() const { return *items_; }
+  const TreeItems& items() const { return *items_; }
   int searchPosition() const { return searchPosition_; }
 
  private:
   ObjectTreeView& view_;
   ObjectTreeParts p_;
-  std::shared_ptr<const std::vector<TreeItem>> items_ = std::make_shared<const std::vector<TreeItem>>();
+  std::shared_ptr<const TreeItems> items_ = std::make_shared<const TreeItems>();
   // 1-based index of the item found last, 0: from the first. A whole number of 32 bits: a tree
   // may have far more than 32767 items.
   int searchPosition_ = 0;

@@ -42,8 +42,7 @@ void SourceViewer::ShowSource() {
   view_.SetSourceText("");
   WebView& page = p_.views[p_.tabs.ActiveIndex()];
   if (!PageHasFrames(page)) {
-    auto markup = MarkupOf(page.Document());
-    if (markup) ShowOrHandOff(*markup);
+    ShowOrHandOff(MarkupOf(page.Document()));
     return;
   }
   const FrameAnswer answer = ChooseFrame(page, p_.input, kSourceFrameQuestion, kSourceFrameTitle);
@@ -57,11 +56,18 @@ void SourceViewer::ShowSource() {
     case FrameAnswer::Kind::Frame:
       break;
   }
-  auto markup = MarkupOf(FrameDocument(page, answer.frame));
-  if (markup) ShowOrHandOff(*markup);
+  ShowOrHandOff(MarkupOf(FrameDocument(page, answer.frame)));
 }
 
-void SourceViewer::ShowOrHandOff(const std::string& markup) {
+void SourceViewer::ShowOrHandOff(const Result<std::string>& read) {
+  if (!read) {
+    // Any other failed read leaves the box empty without a word; a page that does not answer is
+    // said, or the person would take the empty box for the page's markup.
+    if (read.failure().number == err::kTimeout)
+      p_.messages.Show(kSourceNotAnsweringMessage, MessageBox::Icon::Exclamation);
+    return;
+  }
+  const std::string& markup = *read;
   if (text::Length(markup) <= kSourceMaxShown) {
     view_.SetSourceText(markup);
     return;

@@ -21,6 +21,9 @@ inline constexpr const char* kSourceFrameQuestion = "Cual de estos Frames desea 
 inline constexpr const char* kSourceTooLongMessage =
     "El texto es demasiado grande para mostrarlo, se abrirá el editor de textos.";
 inline constexpr const char* kSourceHandOffFile = "Temporal.txt";
+// Said when the page did not answer within its time limit while its markup was read.
+inline constexpr const char* kSourceNotAnsweringMessage =
+    "La página no responde: no se ha podido leer su código fuente.";
 inline constexpr std::size_t kSourceMaxShown = 60000;  // characters
 inline constexpr const char* kOriginSourceViewerActivate = " Origen (Form_Activate-Codigo_Fuente): ";
 
@@ -55,7 +58,7 @@ class SourceViewer {
   std::int32_t searchPosition() const { return searchPosition_; }
 
  private:
-  void ShowOrHandOff(const std::string& markup);
+  void ShowOrHandOff(const Result<std::string>& markup);
   void HandOff(const std::string& markup);
 
   SourceViewerView& view_;

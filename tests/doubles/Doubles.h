@@ -74,6 +74,7 @@ class FakeWebView : public WebView {
   Result<std::int32_t> QueryStatusWB(std::int32_t) override { return 0; }
   Result<HtmlDocument> Document() override {
     if (loop) loop->RunPending();  // a read waits on the event loop for the page's answer
+    if (documentFailure) return *documentFailure;
     if (document) return *document;
     return MakeFailure(err::kNoObject, "no document", "Double");
   }
@@ -107,7 +108,8 @@ class FakeWebView : public WebView {
 
   std::string url, title;
   std::optional<HtmlDocument> document;
-  int page = 0;  // identity of the page shown (a stand-in for its history and typed state)
+  std::optional<Failure> documentFailure;  // instead of the document (a page that does not answer)
+  int page = 0;                            // identity of the page shown (a stand-in for its history and typed state)
   bool silent = false, failNavigate = false;
   int left = 0, top = 1230, width = 2625, height = 2205;
   std::function<void(int, int)> onZOrder;

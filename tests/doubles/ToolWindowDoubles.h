@@ -55,7 +55,7 @@ class FakeObjectTreeView : public ObjectTreeView {
     notice = visible;
     if (journal_) journal_->Add(visible ? "notice shown" : "notice hidden");
   }
-  void SetItems(std::shared_ptr<const std::vector<TreeItem>> all) override {
+  void SetItems(std::shared_ptr<const TreeItems> all) override {
     items = *all;
     if (journal_) journal_->Add("items " + std::to_string(all->size()));
   }
@@ -64,7 +64,7 @@ class FakeObjectTreeView : public ObjectTreeView {
   int ButtonHeight() const override { return 345; }
   void PlaceTree(int l, int t, int w, int h) override { placed = {l, t, w, h}; }
   FakeSearchBox search;
-  std::vector<TreeItem> items;
+  TreeItems items;
   std::vector<int> selected;
   std::vector<int> placed;
   bool notice = false;

@@ -33,17 +33,17 @@ struct Tree {
   }
   std::vector<std::string> Keys() const {
     std::vector<std::string> out;
-    for (const auto& i : view.items) out.push_back(KeyOf(i));
+    for (std::size_t i = 0; i < view.items.size(); ++i) out.push_back(KeyOf(view.items, i));
     return out;
   }
   std::vector<std::string> Labels() const {
     std::vector<std::string> out;
-    for (const auto& i : view.items) out.push_back(i.label);
+    for (std::size_t i = 0; i < view.items.size(); ++i) out.emplace_back(view.items.label(i));
     return out;
   }
   std::vector<int> Parents() const {
     std::vector<int> out;
-    for (const auto& i : view.items) out.push_back(i.parent);
+    for (std::size_t i = 0; i < view.items.size(); ++i) out.push_back(view.items[i].parent);
     return out;
   }
   void Search(const std::string& text) {
@@ -90,9 +90,32 @@ TEST(ObjectTree, UnreadableFramesShowWhatTheyCan) {
   EXPECT_EQ(first.Labels(), (std::vector<std::string>{"Frame w", "HTML ="}));
   // A failed read of the whole tree leaves the item of its document alone.
   Tree failed({"", ExamplePage(), {}});
-  failed.dom->failTreeRead = MakeFailure(err::kTimeout, "no answer", "Documento");
+  failed.dom->failTreeRead = MakeFailure(err::kAutomation, "refused", "Documento");
   failed.tree.OnActivated();
   EXPECT_EQ(failed.Labels(), (std::vector<std::string>{"Frame "}));
+  EXPECT_TRUE(failed.messages.shown.empty()) << "nothing is said of a read that failed";
+}
+
+TEST(ObjectTree, APageThatDoesNotAnswerIsSaidAndTheTreeComesBackOnRefresh) {
+  const Failure noAnswer = MakeFailure(err::kTimeout, "no answer", "Documento");
+  // The whole-tree read, then the page's document itself.
+  Tree tree({"", ExamplePage(), {}});
+  tree.dom->failTreeRead = noAnswer;
+  Tree document({"", ExamplePage(), {}});
+  document.views[0].documentFailure = noAnswer;
+  for (Tree* t : {&tree, &document}) {
+    t->tree.OnActivated();
+    ASSERT_EQ(t->messages.shown.size(), 1u);
+    EXPECT_EQ(t->messages.shown[0].text, "La página no responde: no se han podido leer sus objetos.");
+    EXPECT_EQ(t->messages.shown[0].icon, MessageBox::Icon::Exclamation);
+    EXPECT_FALSE(t->view.notice) << "the notice is gone before the message";
+    t->dom->failTreeRead.reset();
+    t->views[0].documentFailure.reset();
+    t->tree.OnRefresh();
+    EXPECT_EQ(t->Labels().size(), 6u);
+    EXPECT_EQ(t->messages.shown.size(), 1u);
+  }
+  EXPECT_EQ(tree.Labels().front(), "Frame ");
 }
 
 TEST(ObjectTree, DeepTreeIsWalkedWithoutRecursion) {
@@ -100,12 +123,13 @@ TEST(ObjectTree, DeepTreeIsWalkedWithoutRecursion) {
   const int depth = 100000;
   for (int i = 0; i < depth; ++i)
     chain.push_back({"DIV", "", i + 1 < depth ? 1 : 0, i - 1, i + 1 < depth ? "" : "fin"});
-  std::vector<TreeItem> items;
+  TreeItems items;
   AppendElementItems(chain, 0, -1, items);
   ASSERT_EQ(items.size(), static_cast<std::size_t>(depth));
-  EXPECT_EQ(KeyOf(items.back()), "DIV0" + std::to_string(depth));
-  EXPECT_EQ(items.back().label, "DIV =fin");
-  EXPECT_EQ(items.back().parent, depth - 2);
+  const std::size_t last = items.size() - 1;
+  EXPECT_EQ(KeyOf(items, last), "DIV0" + std::to_string(depth));
+  EXPECT_EQ(items.label(last), "DIV =fin");
+  EXPECT_EQ(items[last].parent, depth - 2);
 }
 
 TEST(ObjectTree, NoticeIsShownAndLetPaintBeforeTheWalk) {

@@ -134,6 +134,36 @@ TEST(SourceViewer, FrameThatGoesAwayDuringTheQuestionShowsNothing) {
   EXPECT_EQ(v.messages.shown.size(), 1u) << "the number no longer names a frame";
 }
 
+TEST(SourceViewer, APageThatDoesNotAnswerIsSaidOtherFailuresAreNot) {
+  struct Case {
+    const char* name;
+    long failure;
+    bool said;
+  };
+  const Case cases[] = {
+      {.name = "no answer in time", .failure = err::kTimeout, .said = true},
+      {.name = "no document", .failure = err::kNoObject, .said = false},
+      {.name = "the engine refused", .failure = err::kAutomation, .said = false},
+  };
+  for (const Case& c : cases) {
+    Viewer v({"", PageWith("<body>hola</body>"), {}});
+    v.views[0].documentFailure = MakeFailure(c.failure, "falla", "Documento");
+    v.viewer.OnLoad();
+    EXPECT_EQ(v.view.text, "") << c.name;
+    ASSERT_EQ(v.messages.shown.size(), c.said ? 1u : 0u) << c.name;
+    if (c.said) {
+      EXPECT_EQ(v.messages.shown[0].text, "La página no responde: no se ha podido leer su código fuente.");
+      EXPECT_EQ(v.messages.shown[0].icon, MessageBox::Icon::Exclamation);
+    }
+    EXPECT_FALSE(v.viewer.closeOnActivate()) << c.name << ": the viewer stays, for a refresh";
+    // Once the page answers, a refresh shows its markup and says nothing more.
+    v.views[0].documentFailure.reset();
+    v.viewer.OnRefresh();
+    EXPECT_EQ(v.view.text, "<body>hola</body>") << c.name;
+    EXPECT_EQ(v.messages.shown.size(), c.said ? 1u : 0u) << c.name;
+  }
+}
+
 TEST(SourceViewer, ClosingFailureIsLogged) {
   Viewer v(Framed());
   v.viewer.OnLoad();  // cancelled

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -11,6 +12,8 @@
 #include "platform/gtk/GtkToolWindowLauncher.h"
 #include "platform/gtk/ObjectTreeWindow.h"
 #include "platform/gtk/SourceViewerWindow.h"
+#include "platform/webkit/ProcessNotices.h"
+#include "platform/webkit/WebKitSlot.h"
 #include "support/PageHost.h"
 
 namespace kst::test {
@@ -164,9 +167,10 @@ TEST(DeveloperTools, ElementTreeOfAFramesetWithACrossOriginFrame) {
   tree.logic().OnLoad();
   tree.logic().Build();
   std::vector<std::string> labels, keys;
-  for (const TreeItem& i : tree.logic().items()) {
-    labels.push_back(i.label);
-    keys.push_back(KeyOf(i));
+  const TreeItems& items = tree.logic().items();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    labels.emplace_back(items.label(i));
+    keys.push_back(KeyOf(items, i));
   }
   // The foreign frame's name cannot be read: it has no item at all.
   EXPECT_EQ(labels, (std::vector<std::string>{"Frame propio", "HTML ", "HEAD ", "META =", "TITLE =Marco A", "BODY ",
@@ -203,7 +207,7 @@ TEST(DeveloperTools, ElementTreeOfAVeryDeepScriptBuiltPage) {
     tree.logic().Build();
     const auto& items = tree.logic().items();
     ASSERT_EQ(items.size(), 100000u + 5u);  // Frame1, HTML, HEAD, BODY, SCRIPT and the divs
-    EXPECT_EQ(items.back().label, "DIV =fondo");
+    EXPECT_EQ(items.label(items.size() - 1), "DIV =fondo");
     tree.SearchBox().SetText("fondo");
     tree.logic().OnSearch();
     EXPECT_EQ(tree.logic().searchPosition(), 5) << "the script that builds it says fondo first";
@@ -211,6 +215,54 @@ TEST(DeveloperTools, ElementTreeOfAVeryDeepScriptBuiltPage) {
     EXPECT_EQ(tree.logic().searchPosition(), 100005);
   }
   EXPECT_EQ(t.host.Js(0, "String(document.getElementsByTagName('div').length)"), "100000");
+}
+
+TEST(DeveloperTools, APageThatNeverAnswersIsSaidAndTheWindowsStayUsable) {
+  using Clock = std::chrono::steady_clock;
+  Tools t;
+  const std::string busy = t.host.site.Url("busy.html");
+  ASSERT_TRUE(t.host.Load(0, busy));
+  ASSERT_TRUE(t.host.Load(1, t.host.site.Url("plain.html")));
+  t.host.Js(0, "setTimeout(function () { while (true) {} }, 0); 1");
+  PageHost::Pump(300);
+  // While the viewer waits on the stuck page, the program keeps answering: the other tab's
+  // document is read meanwhile.
+  bool otherTabRead = false;
+  sigc::connection probe = Glib::signal_timeout().connect(
+      [&] {
+        otherTabRead = t.host[1].Document().ok();
+        return !otherTabRead;
+      },
+      200);
+
+  SourceViewerWindow viewer(t.services);
+  auto start = Clock::now();
+  viewer.logic().OnLoad();
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(6));
+  probe.disconnect();
+  EXPECT_TRUE(otherTabRead);
+  EXPECT_EQ(t.boxes.messages, std::vector<std::string>{kSourceNotAnsweringMessage});
+  EXPECT_EQ(viewer.SourceText(), "");
+
+  ObjectTreeWindow tree(t.services);
+  tree.logic().OnLoad();
+  start = Clock::now();
+  tree.logic().OnActivated();
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(6));
+  EXPECT_EQ(t.boxes.messages, (std::vector<std::string>{kSourceNotAnsweringMessage, kObjectTreeNotAnsweringMessage}));
+  EXPECT_TRUE(tree.logic().items().empty());
+
+  // "Detener" in the main window's notice ends the page; both windows then read what the tab shows.
+  auto* slot = dynamic_cast<WebKitSlot*>(&t.host[0]);
+  ASSERT_NE(slot, nullptr);
+  const std::size_t from = t.host.log.events.size();
+  gtk_info_bar_response(GTK_INFO_BAR(slot->unresponsiveNotice()), kNoticeStop);
+  ASSERT_TRUE(PageHost::WaitFor([&] { return t.host.log.Find(Ev::Complete, 0, busy, from) >= 0; }));
+  viewer.logic().OnRefresh();
+  EXPECT_NE(viewer.SourceText().find("recargar"), std::string::npos) << viewer.SourceText();
+  tree.logic().OnRefresh();
+  EXPECT_GT(tree.logic().items().size(), 1u);
+  EXPECT_EQ(t.boxes.messages.size(), 2u) << "nothing more is said once the page answers";
 }
 
 }  // namespace

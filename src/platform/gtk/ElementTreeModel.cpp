@@ -7,23 +7,53 @@
 
 namespace kst {
 
-// Children of each item (and, at index count, the top-level items), one after the other.
 struct ElementTreeModel::Data {
-  std::shared_ptr<const std::vector<TreeItem>> items;
+  std::shared_ptr<const TreeItems> items;
   int count = 0;
   int stamp = 0;
-  std::vector<std::int32_t> childStart, children, position;
+  std::vector<std::uint32_t> end;  // one past the last descendant of each item
+  // The last child looked up by number: rows are drawn and walked in order, so the next one asked
+  // for is usually one step further.
+  mutable int lastNode = -1, lastNumber = -1, lastChild = -1;
 
+  // The node above item i; `count` stands for the invisible root above the top-level items.
   int ParentNode(int i) const {
     const std::int32_t p = (*items)[static_cast<std::size_t>(i)].parent;
     return (p >= 0 && p < i) ? p : count;  // a parent is always an earlier item
   }
+  int FirstChild(int node) const {
+    const int first = node == count ? 0 : node + 1;
+    return (first < count && ParentNode(first) == node) ? first : -1;
+  }
+  int NextSibling(int i) const {
+    const auto next = static_cast<int>(end[static_cast<std::size_t>(i)]);
+    return (next < count && ParentNode(next) == ParentNode(i)) ? next : -1;
+  }
   int ChildCount(int node) const {
-    return childStart[static_cast<std::size_t>(node) + 1] - childStart[static_cast<std::size_t>(node)];
+    int n = 0;
+    for (int c = FirstChild(node); c >= 0; c = NextSibling(c)) ++n;
+    return n;
   }
   int Child(int node, int n) const {
-    if (n < 0 || n >= ChildCount(node)) return -1;
-    return children[static_cast<std::size_t>(childStart[static_cast<std::size_t>(node)] + n)];
+    if (n < 0) return -1;
+    int c = FirstChild(node), at = 0;
+    if (node == lastNode && lastNumber >= 0 && lastNumber <= n) {
+      c = lastChild;
+      at = lastNumber;
+    }
+    for (; c >= 0 && at < n; ++at) c = NextSibling(c);
+    if (c >= 0) {
+      lastNode = node;
+      lastNumber = n;
+      lastChild = c;
+    }
+    return c;
+  }
+  // Where item i stands among its siblings.
+  int Position(int i) const {
+    int n = 0;
+    for (int c = FirstChild(ParentNode(i)); c >= 0 && c != i; c = NextSibling(c)) ++n;
+    return n;
   }
   int Item(const GtkTreeIter* iter) const {
     if (!iter || iter->stamp != stamp) return -1;
@@ -100,7 +130,7 @@ GtkTreePath* GetPath(GtkTreeModel* m, GtkTreeIter* iter) {
   if (item < 0) return path;
   std::vector<int> indices;
   for (int i = item; i >= 0;) {
-    indices.push_back(d.position[static_cast<std::size_t>(i)]);
+    indices.push_back(d.Position(i));
     const int p = d.ParentNode(i);
     i = p == d.count ? -1 : p;
   }
@@ -114,31 +144,31 @@ void GetValue(GtkTreeModel* m, GtkTreeIter* iter, gint column, GValue* value) {
   g_value_init(value, G_TYPE_STRING);
   const int i = d.Item(iter);
   if (column != 0 || i < 0) return;
-  const std::string& label = (*d.items)[static_cast<std::size_t>(i)].label;
+  const std::string_view label = d.items->label(static_cast<std::size_t>(i));
   if (g_utf8_validate(label.data(), static_cast<gssize>(label.size()), nullptr))
-    g_value_set_string(value, label.c_str());
+    g_value_take_string(value, g_strndup(label.data(), label.size()));
   else
-    g_value_set_string(value, kst::GtkTextBox::Sanitized(label).c_str());
+    g_value_set_string(value, kst::GtkTextBox::Sanitized(std::string(label)).c_str());
 }
 
 gboolean IterNext(GtkTreeModel* m, GtkTreeIter* iter) {
   const Data& d = D(m);
   const int i = d.Item(iter);
   if (i < 0) return d.Set(iter, -1);
-  return d.Set(iter, d.Child(d.ParentNode(i), d.position[static_cast<std::size_t>(i)] + 1));
+  return d.Set(iter, d.NextSibling(i));
 }
 
 gboolean IterChildren(GtkTreeModel* m, GtkTreeIter* iter, GtkTreeIter* parent) {
   const Data& d = D(m);
-  if (!parent) return d.Set(iter, d.Child(d.count, 0));
+  if (!parent) return d.Set(iter, d.FirstChild(d.count));
   const int i = d.Item(parent);
-  return d.Set(iter, i < 0 ? -1 : d.Child(i, 0));
+  return d.Set(iter, i < 0 ? -1 : d.FirstChild(i));
 }
 
 gboolean IterHasChild(GtkTreeModel* m, GtkTreeIter* iter) {
   const Data& d = D(m);
   const int i = d.Item(iter);
-  return i >= 0 && d.ChildCount(i) > 0;
+  return i >= 0 && d.FirstChild(i) >= 0;
 }
 
 gint IterNChildren(GtkTreeModel* m, GtkTreeIter* iter) {
@@ -187,7 +217,7 @@ int NextStamp() {
 
 namespace kst {
 
-ElementTreeModel::ElementTreeModel(std::shared_ptr<const std::vector<TreeItem>> items) {
+ElementTreeModel::ElementTreeModel(std::shared_ptr<const TreeItems> items) {
   auto* object = static_cast<KstElementModel*>(g_object_new(kst_element_model_get_type(), nullptr));
   model_.reset(GTK_TREE_MODEL(object));
   data_ = new Data;
@@ -196,17 +226,14 @@ ElementTreeModel::ElementTreeModel(std::shared_ptr<const std::vector<TreeItem>> 
   d.items = std::move(items);
   d.stamp = NextStamp();
   d.count = static_cast<int>(d.items->size());
-  const auto nodes = static_cast<std::size_t>(d.count) + 1;
-  std::vector<std::int32_t> counts(nodes, 0);
-  d.position.assign(static_cast<std::size_t>(d.count), 0);
-  for (int i = 0; i < d.count; ++i)
-    d.position[static_cast<std::size_t>(i)] = counts[static_cast<std::size_t>(d.ParentNode(i))]++;
-  d.childStart.assign(nodes + 1, 0);
-  for (std::size_t n = 0; n < nodes; ++n) d.childStart[n + 1] = d.childStart[n] + counts[n];
-  d.children.assign(static_cast<std::size_t>(d.count), 0);
-  for (int i = 0; i < d.count; ++i) {
-    const auto p = static_cast<std::size_t>(d.ParentNode(i));
-    d.children[static_cast<std::size_t>(d.childStart[p] + d.position[static_cast<std::size_t>(i)])] = i;
+  // Each item's descendants end where the last of them does: one pass from the end.
+  d.end.resize(static_cast<std::size_t>(d.count));
+  for (int i = 0; i < d.count; ++i) d.end[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(i + 1);
+  for (int i = d.count - 1; i >= 0; --i) {
+    const int p = d.ParentNode(i);
+    if (p != d.count)
+      d.end[static_cast<std::size_t>(p)] =
+          std::max(d.end[static_cast<std::size_t>(p)], d.end[static_cast<std::size_t>(i)]);
   }
 }
 

@@ -14,7 +14,7 @@ struct ObjectTreeWindow::Core {
     void ShowLoadingNotice(bool visible) override {
       if (window) window->ShowLoadingNotice(visible);
     }
-    void SetItems(std::shared_ptr<const std::vector<TreeItem>> items) override {
+    void SetItems(std::shared_ptr<const TreeItems> items) override {
       if (window) window->SetItems(std::move(items));
     }
     void SelectItem(int index) override {
@@ -48,18 +48,7 @@ ObjectTreeWindow::ObjectTreeWindow(const ToolWindowServices& s) : core_(std::mak
   move(Px(315), Px(1095));
   add(layout_);
 
-  MakeImageButton(refreshButton_, "view-refresh", kRefreshToolTip);
-  MakeImageButton(searchButton_, "edit-find", kSearchToolTip);
-  refreshButton_.set_size_request(Px(375), Px(345));
-  searchButton_.set_size_request(Px(375), Px(345));
-  layout_.put(refreshButton_, Px(30), 0);
-  searchCombo_.get_entry()->set_text(kSearchPromptText);
-  searchCombo_.get_entry()->set_width_chars(1);
-  searchCombo_.set_size_request(Px(6285), Px(315));
-  layout_.put(searchCombo_, Px(450), Px(30));
-  layout_.put(searchButton_, Px(6750), 0);
-
-  model_ = std::make_unique<ElementTreeModel>(std::make_shared<const std::vector<TreeItem>>());
+  model_ = std::make_unique<ElementTreeModel>(std::make_shared<const TreeItems>());
   gtk_tree_view_set_model(tree_.gobj(), model_->model());
   tree_.set_headers_visible(false);
   tree_.set_enable_search(false);  // the window's own search box does that
@@ -97,10 +86,7 @@ ObjectTreeWindow::ObjectTreeWindow(const ToolWindowServices& s) : core_(std::mak
     };
   };
   activation_ = std::make_unique<ToolActivation>(*this, run(&ObjectTree::OnActivated));
-  connections_.push_back(refreshButton_.signal_clicked().connect(run(&ObjectTree::OnRefresh)));
-  connections_.push_back(searchButton_.signal_clicked().connect(run(&ObjectTree::OnSearch)));
-  searchBox_.onPick = run(&ObjectTree::OnSearch);
-  searchBox_.onEnter = run(&ObjectTree::OnSearchEnter);
+  toolbar_.Connect(run(&ObjectTree::OnRefresh), run(&ObjectTree::OnSearch), run(&ObjectTree::OnSearchEnter));
   connections_.push_back(tree_.get_selection()->signal_changed().connect([this] {
     if (quietSelection_ > 0 || !onItemSelected) return;
     GtkTreeIter row;
@@ -110,25 +96,15 @@ ObjectTreeWindow::ObjectTreeWindow(const ToolWindowServices& s) : core_(std::mak
   // The page shows the selected item's element until the window goes.
   onItemSelected = [this](int item) { core_->logic->OnItemSelected(item); };
   connections_.push_back(signal_hide().connect([this] { core_->logic->OnClosed(); }));
-  connections_.push_back(signal_window_state_event().connect([this](GdkEventWindowState* e) {
-    minimized_ = (e->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
-    return false;
-  }));
-  connections_.push_back(layout_.signal_size_allocate().connect([this](Gtk::Allocation& a) {
-    const int w = a.get_width(), h = a.get_height();
-    resizeIdle_.disconnect();
-    resizeIdle_ = Glib::signal_idle().connect([this, w, h] {
-      core_->logic->OnResized(Tw(w), Tw(h), minimized_);
-      return false;
-    });
-  }));
+  resize_ = std::make_unique<ToolResize>(*this, layout_, [this](int width, int height, bool minimized) {
+    core_->logic->OnResized(width, height, minimized);
+  });
 }
 
 ObjectTreeWindow::~ObjectTreeWindow() {
   for (auto& c : connections_) c.disconnect();
-  resizeIdle_.disconnect();
-  searchBox_.onPick = nullptr;
-  searchBox_.onEnter = nullptr;
+  resize_.reset();
+  toolbar_.Disconnect();
   onItemSelected = nullptr;
   activation_.reset();
   core_->view.window = nullptr;
@@ -141,7 +117,7 @@ void ObjectTreeWindow::ActivatedFromMenu() {
 
 void ObjectTreeWindow::ShowLoadingNotice(bool visible) { notice_.set_visible(visible); }
 
-void ObjectTreeWindow::SetItems(std::shared_ptr<const std::vector<TreeItem>> items) {
+void ObjectTreeWindow::SetItems(std::shared_ptr<const TreeItems> items) {
   ++quietSelection_;
   auto model = std::make_unique<ElementTreeModel>(std::move(items));
   gtk_tree_view_set_model(tree_.gobj(), model->model());

@@ -29,9 +29,9 @@ class ObjectTreeWindow final : public Gtk::Window, public ObjectTreeView {
   std::function<void(int item)> onItemSelected;
 
   // ObjectTreeView
-  ComboBox& SearchBox() override { return searchBox_; }
+  ComboBox& SearchBox() override { return toolbar_.searchBox(); }
   void ShowLoadingNotice(bool visible) override;
-  void SetItems(std::shared_ptr<const std::vector<TreeItem>> items) override;
+  void SetItems(std::shared_ptr<const TreeItems> items) override;
   void SelectItem(int index) override;
   void FocusTree() override { tree_.grab_focus(); }
   int ButtonHeight() const override { return 345; }
@@ -39,13 +39,11 @@ class ObjectTreeWindow final : public Gtk::Window, public ObjectTreeView {
 
  private:
   Gtk::Layout layout_;
-  Gtk::Button refreshButton_, searchButton_;
-  Gtk::ComboBoxText searchCombo_{true};
+  ToolToolbar toolbar_{layout_, {.searchWidth = 6285, .searchButtonLeft = 6750}};
   Gtk::ScrolledWindow treeScroll_;
   Gtk::TreeView tree_;
   Gtk::EventBox notice_;
   Gtk::Label noticeLabel_;
-  GtkSearchBox searchBox_{searchCombo_};
   // The logic and what it works through, shared with every handler that runs it: a handler
   // that lets events run may see the window closed meanwhile, and then finishes on a view that
   // shows nothing.
@@ -53,8 +51,7 @@ class ObjectTreeWindow final : public Gtk::Window, public ObjectTreeView {
   std::unique_ptr<ToolActivation> activation_;
   std::unique_ptr<ElementTreeModel> model_;
   std::vector<sigc::connection> connections_;
-  sigc::connection resizeIdle_;
-  bool minimized_ = false;
+  std::unique_ptr<ToolResize> resize_;
   int quietSelection_ = 0;
 };
 

@@ -1,7 +1,6 @@
 #include "platform/gtk/SourceViewerWindow.h"
 
 #include "platform/gtk/Twips.h"
-#include "tools/ToolSearch.h"
 
 namespace kst {
 
@@ -44,16 +43,6 @@ SourceViewerWindow::SourceViewerWindow(const ToolWindowServices& s) : core_(std:
   move(Px(3000), Px(570));
   add(layout_);
 
-  MakeImageButton(refreshButton_, "view-refresh", kRefreshToolTip);
-  MakeImageButton(searchButton_, "edit-find", kSearchToolTip);
-  refreshButton_.set_size_request(Px(375), Px(345));
-  searchButton_.set_size_request(Px(375), Px(345));
-  layout_.put(refreshButton_, Px(30), 0);
-  searchCombo_.get_entry()->set_text(kSearchPromptText);
-  searchCombo_.get_entry()->set_width_chars(1);
-  searchCombo_.set_size_request(Px(7755), Px(315));
-  layout_.put(searchCombo_, Px(450), Px(30));
-  layout_.put(searchButton_, Px(8250), 0);
   sourceText_.set_wrap_mode(Gtk::WRAP_NONE);
   sourceScroll_.set_policy(Gtk::POLICY_ALWAYS, Gtk::POLICY_ALWAYS);
   sourceScroll_.add(sourceText_);
@@ -72,30 +61,16 @@ SourceViewerWindow::SourceViewerWindow(const ToolWindowServices& s) : core_(std:
     };
   };
   activation_ = std::make_unique<ToolActivation>(*this, run(&SourceViewer::OnActivated));
-  connections_.push_back(refreshButton_.signal_clicked().connect(run(&SourceViewer::OnRefresh)));
-  connections_.push_back(searchButton_.signal_clicked().connect(run(&SourceViewer::OnSearch)));
-  searchBox_.onPick = run(&SourceViewer::OnSearch);
-  searchBox_.onEnter = run(&SourceViewer::OnSearchEnter);
-  connections_.push_back(signal_window_state_event().connect([this](GdkEventWindowState* e) {
-    minimized_ = (e->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
-    return false;
-  }));
-  connections_.push_back(layout_.signal_size_allocate().connect([this](Gtk::Allocation& a) {
-    const int w = a.get_width(), h = a.get_height();
-    // Outside the allocation pass: moving the text asks for another one.
-    resizeIdle_.disconnect();
-    resizeIdle_ = Glib::signal_idle().connect([this, w, h] {
-      core_->logic->OnResized(Tw(w), Tw(h), minimized_);
-      return false;
-    });
-  }));
+  toolbar_.Connect(run(&SourceViewer::OnRefresh), run(&SourceViewer::OnSearch), run(&SourceViewer::OnSearchEnter));
+  resize_ = std::make_unique<ToolResize>(*this, layout_, [this](int width, int height, bool minimized) {
+    core_->logic->OnResized(width, height, minimized);
+  });
 }
 
 SourceViewerWindow::~SourceViewerWindow() {
   for (auto& c : connections_) c.disconnect();
-  resizeIdle_.disconnect();
-  searchBox_.onPick = nullptr;
-  searchBox_.onEnter = nullptr;
+  resize_.reset();
+  toolbar_.Disconnect();
   activation_.reset();
   core_->view.window = nullptr;
 }

@@ -23,7 +23,7 @@ class SourceViewerWindow final : public Gtk::Window, public SourceViewerView {
   SourceViewer& logic();
 
   // SourceViewerView
-  ComboBox& SearchBox() override { return searchBox_; }
+  ComboBox& SearchBox() override { return toolbar_.searchBox(); }
   std::string SourceText() const override;
   void SetSourceText(const std::string& text) override;
   void SelectSourceText(int start, int length) override;
@@ -34,19 +34,16 @@ class SourceViewerWindow final : public Gtk::Window, public SourceViewerView {
 
  private:
   Gtk::Layout layout_;
-  Gtk::Button refreshButton_, searchButton_;
-  Gtk::ComboBoxText searchCombo_{true};
+  ToolToolbar toolbar_{layout_, {.searchWidth = 7755, .searchButtonLeft = 8250}};
   Gtk::ScrolledWindow sourceScroll_;
   Gtk::TextView sourceText_;
-  GtkSearchBox searchBox_{searchCombo_};
   // The logic and what it works through, shared with every handler that runs it: a handler
   // that waits on the page or a box may see the window closed meanwhile, and then finishes on a
   // view that shows nothing.
   std::shared_ptr<Core> core_;
   std::unique_ptr<ToolActivation> activation_;
   std::vector<sigc::connection> connections_;
-  sigc::connection resizeIdle_;
-  bool minimized_ = false;
+  std::unique_ptr<ToolResize> resize_;
 };
 
 }  // namespace kst

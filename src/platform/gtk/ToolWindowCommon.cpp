@@ -1,6 +1,8 @@
 #include "platform/gtk/ToolWindowCommon.h"
 
 #include "platform/gtk/GtkWidgets.h"
+#include "platform/gtk/Twips.h"
+#include "tools/ToolSearch.h"
 
 namespace kst {
 
@@ -77,6 +79,58 @@ void MakeImageButton(Gtk::Button& button, const char* icon, const char* tooltip)
   button.set_always_show_image(true);
   button.set_tooltip_text(tooltip);
   button.set_focus_on_click(false);
+}
+
+ToolResize::ToolResize(Gtk::Window& window, Gtk::Layout& layout, std::function<void(int, int, bool)> onResized)
+    : onResized_(std::move(onResized)) {
+  state_ = window.signal_window_state_event().connect([this](GdkEventWindowState* e) {
+    minimized_ = (e->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    return false;
+  });
+  allocated_ = layout.signal_size_allocate().connect([this](Gtk::Allocation& a) {
+    const int w = a.get_width(), h = a.get_height();
+    idle_.disconnect();
+    idle_ = Glib::signal_idle().connect([this, w, h] {
+      onResized_(Tw(w), Tw(h), minimized_);
+      return false;
+    });
+  });
+}
+
+ToolResize::~ToolResize() {
+  state_.disconnect();
+  allocated_.disconnect();
+  idle_.disconnect();
+}
+
+ToolToolbar::ToolToolbar(Gtk::Layout& layout, Places places) {
+  MakeImageButton(refreshButton_, "view-refresh", kRefreshToolTip);
+  MakeImageButton(searchButton_, "edit-find", kSearchToolTip);
+  refreshButton_.set_size_request(Px(375), Px(345));
+  searchButton_.set_size_request(Px(375), Px(345));
+  layout.put(refreshButton_, Px(30), 0);
+  searchCombo_.get_entry()->set_text(kSearchPromptText);
+  searchCombo_.get_entry()->set_width_chars(1);
+  searchCombo_.set_size_request(Px(places.searchWidth), Px(315));
+  layout.put(searchCombo_, Px(450), Px(30));
+  layout.put(searchButton_, Px(places.searchButtonLeft), 0);
+}
+
+ToolToolbar::~ToolToolbar() { Disconnect(); }
+
+void ToolToolbar::Connect(std::function<void()> refresh, std::function<void()> search,
+                          std::function<void()> searchEnter) {
+  connections_.push_back(refreshButton_.signal_clicked().connect(std::move(refresh)));
+  connections_.push_back(searchButton_.signal_clicked().connect(search));
+  searchBox_.onPick = std::move(search);
+  searchBox_.onEnter = std::move(searchEnter);
+}
+
+void ToolToolbar::Disconnect() {
+  for (auto& c : connections_) c.disconnect();
+  connections_.clear();
+  searchBox_.onPick = nullptr;
+  searchBox_.onEnter = nullptr;
 }
 
 }  // namespace kst

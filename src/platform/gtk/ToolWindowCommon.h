@@ -96,4 +96,48 @@ class ToolActivation {
 // A graphical push button with an icon and a tooltip.
 void MakeImageButton(Gtk::Button& button, const char* icon, const char* tooltip);
 
+// Tells a tool window's logic its inner size in twips after each new allocation, once the
+// allocation pass is over (moving the content asks for another one), and whether it is minimized.
+class ToolResize {
+ public:
+  ToolResize(Gtk::Window& window, Gtk::Layout& layout,
+             std::function<void(int width, int height, bool minimized)> onResized);
+  ~ToolResize();
+  ToolResize(const ToolResize&) = delete;
+  ToolResize& operator=(const ToolResize&) = delete;
+
+ private:
+  std::function<void(int, int, bool)> onResized_;
+  bool minimized_ = false;
+  sigc::connection state_, allocated_, idle_;
+};
+
+// The button row the source viewer and the element tree share: the refresh button, the search box
+// with its prompt and the search button, put at their designed places in the window's layout.
+class ToolToolbar {
+ public:
+  // In twips: the search box's width and where the search button after it stands.
+  struct Places {
+    int searchWidth;
+    int searchButtonLeft;
+  };
+  ToolToolbar(Gtk::Layout& layout, Places places);
+  ~ToolToolbar();
+  ToolToolbar(const ToolToolbar&) = delete;
+  ToolToolbar& operator=(const ToolToolbar&) = delete;
+
+  GtkSearchBox& searchBox() { return searchBox_; }
+  // What the buttons and the box run: `search` also when an entry of the box's list is picked,
+  // `searchEnter` on Enter in the box.
+  void Connect(std::function<void()> refresh, std::function<void()> search, std::function<void()> searchEnter);
+  // Nothing runs any more: for a window on its way out.
+  void Disconnect();
+
+ private:
+  Gtk::Button refreshButton_, searchButton_;
+  Gtk::ComboBoxText searchCombo_{true};
+  GtkSearchBox searchBox_{searchCombo_};
+  std::vector<sigc::connection> connections_;
+};
+
 }  // namespace kst

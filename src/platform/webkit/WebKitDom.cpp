@@ -132,6 +132,16 @@ bool ParseAttributePairs(simdjson::ondemand::array& pairs, AttributeList& list) 
   return name;
 }
 
+// Lets the parser go once a large answer has been read: it keeps buffers the size of the largest
+// answer so far (several bytes for each byte of it), which a page's markup or element tree would
+// otherwise hold for as long as the tab lives.
+struct ParserRelease {
+  simdjson::ondemand::parser& parser;
+  ~ParserRelease() {
+    if (parser.capacity() > (std::size_t{1} << 20)) parser = simdjson::ondemand::parser{};
+  }
+};
+
 }  // namespace
 
 std::string WebKitDom::Request(std::string_view op, const DomObjectId* obj) const {
@@ -167,6 +177,7 @@ Result<std::string> WebKitDom::Send(std::string request) {
 }
 
 Result<DomValue> WebKitDom::ParseValue(const std::string& answer, std::string_view member) {
+  const ParserRelease release{parser_};
   simdjson::padded_string padded(answer);
   simdjson::ondemand::document doc;
   simdjson::ondemand::array arr;
@@ -350,6 +361,7 @@ Result<ElementTree> WebKitDom::ReadWholeTree(const DomObjectId& element, std::op
   }
   simdjson::padded_string padded(answer);
   std::string().swap(answer);
+  const ParserRelease release{parser_};
   simdjson::ondemand::document doc;
   simdjson::ondemand::array arr;
   if (parser_.iterate(padded).get(doc) || doc.get_array().get(arr)) return BadAnswer();
