@@ -10,6 +10,7 @@
 #include "app/Clock.h"
 #include "doubles/Doubles.h"
 #include "platform/gtk/GtkToolWindowLauncher.h"
+#include "platform/gtk/GtkWidgets.h"
 #include "platform/gtk/ObjectTreeWindow.h"
 #include "platform/gtk/SourceViewerWindow.h"
 #include "platform/webkit/ProcessNotices.h"
@@ -67,6 +68,8 @@ struct Tools {
   PageHost host;
   Gtk::Window* main = Glib::wrap(GTK_WINDOW(host.window));
   TabModel tabs;
+  BrowserState state;  // what the events viewer and the attribute editor are opened over
+  GtkEventLoop loop;
   GtkInputBox input{[this] { return main; }};
   FakeLauncher launcher;
   SystemClock clock;
@@ -136,7 +139,7 @@ TEST(DeveloperTools, FramesetAsksForTheFrameAndCancelLeavesNoViewer) {
   Tools t;
   ASSERT_TRUE(t.host.Load(0, t.host.site.Url("frameset.html")));
   GtkToolWindows windows;
-  GtkToolWindowLauncher launcher(windows, nullptr, [&] { return t.services; });
+  GtkToolWindowLauncher launcher(windows, t.state, t.loop, [&] { return t.services; });
 
   t.boxes.answer = std::nullopt;
   launcher.Show(ToolWindow::SourceViewer);

@@ -1,5 +1,7 @@
 #include "platform/gtk/GtkToolWindowLauncher.h"
 
+#include "platform/gtk/AttributeEditorWindow.h"
+#include "platform/gtk/EventsViewerWindow.h"
 #include "platform/gtk/ObjectTreeWindow.h"
 #include "platform/gtk/SourceViewerWindow.h"
 
@@ -26,9 +28,14 @@ void GtkToolWindowLauncher::Show(ToolWindow window) {
       if (auto* tree = dynamic_cast<ObjectTreeWindow*>(shown)) tree->ActivatedFromMenu();
       return;
     }
-    case ToolWindow::AttributeEditor:
     case ToolWindow::EventsViewer:
-      if (others_) others_->Show(window);
+      tools_.Show(window, [this] { return std::make_unique<EventsViewerWindow>(state_); });
+      return;
+    case ToolWindow::AttributeEditor:
+      tools_.Show(window, [this] {
+        const ToolWindowServices s = services_();
+        return std::make_unique<AttributeEditorWindow>(s.mainWindow, s.views, state_, loop_);
+      });
       return;
   }
 }

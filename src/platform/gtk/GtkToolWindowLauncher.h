@@ -3,6 +3,8 @@
 
 #include <functional>
 
+#include "app/BrowserState.h"
+#include "platform/EventLoop.h"
 #include "platform/ToolWindowLauncher.h"
 #include "platform/gtk/GtkToolWindows.h"
 #include "platform/gtk/ToolWindowCommon.h"
@@ -12,14 +14,15 @@ namespace kst {
 class GtkToolWindowLauncher final : public ToolWindowLauncher {
  public:
   // `services` is asked for what the windows are built over each time one is made.
-  // `others` opens the tool windows this launcher does not make itself.
-  GtkToolWindowLauncher(GtkToolWindows& tools, ToolWindowLauncher* others, std::function<ToolWindowServices()> services)
-      : tools_(tools), others_(others), services_(std::move(services)) {}
+  GtkToolWindowLauncher(GtkToolWindows& tools, const BrowserState& state, EventLoop& loop,
+                        std::function<ToolWindowServices()> services)
+      : tools_(tools), state_(state), loop_(loop), services_(std::move(services)) {}
   void Show(ToolWindow window) override;
 
  private:
   GtkToolWindows& tools_;
-  ToolWindowLauncher* others_;
+  const BrowserState& state_;
+  EventLoop& loop_;
   std::function<ToolWindowServices()> services_;
 };
 

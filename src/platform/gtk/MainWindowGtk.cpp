@@ -108,8 +108,7 @@ MainWindowGtk::MainWindowGtk(const std::filesystem::path& appFolder, WebKitOptio
   // What the engine fails at outside any handler goes to the error log too.
   if (!options.logError) options.logError = [this](const std::string& line) { log_->LogError(line); };
   views_ = CreateWebKitViewSet(pageArea_.gobj(), router_, kMaxTabs, options);
-  toolOpener_.SetViews(views_.get());
-  toolLauncher_ = std::make_unique<GtkToolWindowLauncher>(tools_, &toolOpener_, [this] {
+  toolLauncher_ = std::make_unique<GtkToolWindowLauncher>(tools_, state_, loop_, [this] {
     return ToolWindowServices{*this, *views_, state_.tabs, input_, launcher_, *log_, appFolder_};
   });
   panes_ = std::make_unique<SidePanesGtk>(pageArea_);

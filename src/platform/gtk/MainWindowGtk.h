@@ -24,7 +24,6 @@
 #include "platform/gtk/GtkToolWindowLauncher.h"
 #include "platform/gtk/GtkToolWindows.h"
 #include "platform/gtk/GtkWidgets.h"
-#include "platform/gtk/ToolWindowOpenerGtk.h"
 #include "platform/gtk/SidePanesGtk.h"
 #include "platform/sqlite/SqliteHistoryStore.h"
 #include "platform/webkit/WebKitBrowsingEngine.h"
@@ -174,7 +173,6 @@ class MainWindowGtk final : public Gtk::Window, public MainWindowView {
   GtkModalDialogs dialogs_{[this]() -> Gtk::Window* { return this; }};
   GtkFindBar findBar_;
   std::unique_ptr<WebKitViewSet> views_;
-  ToolWindowOpenerGtk toolOpener_{*this, tools_, state_, loop_};
   // The favorites and history panes, over the views; their dialogs.
   std::unique_ptr<SidePanesGtk> panes_;
   FavoritesDialogsGtk favoritesDialogs_{[this]() -> Gtk::Window* { return this; }};
