@@ -14,15 +14,19 @@ std::int32_t AddTopItem(TreeItems& items, std::int32_t number, const std::string
   return static_cast<std::int32_t>(items.size() - 1);
 }
 
-// Whether `text` holds `lowerWanted` (in lower case already), letter case ignored. Labels are
-// nearly always ASCII: those are compared where they lie, without a lower-case copy each.
-bool ContainsIgnoringCase(std::string_view text, std::string_view lowerWanted) {
-  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (!ascii) return LowerUtf8(text).find(lowerWanted) != std::string::npos;
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Whether `text` holds `lowerWanted` (in lower case already), letter case ignored, as LowerUtf8
+// of both would tell. Lowering leaves ASCII where it is and never turns anything else into ASCII,
+// so an ASCII search text is looked for in the label as it lies, without a lower-case copy each.
+bool ContainsIgnoringCase(std::string_view text, std::string_view lowerWanted, bool wantedAscii) {
+  if (!wantedAscii) return !IsAscii(text) && LowerUtf8(text).find(lowerWanted) != std::string::npos;
+  if (lowerWanted.empty()) return true;
   const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
   return std::search(text.begin(), text.end(), lowerWanted.begin(), lowerWanted.end(),
-                     [&](char a, char b) { return lower(a) == b; }) != text.end() ||
-         lowerWanted.empty();
+                     [&](char a, char b) { return lower(a) == b; }) != text.end();
 }
 
 }  // namespace
@@ -152,8 +156,9 @@ void ObjectTree::OnSearch() {
     if (searchPosition_ >= count) searchPosition_ = 0;
     const int before = searchPosition_;
     const std::string wanted = LowerUtf8(view_.SearchBox().Text());
+    const bool wantedAscii = IsAscii(wanted);
     for (int i = searchPosition_ + 1; i <= count; ++i) {
-      if (!ContainsIgnoringCase(items_->label(static_cast<std::size_t>(i - 1)), wanted)) continue;
+      if (!ContainsIgnoringCase(items_->label(static_cast<std::size_t>(i - 1)), wanted, wantedAscii)) continue;
       view_.SelectItem(i - 1);
       view_.FocusTree();
       view_.SearchBox().SetFocus();

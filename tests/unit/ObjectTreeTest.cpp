@@ -194,6 +194,21 @@ TEST(ObjectTree, SearchWrapsAndTellsWhenNothingMatches) {
   }
 }
 
+TEST(ObjectTree, SearchIgnoresTheCaseOfAccentedLettersToo) {
+  // Labels: "Frame ", "HTML ", "P Árbol=ÑANDÚ y Kiwi"
+  const std::pair<const char*, bool> cases[] = {
+      {"árbol", true}, {"ÁRBOL", true}, {"ñandú y k", true},
+      {"KIWI", true},  {"p á", true},   {"arbol", false},  // an accent is no case
+  };
+  for (const auto& [text, found] : cases) {
+    Tree t({"", {"HTML", "", "", {{"P", "Árbol", "ÑANDÚ y Kiwi", {}}}}, {}});
+    t.tree.OnActivated();
+    t.Search(text);
+    EXPECT_EQ(t.view.selected, found ? std::vector<int>{2} : std::vector<int>{}) << text;
+    EXPECT_EQ(t.messages.shown.size(), found ? 0u : 1u) << text;
+  }
+}
+
 TEST(ObjectTree, SearchAfterARebuildWithFewerItemsStartsAtTheFirst) {
   FakeElement big{"HTML", "", "", {}};
   for (int i = 0; i < 600; ++i) big.children.push_back({"P", "p" + std::to_string(i), "", {}});
