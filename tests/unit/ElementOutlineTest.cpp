@@ -38,7 +38,7 @@ struct Tree {
     outline.calls.clear();
     const auto& items = tree.items();
     for (std::size_t i = 0; i < items.size(); ++i)
-      if (items[i].label == label) {
+      if (items.label(i) == label) {
         tree.OnItemSelected(static_cast<int>(i));
         return outline.calls;
       }
