@@ -58,7 +58,7 @@ struct Host {
 int ItemLabelled(ObjectTreeWindow& tree, const std::string& label) {
   const auto& items = tree.logic().items();
   for (std::size_t i = 0; i < items.size(); ++i)
-    if (items[i].label == label) return static_cast<int>(i);
+    if (items.label(i) == label) return static_cast<int>(i);
   ADD_FAILURE() << "no item " << label;
   return -1;
 }
