@@ -24,6 +24,8 @@ class EventsViewerView {
   virtual void FocusList() = 0;
   // Left, top, width and height in twips.
   virtual void PlaceList(int left, int top, int width, int height) = 0;
+  // The height of the button row in twips: the refresh button's, as drawn.
+  virtual int ButtonHeight() const = 0;
 
   // The search box; its drop-down list keeps the order texts were added in.
   virtual ComboBox& SearchBox() = 0;

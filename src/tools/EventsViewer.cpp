@@ -94,7 +94,7 @@ void EventsViewer::OnSearchKeyDown(int keyCode) {
 }
 
 void EventsViewer::OnResize(int innerWidth, int innerHeight, bool minimized) {
-  if (auto place = PlaceBelowButtons(innerWidth, innerHeight, kEventsButtonHeight, minimized))
+  if (auto place = PlaceBelowButtons(innerWidth, innerHeight, view_.ButtonHeight(), minimized))
     view_.PlaceList(place->left, place->top, place->width, place->height);
 }
 

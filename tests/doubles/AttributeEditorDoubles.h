@@ -15,6 +15,7 @@
 #include "platform/AttributeEditorView.h"
 #include "platform/Dom.h"
 #include "platform/EventsViewerView.h"
+#include "tools/EventsViewer.h"
 
 namespace kst::test {
 
@@ -243,6 +244,7 @@ class FakeEventsViewerView : public EventsViewerView {
   void SelectItem(int index) override { selected = index; }
   void FocusList() override { focus.push_back("list"); }
   void PlaceList(int left, int top, int width, int height) override { listPlace = {left, top, width, height}; }
+  int ButtonHeight() const override { return kEventsButtonHeight; }
   ComboBox& SearchBox() override { return search; }
   void ScheduleUpdate() override { ++updatesAsked; }
 

@@ -43,6 +43,7 @@ EventsViewerWindow::EventsViewerWindow(const BrowserState& state) : logic_(*this
   followCheck_.set_label(kFollowCaption);
   followCheck_.set_active(false);
   layout_.put(followCheck_, Px(6540), 0);
+  followCheck_.show();  // a hidden widget measures 0 wide
   int followMinimum = 0, followNatural = 0;
   followCheck_.get_preferred_width(followMinimum, followNatural);
   set_default_size(std::max(Px(6585), Px(6540) + followNatural + Px(90)), Px(6975));
@@ -106,6 +107,10 @@ void EventsViewerWindow::AddItems(const std::vector<std::string>& labels) {
   if (detach) list_.unset_model();
   for (const auto& label : labels) (*store_->append())[columns_.label] = GtkTextBox::Sanitized(label);
   if (detach) list_.set_model(store_);
+}
+
+int EventsViewerWindow::ButtonHeight() const {
+  return RowHeight({&refreshButton_, &searchCombo_, &searchButton_, &followCheck_}, kEventsButtonHeight);
 }
 
 int EventsViewerWindow::ItemCount() const { return static_cast<int>(store_->children().size()); }

@@ -31,6 +31,7 @@ class EventsViewerWindow final : public Gtk::Window, public EventsViewerView {
   void SelectItem(int index) override;
   void FocusList() override { list_.grab_focus(); }
   void PlaceList(int left, int top, int width, int height) override;
+  int ButtonHeight() const override;
   ComboBox& SearchBox() override { return searchBox_; }
   void ScheduleUpdate() override;
 

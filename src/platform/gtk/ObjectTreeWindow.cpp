@@ -23,7 +23,7 @@ struct ObjectTreeWindow::Core {
     void FocusTree() override {
       if (window) window->FocusTree();
     }
-    int ButtonHeight() const override { return 345; }
+    int ButtonHeight() const override { return window ? window->ButtonHeight() : 345; }
     void PlaceTree(int left, int top, int width, int height) override {
       if (window) window->PlaceTree(left, top, width, height);
     }

@@ -34,7 +34,7 @@ class ObjectTreeWindow final : public Gtk::Window, public ObjectTreeView {
   void SetItems(std::shared_ptr<const TreeItems> items) override;
   void SelectItem(int index) override;
   void FocusTree() override { tree_.grab_focus(); }
-  int ButtonHeight() const override { return 345; }
+  int ButtonHeight() const override { return toolbar_.Height(); }
   void PlaceTree(int left, int top, int width, int height) override;
 
  private:

@@ -19,7 +19,7 @@ struct SourceViewerWindow::Core {
     void FocusSourceText() override {
       if (window) window->FocusSourceText();
     }
-    int ButtonHeight() const override { return 345; }
+    int ButtonHeight() const override { return window ? window->ButtonHeight() : 345; }
     void PlaceSourceText(int left, int top, int width, int height) override {
       if (window) window->PlaceSourceText(left, top, width, height);
     }

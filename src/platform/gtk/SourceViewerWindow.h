@@ -28,7 +28,7 @@ class SourceViewerWindow final : public Gtk::Window, public SourceViewerView {
   void SetSourceText(const std::string& text) override;
   void SelectSourceText(int start, int length) override;
   void FocusSourceText() override;
-  int ButtonHeight() const override { return 345; }
+  int ButtonHeight() const override { return toolbar_.Height(); }
   void PlaceSourceText(int left, int top, int width, int height) override;
   Status Close() override;
 

@@ -1,5 +1,7 @@
 #include "platform/gtk/ToolWindowCommon.h"
 
+#include <algorithm>
+
 #include "platform/gtk/GtkWidgets.h"
 #include "platform/gtk/Twips.h"
 #include "tools/ToolSearch.h"
@@ -117,6 +119,18 @@ ToolToolbar::ToolToolbar(Gtk::Layout& layout, Places places) {
 }
 
 ToolToolbar::~ToolToolbar() { Disconnect(); }
+
+int ToolToolbar::Height() const { return RowHeight({&refreshButton_, &searchCombo_, &searchButton_}, 345); }
+
+int RowHeight(std::initializer_list<const Gtk::Widget*> row, int designed) {
+  int bottom = 0;
+  for (const Gtk::Widget* w : row) {
+    if (!w->get_visible() || !w->get_realized()) continue;
+    const Gtk::Allocation a = w->get_allocation();
+    bottom = std::max(bottom, a.get_y() + a.get_height());
+  }
+  return std::max(designed, Tw(bottom));
+}
 
 void ToolToolbar::Connect(std::function<void()> refresh, std::function<void()> search,
                           std::function<void()> searchEnter) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,11 @@ class ToolResize {
 
 // The button row the source viewer and the element tree share: the refresh button, the search box
 // with its prompt and the search button, put at their designed places in the window's layout.
+// The height of a tool window's button row as drawn, in twips: the lowest edge of `row`, never less
+// than `designed`. The theme's buttons and boxes are taller than designed, and whatever is placed
+// below the row must not slide under them.
+int RowHeight(std::initializer_list<const Gtk::Widget*> row, int designed);
+
 class ToolToolbar {
  public:
   // In twips: the search box's width and where the search button after it stands.
@@ -127,6 +133,8 @@ class ToolToolbar {
   ToolToolbar& operator=(const ToolToolbar&) = delete;
 
   GtkSearchBox& searchBox() { return searchBox_; }
+  // The row's height as drawn (RowHeight), at least the designed 345.
+  int Height() const;
   // What the buttons and the box run: `search` also when an entry of the box's list is picked,
   // `searchEnter` on Enter in the box.
   void Connect(std::function<void()> refresh, std::function<void()> search, std::function<void()> searchEnter);
