@@ -10,6 +10,7 @@
 #include "app/Clock.h"
 #include "doubles/Doubles.h"
 #include "platform/gtk/GtkToolWindowLauncher.h"
+#include "platform/gtk/EventsViewerWindow.h"
 #include "platform/gtk/GtkWidgets.h"
 #include "platform/gtk/ObjectTreeWindow.h"
 #include "platform/gtk/SourceViewerWindow.h"
@@ -266,6 +267,32 @@ TEST(DeveloperTools, APageThatNeverAnswersIsSaidAndTheWindowsStayUsable) {
   tree.logic().OnRefresh();
   EXPECT_GT(tree.logic().items().size(), 1u);
   EXPECT_EQ(t.boxes.messages.size(), 2u) << "nothing more is said once the page answers";
+}
+
+// The theme draws the buttons and the search box taller than designed: what the window places below
+// the row must start below all of it, or its first line hides under the box.
+TEST(DeveloperTools, ToolWindowsPlaceTheirContentBelowTheButtonRowAsDrawn) {
+  Tools t;
+  ASSERT_TRUE(t.host.Load(0, t.host.site.Url("plain.html")));
+  ObjectTreeWindow tree(t.services);
+  EventsViewerWindow events(t.state);
+  std::vector<Gtk::Window*> windows{&tree, &events};
+  for (Gtk::Window* w : windows) w->show();
+  PageHost::Pump(300);
+  for (Gtk::Window* w : windows) {
+    auto* layout = dynamic_cast<Gtk::Layout*>(w->get_child());
+    ASSERT_NE(layout, nullptr) << w->get_title();
+    int rowBottom = 0, contentTop = -1;
+    for (Gtk::Widget* child : layout->get_children()) {
+      const Gtk::Allocation a = child->get_allocation();
+      if (dynamic_cast<Gtk::ScrolledWindow*>(child))
+        contentTop = a.get_y();
+      else if (child->get_visible() && a.get_y() < 30)  // the button row
+        rowBottom = std::max(rowBottom, a.get_y() + a.get_height());
+    }
+    EXPECT_GT(rowBottom, 0) << w->get_title();
+    EXPECT_GE(contentTop, rowBottom) << w->get_title();
+  }
 }
 
 }  // namespace

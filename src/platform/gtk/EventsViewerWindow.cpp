@@ -71,16 +71,9 @@ EventsViewerWindow::EventsViewerWindow(const BrowserState& state) : logic_(*this
   searchBox_.onPick = [this] { logic_.OnSearchEntryChosen(); };
   connections_.push_back(
       followCheck_.signal_toggled().connect([this] { logic_.OnFollowChanged(followCheck_.get_active()); }));
-  connections_.push_back(layout_.signal_size_allocate().connect(
-      [this](Gtk::Allocation& a) {
-        if (a.get_width() == lastWidth_ && a.get_height() == lastHeight_) return;
-        lastWidth_ = a.get_width();
-        lastHeight_ = a.get_height();
-        auto gdk = get_window();
-        const bool minimized = gdk && (gdk->get_state() & Gdk::WINDOW_STATE_ICONIFIED);
-        logic_.OnResize(Tw(lastWidth_), Tw(lastHeight_), minimized);
-      },
-      true));
+  // Placed from an idle pass after each allocation: a move made inside the allocation is lost.
+  resize_ = std::make_unique<ToolResize>(
+      *this, layout_, [this](int width, int height, bool minimized) { logic_.OnResize(width, height, minimized); });
 
   show_all_children();
   logic_.OnLoad();
@@ -88,6 +81,7 @@ EventsViewerWindow::EventsViewerWindow(const BrowserState& state) : logic_(*this
 
 EventsViewerWindow::~EventsViewerWindow() {
   update_.disconnect();
+  resize_.reset();
   for (auto& c : connections_) c.disconnect();
   searchBox_.onEnter = nullptr;
   searchBox_.onPick = nullptr;

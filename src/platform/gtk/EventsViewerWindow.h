@@ -54,7 +54,7 @@ class EventsViewerWindow final : public Gtk::Window, public EventsViewerView {
   EventsViewer logic_;
   std::vector<sigc::connection> connections_;
   sigc::connection update_;  // the scheduled update of a following list
-  int lastWidth_ = -1, lastHeight_ = -1;
+  std::unique_ptr<ToolResize> resize_;
 };
 
 }  // namespace kst

@@ -125,7 +125,7 @@ int ToolToolbar::Height() const { return RowHeight({&refreshButton_, &searchComb
 int RowHeight(std::initializer_list<const Gtk::Widget*> row, int designed) {
   int bottom = 0;
   for (const Gtk::Widget* w : row) {
-    if (!w->get_visible() || !w->get_realized()) continue;
+    if (!w->get_visible()) continue;
     const Gtk::Allocation a = w->get_allocation();
     bottom = std::max(bottom, a.get_y() + a.get_height());
   }
