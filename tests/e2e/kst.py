@@ -257,6 +257,13 @@ def address_text(frame):
     return text_of(entry)
 
 
+def run_menu(app, caption):
+    """Runs the menu item `caption` (access-key marks ignored) through its accessibility action."""
+    item = wait_find(app, lambda n: role(n) == "menu item" and n.name.replace("_", "") == caption,
+                     what=f"menu item {caption}")
+    item.queryAction().doAction(0)
+
+
 def wait_until(cond, timeout=20, what="condition"):
     deadline = time.time() + timeout
     last = None

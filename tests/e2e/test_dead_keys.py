@@ -13,12 +13,6 @@ TYPED = "éñü"
 PROMPT = "INTRODUZCA AQUI EL TEXTO DE LA BUSQUEDA"
 
 
-def run_menu(app, caption):
-    item = kst.wait_find(app, lambda n: kst.role(n) == "menu item" and n.name.replace("_", "") == caption,
-                         what=f"menu item {caption}")
-    item.queryAction().doAction(0)
-
-
 def choose_with_mouse(frame, menu, caption):
     """A menu item that opens a modal box, chosen with the mouse as a person does (an accessibility
     action would wait for the box to close)."""
@@ -111,7 +105,7 @@ def test_accented_letters_in_every_text_box():
         # The search boxes of the source viewer, the element tree and the events viewer.
         for menu, title in (("Código Fuente", "Código Fuente"), ("Objetos", "Objetos"),
                             ("Eventos", "Eventos de la página")):
-            run_menu(app, menu)
+            kst.run_menu(app, menu)
             tool = window(app, title)
             box = kst.wait_until(lambda: kst.labelled_text(tool, lambda t: t == PROMPT), what=f"{title}: search box")
             type_accents(kst.x_window(pid, title), box)
@@ -119,7 +113,7 @@ def test_accented_letters_in_every_text_box():
 
         # The attribute editor's id, attribute and new-value boxes (the read value is not typed into).
         title = "Cambio de valor de una propiedad de un objeto"
-        run_menu(app, "Modificar Valores objetos")
+        kst.run_menu(app, "Modificar Valores objetos")
         editor = window(app, title)
         wid = kst.x_window(pid, title)
         boxes = sorted(texts(editor), key=lambda n: (kst.extents(n)[1], kst.extents(n)[0]))
@@ -127,7 +121,7 @@ def test_accented_letters_in_every_text_box():
             type_accents(wid, box)
             typed_into(f"the editor's {name} box", box)
 
-        run_menu(app, "Salir")
+        kst.run_menu(app, "Salir")
         assert b.wait_exit(20) == 0
     finally:
         subprocess.run(["setxkbmap", "us"], check=False)

@@ -9,11 +9,6 @@ kst.ensure_session()
 EXE = sys.argv[1]
 
 
-def run_menu_item(app, name):
-    item = kst.wait_find(app, lambda n: kst.role(n) == "menu item" and n.name == name, what=f"menu item {name}")
-    item.queryAction().doAction(0)
-
-
 def window_titled(app, title):
     return kst.wait_find(app, lambda n: kst.role(n) == "frame" and n.name == title, what=f"window {title}",
                          max_depth=2)
@@ -28,21 +23,21 @@ def test_source_viewer_and_element_tree_of_a_page():
         frame = kst.main_frame(app)
         kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Página", what="the page")
 
-        run_menu_item(app, "Código Fuente")
+        kst.run_menu(app, "Código Fuente")
         viewer = window_titled(app, "Código Fuente")
         text = kst.wait_find(viewer, lambda n: kst.role(n) == "text" and "<head>" in kst.text_of(n),
                              what="the markup")
         assert kst.text_of(text) == '<head><title>Página</title></head><body><p id="a">x\ty</p></body>', \
             kst.text_of(text)
 
-        run_menu_item(app, "Objetos")
+        kst.run_menu(app, "Objetos")
         tree = window_titled(app, "Objetos")
         cell = kst.wait_find(tree, lambda n: n.name == "Frame ", what="the page's item")
         assert kst.role(cell) in ("table cell", "tree item"), kst.role(cell)
 
         # Exiting while the tree may still be building (its events pass lets the command in) ends the
         # program cleanly with both tool windows.
-        run_menu_item(app, "Salir")
+        kst.run_menu(app, "Salir")
         assert b.wait_exit(20) == 0
     finally:
         b.close()

@@ -12,12 +12,6 @@ PAGE = ('<div id="caja" color="azul">caja</div><div id="ÁRBOL" title="acentos">
         ' const i = new Image(); i.src = "/b.png"; document.body.append(i); }, 300);</script>')
 
 
-def run_menu(app, caption):
-    item = kst.wait_find(app, lambda n: kst.role(n) == "menu item" and n.name.replace("_", "") == caption,
-                         what=f"menu item {caption}")
-    item.queryAction().doAction(0)
-
-
 # The colour of the outline the tools draw around the element they point at.
 OUTLINE = bytes((224, 33, 138))
 
@@ -55,12 +49,12 @@ def test_events_viewer_and_attribute_editor():
         assert server.wait_for("/b.png"), "the late image was never requested"
         kst.time.sleep(0.5)
 
-        run_menu(app, "Eventos")
+        kst.run_menu(app, "Eventos")
         events = window(app, "Eventos de la página")
         rows = lambda: [kst.text_of(n) for n in kst.find_all(events, lambda n: kst.role(n) == "table cell")]
         kst.wait_until(lambda: any("b.png" in r for r in rows()), what="the resource lines listed")
 
-        run_menu(app, "Modificar Valores objetos")
+        kst.run_menu(app, "Modificar Valores objetos")
         editor = window(app, "Cambio de valor de una propiedad de un objeto")
         entries = kst.find_all(editor, lambda n: kst.role(n) == "text")
         wid = kst.x_window(b.proc.pid, "Cambio de valor de una propiedad de un objeto")
@@ -76,7 +70,7 @@ def test_events_viewer_and_attribute_editor():
         kst.wait_until(outline_on_screen, what="the found element outlined on the screen")
 
         # The exit command closes the tool windows and then the browser.
-        run_menu(app, "Salir")
+        kst.run_menu(app, "Salir")
         assert b.wait_exit(20) == 0
     finally:
         b.close()

@@ -24,12 +24,6 @@ onload = async () => { await gate('/go1'); images('a', 20); await gate('/go2'); 
 </script>"""
 
 
-def run_menu(app, caption):
-    item = kst.wait_find(app, lambda n: kst.role(n) == "menu item" and n.name.replace("_", "") == caption,
-                         what=f"menu item {caption}")
-    item.queryAction().doAction(0)
-
-
 def test_following_shows_resources_as_they_are_requested():
     png = ("image/png", open(kst.os.path.join(kst.os.environ["KST_FIXTURES_DIR"], "webkit", "pixel.png"), "rb").read())
     pages = {"/seguir.html": kst.html("Seguir", PAGE)}
@@ -42,7 +36,7 @@ def test_following_shows_resources_as_they_are_requested():
         frame = kst.main_frame(app)
         kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Seguir", what="page loaded")
 
-        run_menu(app, "Eventos")
+        kst.run_menu(app, "Eventos")
         events = kst.wait_find(app, lambda n: kst.role(n) == "frame" and n.name == "Eventos de la página",
                                what="the events viewer", max_depth=1)
         rows = lambda: [kst.text_of(n) for n in kst.find_all(events, lambda n: kst.role(n) == "table cell")]
@@ -73,7 +67,7 @@ def test_following_shows_resources_as_they_are_requested():
         missing = [i for i in range(200) if not any(f"/b{i}.png" in r for r in listed)]
         assert not missing, missing
 
-        run_menu(app, "Salir")
+        kst.run_menu(app, "Salir")
         assert b.wait_exit(20) == 0
     finally:
         b.close()

@@ -47,8 +47,10 @@ struct Attempt {
   std::unique_ptr<GVariant, VariantUnref> reply;
 };
 
-// Connects as a bus client; nullptr when nothing answered in time.
-gl::Object<GDBusConnection> Connect(GMainContext* context, const std::string& address, int timeoutMs) {
+// Connects as a bus client; nullptr when nothing answered in time. `refused`, when given, tells
+// whether the attempt failed before the time ran out.
+gl::Object<GDBusConnection> Connect(GMainContext* context, const std::string& address, int timeoutMs,
+                                    bool* refused = nullptr) {
   auto attempt = std::make_shared<Attempt>();
   gl::Object<GCancellable> cancel(g_cancellable_new());
   g_dbus_connection_new_for_address(
@@ -62,10 +64,12 @@ gl::Object<GDBusConnection> Connect(GMainContext* context, const std::string& ad
         (*a)->finished = true;
       },
       new std::shared_ptr<Attempt>(attempt));
-  if (!RunUntil(context, timeoutMs, [&] { return attempt->finished; })) {
+  const bool inTime = RunUntil(context, timeoutMs, [&] { return attempt->finished; });
+  if (!inTime) {
     g_cancellable_cancel(cancel.get());
     RunUntil(context, 200, [&] { return attempt->finished; });
   }
+  if (refused) *refused = inTime && !attempt->connection;
   return std::move(attempt->connection);
 }
 
@@ -107,8 +111,11 @@ std::string LeaveDeadAccessibilityBus(int timeoutMs) {
   std::string address = advertised && *advertised ? advertised : SessionBusAnswer(context, timeoutMs);
   bool answered = address.empty();
   if (!answered) {
-    auto bus = Connect(context, address, timeoutMs);
-    answered = bus != nullptr;
+    // Only a bus that refuses at once counts as dead: one that is merely slow (a loaded machine, a
+    // bus still starting) is left to the engine, which copes with it.
+    bool refused = false;
+    auto bus = Connect(context, address, timeoutMs, &refused);
+    answered = bus != nullptr || !refused;
     if (bus) g_dbus_connection_close_sync(bus.get(), nullptr, nullptr);
   }
   g_main_context_pop_thread_default(context);
