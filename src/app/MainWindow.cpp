@@ -44,7 +44,7 @@ void MainWindow::Load(const std::string& commandLine) {
     firstActivation_ = 1;
   });
   run([&] { p_.addresses.FillAddressList(p_.address); });
-  run([&] { state_.statusTextCount = 0; });
+  run([&] { state_.EmptyStatusTexts(); });
   run([&] { p_.window.SetGoButtonPicture(); });
   run([&] { state_.newViewIndex = 0; });
   run([&] {

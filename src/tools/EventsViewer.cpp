@@ -17,8 +17,12 @@ void EventsViewer::OnRefresh() {
   Fill();
 }
 
+int EventsViewer::LoggedCount() const {
+  return std::clamp<int>(state_.statusTextCount, 0, static_cast<int>(state_.statusTexts.size()));
+}
+
 void EventsViewer::Fill() {
-  const int count = std::clamp<int>(state_.statusTextCount, 0, static_cast<int>(state_.statusTexts.size()));
+  const int count = LoggedCount();
   std::vector<std::string> labels(state_.statusTexts.begin(), state_.statusTexts.begin() + count);
   view_.AddItems(labels);
   listed_ = count;
@@ -53,7 +57,7 @@ void EventsViewer::OnUpdateDue() {
     listed_ = 0;
     searchPosition_ = 0;
   }
-  const int count = std::clamp<int>(state_.statusTextCount, 0, static_cast<int>(state_.statusTexts.size()));
+  const int count = LoggedCount();
   if (count <= listed_) return;
   std::vector<std::string> labels(state_.statusTexts.begin() + listed_, state_.statusTexts.begin() + count);
   view_.AddItems(labels);
@@ -68,9 +72,9 @@ void EventsViewer::OnSearch() {
     const int count = view_.ItemCount();
     if (searchPosition_ >= count) searchPosition_ = 0;
     const std::int16_t before = searchPosition_;
-    const std::string wanted = LowerUtf8(box.Text());
+    const LabelMatcher wanted(box.Text());
     for (int i = searchPosition_ + 1; i <= count; ++i) {
-      if (LowerUtf8(view_.ItemLabel(i - 1)).find(wanted) == std::string::npos) continue;
+      if (!wanted.FoundIn(view_.ItemLabel(i - 1))) continue;
       view_.SelectItem(i - 1);
       view_.FocusList();
       box.SetFocus();

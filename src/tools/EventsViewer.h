@@ -41,6 +41,8 @@ class EventsViewer {
 
  private:
   void Fill();
+  // How many texts the log holds now.
+  int LoggedCount() const;
   void OnLogChanged(StatusLogChange change);
 
   EventsViewerView& view_;

@@ -14,21 +14,6 @@ std::int32_t AddTopItem(TreeItems& items, std::int32_t number, const std::string
   return static_cast<std::int32_t>(items.size() - 1);
 }
 
-bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// Whether `text` holds `lowerWanted` (in lower case already), letter case ignored, as LowerUtf8
-// of both would tell. Lowering leaves ASCII where it is and never turns anything else into ASCII,
-// so an ASCII search text is looked for in the label as it lies, without a lower-case copy each.
-bool ContainsIgnoringCase(std::string_view text, std::string_view lowerWanted, bool wantedAscii) {
-  if (!wantedAscii) return !IsAscii(text) && LowerUtf8(text).find(lowerWanted) != std::string::npos;
-  if (lowerWanted.empty()) return true;
-  const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-  return std::search(text.begin(), text.end(), lowerWanted.begin(), lowerWanted.end(),
-                     [&](char a, char b) { return lower(a) == b; }) != text.end();
-}
-
 }  // namespace
 
 std::string KeyOf(const TreeItems& items, std::size_t i) {
@@ -155,10 +140,9 @@ void ObjectTree::OnSearch() {
     const int count = static_cast<int>(items_->size());
     if (searchPosition_ >= count) searchPosition_ = 0;
     const int before = searchPosition_;
-    const std::string wanted = LowerUtf8(view_.SearchBox().Text());
-    const bool wantedAscii = IsAscii(wanted);
+    const LabelMatcher wanted(view_.SearchBox().Text());
     for (int i = searchPosition_ + 1; i <= count; ++i) {
-      if (!ContainsIgnoringCase(items_->label(static_cast<std::size_t>(i - 1)), wanted, wantedAscii)) continue;
+      if (!wanted.FoundIn(items_->label(static_cast<std::size_t>(i - 1)))) continue;
       view_.SelectItem(i - 1);
       view_.FocusTree();
       view_.SearchBox().SetFocus();

@@ -16,6 +16,19 @@ inline constexpr const char* kSearchToolTip = "Buscar";
 inline constexpr const char* kRefreshToolTip = "Refrescar";
 inline constexpr const char* kNothingFoundMessage = "No se encuentran coincidencias";
 
+// A search text looked for in labels with letter case ignored, as LowerUtf8 of both would tell.
+// Lowering leaves ASCII where it is and never turns anything else into ASCII, so a plain-ASCII
+// text is looked for in each label as it lies, without a lower-case copy of every label.
+class LabelMatcher {
+ public:
+  explicit LabelMatcher(std::string_view searchText);
+  bool FoundIn(std::string_view label) const;
+
+ private:
+  std::string wanted_;  // in lower case
+  bool wantedAscii_;
+};
+
 // Adds the search box's text to its list unless it is empty or listed already (case counts).
 void RememberSearch(ComboBox& box);
 
