@@ -10,9 +10,9 @@
 #include <string>
 
 #include "doubles/AttributeEditorDoubles.h"
-#include "platform/gtk/EventsViewerWindow.h"
-#include "platform/webkit/GlibPtr.h"
-#include "platform/webkit/WebKitViewSet.h"
+#include "gtk/EventsViewerWindow.h"
+#include "webkit/GlibPtr.h"
+#include "webkit/WebKitViewSet.h"
 #include "support/LoopbackServer.h"
 #include "tools/AttributeEditor.h"
 

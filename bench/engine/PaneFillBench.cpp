@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <gtkmm.h>
 
-#include "platform/gtk/SidePanesGtk.h"
+#include "gtk/SidePanesGtk.h"
 
 namespace kst {
 namespace {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/webkit/GlibPtr.h"
-#include "platform/webkit/WebKitFinder.h"
+#include "webkit/GlibPtr.h"
+#include "webkit/WebKitFinder.h"
 #include "support/BenchWindow.h"
 
 namespace {

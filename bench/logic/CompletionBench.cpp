@@ -4,12 +4,12 @@
 
 #include <random>
 
-#include "app/Clock.h"
+#include "core/Clock.h"
 #include "doubles/Doubles.h"
-#include "app/ErrorLog.h"
-#include "app/Text.h"
+#include "files/ErrorLog.h"
+#include "core/Text.h"
 #include "nav/AddressBar.h"
-#include "nav/AddressListModel.h"
+#include "contracts/AddressListModel.h"
 
 namespace kst {
 namespace {

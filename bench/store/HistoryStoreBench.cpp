@@ -14,9 +14,9 @@
 
 #include "favorites/HistoryAddresses.h"
 #include "favorites/HistoryList.h"
-#include "nav/AddressListModel.h"
-#include "platform/Widgets.h"
-#include "platform/sqlite/SqliteHistoryStore.h"
+#include "contracts/AddressListModel.h"
+#include "contracts/Widgets.h"
+#include "sqlite/SqliteHistoryStore.h"
 
 namespace kst {
 namespace {

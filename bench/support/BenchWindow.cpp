@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/webkit/GlibPtr.h"
+#include "webkit/GlibPtr.h"
 
 namespace kst::bench {
 

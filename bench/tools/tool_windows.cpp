@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "app/Clock.h"
-#include "platform/gtk/GtkWidgets.h"
-#include "platform/gtk/ObjectTreeWindow.h"
-#include "platform/gtk/SourceViewerWindow.h"
-#include "platform/webkit/GlibPtr.h"
-#include "platform/webkit/WebKitViewSet.h"
+#include "core/Clock.h"
+#include "gtk/GtkWidgets.h"
+#include "gtk/ObjectTreeWindow.h"
+#include "gtk/SourceViewerWindow.h"
+#include "webkit/GlibPtr.h"
+#include "webkit/WebKitViewSet.h"
 #include "support/LoopbackServer.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/webkit/GlibPtr.h"
+#include "webkit/GlibPtr.h"
 #include "support/BenchWindow.h"
 
 int main(int argc, char** argv) {

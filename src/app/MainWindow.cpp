@@ -1,7 +1,7 @@
 #include "app/MainWindow.h"
 
-#include "app/StepRunner.h"
-#include "app/Text.h"
+#include "core/StepRunner.h"
+#include "core/Text.h"
 
 namespace kst {
 

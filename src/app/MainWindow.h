@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "app/BrowserState.h"
-#include "app/CommandRegistry.h"
-#include "app/ErrorLog.h"
-#include "app/SettingsFile.h"
-#include "app/LoadSteps.h"
-#include "platform/Dialogs.h"
-#include "platform/MainWindowView.h"
-#include "platform/ToolWindows.h"
-#include "platform/WebView.h"
-#include "platform/Widgets.h"
+#include "shell/BrowserState.h"
+#include "shell/CommandRegistry.h"
+#include "files/ErrorLog.h"
+#include "files/SettingsFile.h"
+#include "shell/LoadSteps.h"
+#include "contracts/Dialogs.h"
+#include "contracts/MainWindowView.h"
+#include "contracts/ToolWindows.h"
+#include "contracts/WebView.h"
+#include "contracts/Widgets.h"
 #include "tabs/TabSet.h"
 
 namespace kst {

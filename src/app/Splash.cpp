@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "app/StepRunner.h"
+#include "core/StepRunner.h"
 
 namespace kst {
 

@@ -5,11 +5,11 @@
 #include <functional>
 #include <string>
 
-#include "app/Clock.h"
-#include "platform/Dialogs.h"
-#include "platform/EventLoop.h"
-#include "platform/Launcher.h"
-#include "platform/SplashView.h"
+#include "core/Clock.h"
+#include "contracts/Dialogs.h"
+#include "contracts/EventLoop.h"
+#include "contracts/Launcher.h"
+#include "contracts/SplashView.h"
 
 namespace kst {
 

@@ -1,6 +1,6 @@
 #include "dialogs/AboutBox.h"
 
-#include "app/StepRunner.h"
+#include "core/StepRunner.h"
 
 namespace kst {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Dialogs.h"
-#include "platform/Launcher.h"
-#include "platform/ModalDialogs.h"
+#include "contracts/Dialogs.h"
+#include "contracts/Launcher.h"
+#include "contracts/ModalDialogs.h"
 
 namespace kst {
 

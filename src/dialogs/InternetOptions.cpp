@@ -1,6 +1,6 @@
 #include "dialogs/InternetOptions.h"
 
-#include "app/StepRunner.h"
+#include "core/StepRunner.h"
 
 namespace kst {
 

@@ -5,9 +5,9 @@
 #include <functional>
 #include <memory>
 
-#include "platform/BrowsingEngine.h"
-#include "platform/Dialogs.h"
-#include "platform/ModalDialogs.h"
+#include "contracts/BrowsingEngine.h"
+#include "contracts/Dialogs.h"
+#include "contracts/ModalDialogs.h"
 
 namespace kst {
 

@@ -1,6 +1,6 @@
 #include "dialogs/OptionsDialog.h"
 
-#include "app/StepRunner.h"
+#include "core/StepRunner.h"
 
 namespace kst {
 
@@ -35,7 +35,7 @@ void OptionsDialog::Load() {
   run.Step([&] { return settings_.ReadSettings(2, ScanFailures::Skip, sink); });
   run.Step([&] { view_->SetPopupButtonCaption(PopupCaption(state_.popupPolicy)); });
   run.Step([&] { view_->ShowPage(1); });
-  run.Report(log_, kOriginOptionsLoad);
+  log_.Report(run, kOriginOptionsLoad);
 }
 
 void OptionsDialog::OnTabSelected(int tab) {
@@ -68,7 +68,7 @@ void OptionsDialog::OnAccept() {
   std::string page;
   run.Step([&] { page = view_->StartPageText(); });
   run.Step([&] { return settings_.WriteSettings(page, state_.popupPolicy); });
-  run.Report(log_, kOriginOptionsAccept);
+  log_.Report(run, kOriginOptionsAccept);
   view_->Close();
 }
 

@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "app/BrowserState.h"
-#include "app/ErrorLog.h"
-#include "app/SettingsFile.h"
-#include "platform/Dialogs.h"
-#include "platform/Launcher.h"
-#include "platform/ModalDialogs.h"
-#include "platform/Widgets.h"
+#include "shell/BrowserState.h"
+#include "files/ErrorLog.h"
+#include "files/SettingsFile.h"
+#include "contracts/Dialogs.h"
+#include "contracts/Launcher.h"
+#include "contracts/ModalDialogs.h"
+#include "contracts/Widgets.h"
 
 namespace kst {
 

@@ -6,11 +6,11 @@
 #include <functional>
 #include <vector>
 
-#include "app/BrowserState.h"
-#include "app/CommandRegistry.h"
-#include "platform/Dialogs.h"
-#include "platform/FavoritesViews.h"
-#include "platform/WebView.h"
+#include "shell/BrowserState.h"
+#include "shell/CommandRegistry.h"
+#include "contracts/Dialogs.h"
+#include "contracts/FavoritesViews.h"
+#include "contracts/WebView.h"
 
 namespace kst {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/Cp1252.h"
+#include "core/Cp1252.h"
 
 namespace kst {
 

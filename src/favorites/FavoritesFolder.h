@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/FavoritesViews.h"
+#include "contracts/FavoritesViews.h"
 
 namespace kst {
 

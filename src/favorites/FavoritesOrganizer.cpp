@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/Cp1252.h"
+#include "core/Cp1252.h"
 #include "favorites/FavoritesFolder.h"
 
 namespace kst {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Failure.h"
+#include "core/Failure.h"
 
 namespace kst {
 

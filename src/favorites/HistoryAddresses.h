@@ -1,9 +1,9 @@
 // The address bar's drop-down list filled from the history at load (FillAddressList).
 #pragma once
 
-#include "app/LoadSteps.h"
-#include "platform/Widgets.h"
-#include "platform/HistoryStore.h"
+#include "shell/LoadSteps.h"
+#include "contracts/Widgets.h"
+#include "contracts/HistoryStore.h"
 
 namespace kst {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/StepRunner.h"
+#include "core/StepRunner.h"
 #include "favorites/HistoryReading.h"
 
 namespace kst {
@@ -89,7 +89,7 @@ void HistoryList::Fill() {
     if (cache_) rows = HistoryRows(*cache_, utcOffset_ ? utcOffset_() : 0);
   });
   run.Step([&] { return list_.AddRows(std::move(rows)); });
-  run.Report(log_, kOriginHistoryList);
+  log_.Report(run, kOriginHistoryList);
 }
 
 void HistoryList::OnDoubleClick() {

@@ -6,12 +6,12 @@
 #include <functional>
 #include <vector>
 
-#include "app/BrowserState.h"
-#include "app/ErrorLog.h"
+#include "shell/BrowserState.h"
+#include "files/ErrorLog.h"
 #include "favorites/HistoryReading.h"
-#include "platform/FavoritesViews.h"
-#include "platform/HistoryStore.h"
-#include "platform/WebView.h"
+#include "contracts/FavoritesViews.h"
+#include "contracts/HistoryStore.h"
+#include "contracts/WebView.h"
 
 namespace kst {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Clock.h"
-#include "platform/HistoryStore.h"
+#include "core/Clock.h"
+#include "contracts/HistoryStore.h"
 
 namespace kst {
 

@@ -1,6 +1,6 @@
 #include "favorites/SidePanes.h"
 
-#include "app/StepRunner.h"
+#include "core/StepRunner.h"
 #include "favorites/HistoryList.h"
 
 namespace kst {
@@ -40,7 +40,7 @@ void SidePanes::ToggleFavorites() {
       run.Step([&] { return w.SetLeft(0); });
     });
   }
-  run.Report(log_, kOriginFavoritesToggle);
+  log_.Report(run, kOriginFavoritesToggle);
 }
 
 void SidePanes::ToggleHistory() {
@@ -71,7 +71,7 @@ void SidePanes::ToggleHistory() {
     run.Step([&] { return history_.SetVisible(true); });
     run.Step([&] { historyList_.Fill(); });
   }
-  run.Report(log_, kOriginHistoryToggle);
+  log_.Report(run, kOriginHistoryToggle);
 }
 
 }  // namespace kst

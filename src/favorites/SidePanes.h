@@ -5,11 +5,11 @@
 
 #include <vector>
 
-#include "app/BrowserState.h"
-#include "app/CommandRegistry.h"
-#include "app/ErrorLog.h"
-#include "platform/FavoritesViews.h"
-#include "platform/WebView.h"
+#include "shell/BrowserState.h"
+#include "shell/CommandRegistry.h"
+#include "files/ErrorLog.h"
+#include "contracts/FavoritesViews.h"
+#include "contracts/WebView.h"
 
 namespace kst {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/StepRunner.h"
-#include "app/Text.h"
+#include "core/StepRunner.h"
+#include "core/Text.h"
 
 namespace kst {
 
@@ -37,7 +37,7 @@ bool AddressBar::OnKeyPress(int code, const std::string& character) {
       address_.SetSelection(start, static_cast<int>(text::Length(address_.Text())) - start);
     }
   });
-  run.Report(log_, " Origen: (Url_KeyPress)");
+  log_.Report(run, " Origen: (Url_KeyPress)");
   return true;
 }
 
@@ -61,20 +61,20 @@ void AddressBar::OnKeyDown(int keyCode) {
   if (keyCode != 13) return;
   StepRunner run;
   run.Step([&] { return NavigateActive(); });
-  run.Report(log_, " Origen: (Url_KeyDown)");
+  log_.Report(run, " Origen: (Url_KeyDown)");
 }
 
 void AddressBar::OnListPick() {
   StepRunner run;
   run.Step([&] { return NavigateActive(); });
   run.Step([&] { return views_[state_.tabs.ActiveIndex()].SetFocus(); });
-  run.Report(log_, " Origen: (Url_Click)");
+  log_.Report(run, " Origen: (Url_Click)");
 }
 
 void AddressBar::GoToAddress() {
   StepRunner run;
   run.Step([&] { return NavigateActive(); });
-  run.Report(log_, " Origen (TB_BtnOk): ");
+  log_.Report(run, " Origen (TB_BtnOk): ");
 }
 
 }  // namespace kst

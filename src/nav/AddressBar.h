@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "app/BrowserState.h"
-#include "app/CommandRegistry.h"
-#include "app/ErrorLog.h"
-#include "platform/WebView.h"
-#include "platform/Widgets.h"
+#include "shell/BrowserState.h"
+#include "shell/CommandRegistry.h"
+#include "files/ErrorLog.h"
+#include "contracts/WebView.h"
+#include "contracts/Widgets.h"
 
 namespace kst {
 

@@ -1,6 +1,6 @@
 #include "nav/BrowserCommands.h"
 
-#include "app/StepRunner.h"
+#include "core/StepRunner.h"
 
 namespace kst {
 
@@ -52,7 +52,7 @@ void BrowserCommands::StopLoading() {
 void BrowserCommands::RefreshPage() {
   StepRunner run;
   run.Step([&] { return Active().Refresh(); });
-  run.Report(log_, kOriginRefresh);
+  log_.Report(run, kOriginRefresh);
 }
 
 void BrowserCommands::OpenLocalFile() {
@@ -95,7 +95,7 @@ void BrowserCommands::Print() {
       run.Step([&] { p_.messages.Show(kNothingToPrint, MessageBox::Icon::None); });
     }
   }
-  run.Report(log_, kOriginPrint);
+  log_.Report(run, kOriginPrint);
 }
 
 void BrowserCommands::Edit(EditCommand command) {

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "app/BrowserState.h"
-#include "app/CommandRegistry.h"
-#include "app/ErrorLog.h"
+#include "shell/BrowserState.h"
+#include "shell/CommandRegistry.h"
+#include "files/ErrorLog.h"
 #include "nav/AddressBar.h"
-#include "platform/Dialogs.h"
-#include "platform/FileDialogs.h"
-#include "platform/TextEditing.h"
-#include "platform/WebView.h"
-#include "platform/Widgets.h"
+#include "contracts/Dialogs.h"
+#include "contracts/FileDialogs.h"
+#include "contracts/TextEditing.h"
+#include "contracts/WebView.h"
+#include "contracts/Widgets.h"
 
 namespace kst {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "app/BrowserState.h"
-#include "platform/FindBar.h"
-#include "platform/WebView.h"
+#include "shell/BrowserState.h"
+#include "contracts/FindBar.h"
+#include "contracts/WebView.h"
 
 namespace kst {
 

@@ -3,8 +3,8 @@
 #include <cfenv>
 #include <cmath>
 
-#include "app/StepRunner.h"
-#include "app/Text.h"
+#include "core/StepRunner.h"
+#include "core/Text.h"
 
 namespace kst {
 
@@ -123,7 +123,7 @@ void PageEvents::ProgressChange(int, std::int32_t progress, std::int32_t maximum
       p = static_cast<std::int64_t>(RoundHalfEven(static_cast<double>(p) / 100.0));
     if (d != 0) run.Step([&] { UpdateProgress(static_cast<float>(static_cast<double>(p) / static_cast<double>(d))); });
   }
-  run.Report(log_, " Origen(webBrowser_ProgressChange): ");
+  log_.Report(run, " Origen(webBrowser_ProgressChange): ");
 }
 
 }  // namespace kst

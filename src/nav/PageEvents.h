@@ -6,11 +6,11 @@
 #include <functional>
 #include <string>
 
-#include "app/BrowserState.h"
-#include "app/Clock.h"
-#include "app/ErrorLog.h"
-#include "platform/WebView.h"
-#include "platform/Widgets.h"
+#include "shell/BrowserState.h"
+#include "core/Clock.h"
+#include "files/ErrorLog.h"
+#include "contracts/WebView.h"
+#include "contracts/Widgets.h"
 #include "tabs/TabSet.h"
 
 namespace kst {

@@ -1,7 +1,7 @@
 #include "nav/SearchBox.h"
 
-#include "app/Cp1252.h"
-#include "app/StepRunner.h"
+#include "core/Cp1252.h"
+#include "core/StepRunner.h"
 
 namespace kst {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "app/BrowserState.h"
-#include "platform/WebView.h"
+#include "shell/BrowserState.h"
+#include "contracts/WebView.h"
 
 namespace kst {
 

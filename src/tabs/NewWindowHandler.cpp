@@ -1,6 +1,6 @@
 #include "tabs/NewWindowHandler.h"
 
-#include "app/StepRunner.h"
+#include "core/StepRunner.h"
 
 namespace kst {
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "app/BrowserState.h"
-#include "platform/EventLoop.h"
-#include "platform/WebView.h"
-#include "platform/Widgets.h"
+#include "shell/BrowserState.h"
+#include "contracts/EventLoop.h"
+#include "contracts/WebView.h"
+#include "contracts/Widgets.h"
 #include "tabs/TabSet.h"
 
 namespace kst {

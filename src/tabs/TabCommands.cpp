@@ -1,6 +1,6 @@
 #include "tabs/TabCommands.h"
 
-#include "app/StepRunner.h"
+#include "core/StepRunner.h"
 
 namespace kst {
 
@@ -38,7 +38,7 @@ void TabCommands::Open(Source source, const char* origin) {
   TabModel& model = state_.tabs;
   if (model.Count() >= kMaxTabs) {
     run.Step([&] { messages_.Show(kTooManyTabs, MessageBox::Icon::None); });
-    run.Report(log_, origin);
+    log_.Report(run, origin);
     return;
   }
   // Reading the clipboard waits for its owner and lets other handlers run: read it before
@@ -48,7 +48,7 @@ void TabCommands::Open(Source source, const char* origin) {
   run.Step([&] { loop_.RunPending(); });
   // Other handlers may have run just now: the strip may have filled up meanwhile.
   if (model.Count() >= kMaxTabs) {
-    run.Report(log_, origin);
+    log_.Report(run, origin);
     return;
   }
   const int sourceIndex = model.ActiveIndex();
@@ -78,7 +78,7 @@ void TabCommands::Open(Source source, const char* origin) {
   run.Step([&] { return tabs_.ShowView(index); });
   if (source != Source::Blank) run.Step([&] { return views_[index].SetFocus(); });
   if (index > 0) run.Step([&] { return tabs_.CopyGeometry(0, index); });
-  run.Report(log_, origin);
+  log_.Report(run, origin);
 }
 
 void TabCommands::CloseSelectedTab() {
@@ -105,7 +105,7 @@ void TabCommands::CloseSelectedTab() {
     // document-complete handler holds it off (a close can run inside them): do it here then.
     if (model.ActiveIndex() != n - 2) run.Step([&] { return tabs_.ActivateView(n - 2); });
   }
-  run.Report(log_, origin::kClose);
+  log_.Report(run, origin::kClose);
 }
 
 void TabCommands::OnStripMouseDown(int button, int x, int y) {
@@ -126,7 +126,7 @@ void TabCommands::OnStripMouseDown(int button, int x, int y) {
       if (showWindowMenu) showWindowMenu(x, y);
     });
   }
-  run.Report(log_, origin::kStripMouseDown);
+  log_.Report(run, origin::kStripMouseDown);
 }
 
 }  // namespace kst

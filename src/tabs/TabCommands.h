@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "app/BrowserState.h"
-#include "app/CommandRegistry.h"
-#include "app/ErrorLog.h"
-#include "platform/Clipboard.h"
-#include "platform/Dialogs.h"
-#include "platform/EventLoop.h"
-#include "platform/WebView.h"
-#include "platform/Widgets.h"
+#include "shell/BrowserState.h"
+#include "shell/CommandRegistry.h"
+#include "files/ErrorLog.h"
+#include "contracts/Clipboard.h"
+#include "contracts/Dialogs.h"
+#include "contracts/EventLoop.h"
+#include "contracts/WebView.h"
+#include "contracts/Widgets.h"
 #include "tabs/TabSet.h"
 
 namespace kst {

@@ -1,9 +1,9 @@
 #include "tabs/TabSet.h"
 
-#include "app/BuildConfig.h"
-#include "app/ErrorLog.h"
-#include "app/StepRunner.h"
-#include "app/Text.h"
+#include "core/BuildConfig.h"
+#include "files/ErrorLog.h"
+#include "core/StepRunner.h"
+#include "core/Text.h"
 
 namespace kst {
 
@@ -87,7 +87,7 @@ void TabSet::OnTabSelected() {
     state_.addressTypedFor = -1;
     run.Step([&] { address_.SetText(views_[active].LocationURL()); });
   }
-  run.Report(log_, kOriginTabSelected);
+  log_.Report(run, kOriginTabSelected);
 }
 
 }  // namespace kst

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "app/BrowserState.h"
-#include "platform/WebView.h"
-#include "platform/Widgets.h"
+#include "shell/BrowserState.h"
+#include "contracts/WebView.h"
+#include "contracts/Widgets.h"
 
 namespace kst {
 

@@ -1,6 +1,6 @@
 #include "tools/AttributeEditor.h"
 
-#include "app/Text.h"
+#include "core/Text.h"
 #include "tools/FrameChoice.h"
 
 namespace kst {

@@ -7,13 +7,13 @@
 #include <optional>
 #include <string>
 
-#include "app/BrowserState.h"
-#include "platform/AttributeEditorView.h"
-#include "platform/Dialogs.h"
-#include "platform/Dom.h"
-#include "platform/ElementOutline.h"
-#include "platform/EventLoop.h"
-#include "platform/WebView.h"
+#include "shell/BrowserState.h"
+#include "contracts/AttributeEditorView.h"
+#include "contracts/Dialogs.h"
+#include "contracts/Dom.h"
+#include "contracts/ElementOutline.h"
+#include "contracts/EventLoop.h"
+#include "contracts/WebView.h"
 
 namespace kst {
 

@@ -1,6 +1,6 @@
 #include "tools/DesignMode.h"
 
-#include "app/StepRunner.h"
+#include "core/StepRunner.h"
 #include "tools/FrameChoice.h"
 
 namespace kst {
@@ -22,7 +22,7 @@ void DesignMode::Run() {
   } else {
     run.Step([&] { return Must(PageDocument(web)).designMode(kDesignModeOn); });
   }
-  run.Report(log_, kDesignModeOrigin);
+  log_.Report(run, kDesignModeOrigin);
 }
 
 }  // namespace kst

@@ -2,10 +2,10 @@
 // editable in place. Silent for the person; a failure after the frames test is one log line.
 #pragma once
 
-#include "app/BrowserState.h"
-#include "app/ErrorLog.h"
-#include "platform/Dialogs.h"
-#include "platform/WebView.h"
+#include "shell/BrowserState.h"
+#include "files/ErrorLog.h"
+#include "contracts/Dialogs.h"
+#include "contracts/WebView.h"
 
 namespace kst {
 

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string>
 
-#include "app/BrowserState.h"
-#include "app/Observers.h"
-#include "platform/Dialogs.h"
-#include "platform/EventsViewerView.h"
-#include "tools/ToolSearch.h"
+#include "shell/BrowserState.h"
+#include "core/Observers.h"
+#include "contracts/Dialogs.h"
+#include "contracts/EventsViewerView.h"
+#include "contracts/ToolSearch.h"
 
 namespace kst {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/Failure.h"
-#include "platform/Dialogs.h"
-#include "platform/Dom.h"
-#include "platform/WebView.h"
+#include "core/Failure.h"
+#include "contracts/Dialogs.h"
+#include "contracts/Dom.h"
+#include "contracts/WebView.h"
 
 namespace kst {
 

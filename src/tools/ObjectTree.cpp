@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "tools/FrameChoice.h"
-#include "tools/ToolSearch.h"
+#include "contracts/ToolSearch.h"
 
 namespace kst {
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/Dialogs.h"
-#include "platform/Dom.h"
-#include "platform/ElementOutline.h"
-#include "platform/EventLoop.h"
-#include "platform/ObjectTreeView.h"
-#include "platform/WebView.h"
-#include "tabs/TabModel.h"
+#include "contracts/Dialogs.h"
+#include "contracts/Dom.h"
+#include "contracts/ElementOutline.h"
+#include "contracts/EventLoop.h"
+#include "contracts/ObjectTreeView.h"
+#include "contracts/WebView.h"
+#include "shell/TabModel.h"
 
 namespace kst {
 

@@ -2,10 +2,10 @@
 
 #include <fstream>
 
-#include "app/StepRunner.h"
-#include "app/Text.h"
+#include "core/StepRunner.h"
+#include "core/Text.h"
 #include "tools/FrameChoice.h"
-#include "tools/ToolSearch.h"
+#include "contracts/ToolSearch.h"
 
 namespace kst {
 
@@ -30,7 +30,7 @@ void SourceViewer::OnActivated() {
   if (!closeOnActivate_) return;
   StepRunner run;
   run.Step([&] { return view_.Close(); });
-  run.Report(p_.log, kOriginSourceViewerActivate);
+  p_.log.Report(run, kOriginSourceViewerActivate);
 }
 
 void SourceViewer::OnRefresh() {

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <string>
 
-#include "app/ErrorLog.h"
-#include "platform/Dialogs.h"
-#include "platform/Launcher.h"
-#include "platform/SourceViewerView.h"
-#include "platform/WebView.h"
-#include "tabs/TabModel.h"
+#include "files/ErrorLog.h"
+#include "contracts/Dialogs.h"
+#include "contracts/Launcher.h"
+#include "contracts/SourceViewerView.h"
+#include "contracts/WebView.h"
+#include "shell/TabModel.h"
 
 namespace kst {
 

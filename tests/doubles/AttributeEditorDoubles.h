@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "doubles/Doubles.h"
-#include "platform/AttributeEditorView.h"
-#include "platform/Dom.h"
-#include "platform/EventsViewerView.h"
+#include "contracts/AttributeEditorView.h"
+#include "contracts/Dom.h"
+#include "contracts/EventsViewerView.h"
 #include "tools/EventsViewer.h"
 
 namespace kst::test {

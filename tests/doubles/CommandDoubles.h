@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "doubles/Doubles.h"
-#include "platform/BrowsingEngine.h"
-#include "platform/FileDialogs.h"
-#include "platform/FindBar.h"
-#include "platform/Launcher.h"
-#include "platform/ModalDialogs.h"
-#include "platform/TextEditing.h"
+#include "contracts/BrowsingEngine.h"
+#include "contracts/FileDialogs.h"
+#include "contracts/FindBar.h"
+#include "contracts/Launcher.h"
+#include "contracts/ModalDialogs.h"
+#include "contracts/TextEditing.h"
 
 namespace kst::test {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Dom.h"
-#include "platform/ElementOutline.h"
+#include "contracts/Dom.h"
+#include "contracts/ElementOutline.h"
 
 namespace kst::test {
 

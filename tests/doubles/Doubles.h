@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "app/Clock.h"
+#include "core/Clock.h"
 #include "app/MainWindow.h"
-#include "app/Text.h"
-#include "nav/AddressListModel.h"
-#include "platform/Clipboard.h"
-#include "platform/Dialogs.h"
-#include "platform/EventLoop.h"
-#include "platform/Launcher.h"
-#include "platform/ToolWindows.h"
-#include "platform/WebView.h"
-#include "platform/Widgets.h"
+#include "core/Text.h"
+#include "contracts/AddressListModel.h"
+#include "contracts/Clipboard.h"
+#include "contracts/Dialogs.h"
+#include "contracts/EventLoop.h"
+#include "contracts/Launcher.h"
+#include "contracts/ToolWindows.h"
+#include "contracts/WebView.h"
+#include "contracts/Widgets.h"
 
 namespace kst::test {
 

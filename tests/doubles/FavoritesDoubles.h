@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "favorites/FavoritesOrganizer.h"
-#include "platform/FavoritesViews.h"
-#include "platform/HistoryStore.h"
-#include "platform/SplashView.h"
+#include "contracts/FavoritesViews.h"
+#include "contracts/HistoryStore.h"
+#include "contracts/SplashView.h"
 
 namespace kst::test {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "doubles/Doubles.h"
-#include "platform/Dialogs.h"
+#include "contracts/Dialogs.h"
 
 namespace kst::test {
 

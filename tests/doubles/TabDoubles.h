@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <string>
 
-#include "app/BrowserState.h"
-#include "app/ErrorLog.h"
+#include "shell/BrowserState.h"
+#include "files/ErrorLog.h"
 #include "doubles/Doubles.h"
-#include "platform/WebView.h"
+#include "contracts/WebView.h"
 #include "tabs/NewWindowHandler.h"
 #include "tabs/TabCommands.h"
 #include "tabs/TabSet.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "doubles/Doubles.h"
-#include "platform/ObjectTreeView.h"
-#include "platform/SourceViewerView.h"
+#include "contracts/ObjectTreeView.h"
+#include "contracts/SourceViewerView.h"
 
 namespace kst::test {
 

@@ -1,11 +1,11 @@
 // Completion in the address bar over any list and any keys: after every key the text and the
 // selection are what the completion rules say, whatever the list, the text and the selection were.
-#include "app/Cp1252.h"
-#include "app/Text.h"
+#include "core/Cp1252.h"
+#include "core/Text.h"
 #include "doubles/Doubles.h"
 #include "fuzz/FuzzSupport.h"
 #include "nav/AddressBar.h"
-#include "nav/AddressListModel.h"
+#include "contracts/AddressListModel.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The Windows-1252 conversion of any bytes: the way to UTF-8 always gives valid UTF-8 and comes
 // back unchanged; the way from UTF-8 keeps what the code page can hold.
-#include "app/Cp1252.h"
+#include "core/Cp1252.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {

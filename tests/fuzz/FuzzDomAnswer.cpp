@@ -4,7 +4,7 @@
 // The script channel is replaced at link time: its Evaluate hands back the fuzzer's bytes, so the
 // real request building and answer parsing of WebKitDom run without an engine.
 #include "fuzz/FuzzSupport.h"
-#include "platform/webkit/WebKitDom.h"
+#include "webkit/WebKitDom.h"
 
 namespace {
 std::string gAnswer;

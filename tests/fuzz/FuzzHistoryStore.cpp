@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "fuzz/FuzzSupport.h"
-#include "platform/sqlite/SqliteHistoryStore.h"
+#include "sqlite/SqliteHistoryStore.h"
 
 namespace {
 

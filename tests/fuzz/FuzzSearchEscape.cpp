@@ -1,7 +1,7 @@
 // The web search's escaping of any typed words: only the letters the search reads as themselves
 // pass, every other byte is "%" and two hexadecimal digits, and unescaping gives the words back
 // in the encoding the address names.
-#include "app/Cp1252.h"
+#include "core/Cp1252.h"
 #include "fuzz/FuzzSupport.h"
 #include "nav/SearchBox.h"
 

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <optional>
 
-#include "app/Cp1252.h"
-#include "app/SettingsFile.h"
+#include "core/Cp1252.h"
+#include "files/SettingsFile.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/sqlite/HistoryClearing.h"
+#include "sqlite/HistoryClearing.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sqlite/SqliteHistoryStore.h"
+#include "sqlite/SqliteHistoryStore.h"
 #include "unit/TempDir.h"
 
 namespace kst {

@@ -13,7 +13,7 @@
 #include "doubles/Doubles.h"
 #include "favorites/HistoryReading.h"
 #include "favorites/HistoryAddresses.h"
-#include "platform/sqlite/SqliteHistoryStore.h"
+#include "sqlite/SqliteHistoryStore.h"
 #include "unit/TempDir.h"
 
 namespace kst {

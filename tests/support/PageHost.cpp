@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/webkit/GlibPtr.h"
+#include "webkit/GlibPtr.h"
 
 namespace kst::test {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/webkit/WebKitViewSet.h"
+#include "webkit/WebKitViewSet.h"
 #include "support/LoopbackServer.h"
 
 namespace kst::test {

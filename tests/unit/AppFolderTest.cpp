@@ -1,10 +1,10 @@
-#include "app/AppFolder.h"
+#include "core/AppFolder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "app/ErrorLog.h"
-#include "app/SettingsFile.h"
+#include "files/ErrorLog.h"
+#include "files/SettingsFile.h"
 #include "doubles/Doubles.h"
 #include "unit/TempDir.h"
 

@@ -1,5 +1,5 @@
 // The document model's typed reads over whatever a backend hands back.
-#include "platform/Dom.h"
+#include "contracts/Dom.h"
 
 #include <gtest/gtest.h>
 

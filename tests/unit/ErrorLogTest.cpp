@@ -1,9 +1,9 @@
-#include "app/ErrorLog.h"
+#include "files/ErrorLog.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "app/StepRunner.h"
+#include "core/StepRunner.h"
 #include "doubles/Doubles.h"
 #include "unit/TempDir.h"
 
@@ -81,7 +81,7 @@ TEST(StepRunner, KeepsTheLastFailureAndReportsOnlyThen) {
   StepRunner clean;
   clean.Step([] {});
   clean.Step([] { return Status(); });
-  clean.Report(log, " Origen (X): ");
+  log.Report(clean, " Origen (X): ");
   EXPECT_FALSE(std::filesystem::exists(dir / "Errores.Log"));
 
   StepRunner run;
@@ -95,7 +95,7 @@ TEST(StepRunner, KeepsTheLastFailureAndReportsOnlyThen) {
   EXPECT_EQ(*v, 7);
   EXPECT_EQ(run.Compose(" Origen (BtnCerrarWeb_Click): "),
             "Error: -2147467259 segundo Origen (BtnCerrarWeb_Click): WebView");
-  run.Report(log, " Origen (BtnCerrarWeb_Click): ");
+  log.Report(run, " Origen (BtnCerrarWeb_Click): ");
   EXPECT_EQ(ReadAll(dir / "Errores.Log"),
             "\"12/12/2026 9:05:07-Error: -2147467259 segundo Origen (BtnCerrarWeb_Click): WebView - Se estaba "
             "visitando la página : t - Url: u\"\r\n");

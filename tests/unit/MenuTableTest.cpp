@@ -1,4 +1,4 @@
-#include "app/MenuTable.h"
+#include "shell/MenuTable.h"
 
 #include <gtest/gtest.h>
 

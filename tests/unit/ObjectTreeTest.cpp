@@ -5,7 +5,7 @@
 #include "doubles/DomDoubles.h"
 #include "doubles/Doubles.h"
 #include "doubles/ToolWindowDoubles.h"
-#include "tools/ToolSearch.h"
+#include "contracts/ToolSearch.h"
 
 namespace kst {
 namespace {

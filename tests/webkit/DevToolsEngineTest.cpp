@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
-#include "app/BrowserState.h"
-#include "app/Clock.h"
-#include "app/ErrorLog.h"
+#include "shell/BrowserState.h"
+#include "core/Clock.h"
+#include "files/ErrorLog.h"
 #include "doubles/FrameChoiceDoubles.h"
-#include "platform/gtk/AttributeEditorWindow.h"
-#include "platform/gtk/GtkWidgets.h"
+#include "gtk/AttributeEditorWindow.h"
+#include "gtk/GtkWidgets.h"
 #include "support/PageHost.h"
 #include "tools/DesignMode.h"
 #include "tools/FrameChoice.h"

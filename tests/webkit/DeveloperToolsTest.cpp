@@ -7,15 +7,15 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/Clock.h"
+#include "core/Clock.h"
 #include "doubles/Doubles.h"
-#include "platform/gtk/GtkToolWindowLauncher.h"
-#include "platform/gtk/EventsViewerWindow.h"
-#include "platform/gtk/GtkWidgets.h"
-#include "platform/gtk/ObjectTreeWindow.h"
-#include "platform/gtk/SourceViewerWindow.h"
-#include "platform/webkit/ProcessNotices.h"
-#include "platform/webkit/WebKitSlot.h"
+#include "gtk/GtkToolWindowLauncher.h"
+#include "gtk/EventsViewerWindow.h"
+#include "gtk/GtkWidgets.h"
+#include "gtk/ObjectTreeWindow.h"
+#include "gtk/SourceViewerWindow.h"
+#include "webkit/ProcessNotices.h"
+#include "webkit/WebKitSlot.h"
 #include "support/PageHost.h"
 
 namespace kst::test {

@@ -2,7 +2,7 @@
 // and a box turned in 3D read back from the window itself, not from the engine's own snapshot.
 #include <gtest/gtest.h>
 
-#include "platform/webkit/GraphicsProbe.h"
+#include "webkit/GraphicsProbe.h"
 #include "support/PageHost.h"
 
 namespace kst::test {

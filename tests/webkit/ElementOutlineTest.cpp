@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
-#include "app/BrowserState.h"
-#include "app/Clock.h"
-#include "platform/gtk/AttributeEditorWindow.h"
-#include "platform/gtk/ObjectTreeWindow.h"
+#include "shell/BrowserState.h"
+#include "core/Clock.h"
+#include "gtk/AttributeEditorWindow.h"
+#include "gtk/ObjectTreeWindow.h"
 #include "support/PageHost.h"
 #include "unit/TempDir.h"
 

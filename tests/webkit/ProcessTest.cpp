@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/webkit/ProcessNotices.h"
-#include "platform/webkit/WebKitSlot.h"
+#include "webkit/ProcessNotices.h"
+#include "webkit/WebKitSlot.h"
 #include "support/PageHost.h"
 #include "support/Processes.h"
 

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/gtk/GtkWidgets.h"
-#include "tabs/TabModel.h"
+#include "gtk/GtkWidgets.h"
+#include "shell/TabModel.h"
 
 namespace kst {
 namespace {

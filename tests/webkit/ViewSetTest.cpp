@@ -2,7 +2,7 @@
 // mapping of typed addresses.
 #include <gtest/gtest.h>
 
-#include "platform/webkit/AddressMapping.h"
+#include "webkit/AddressMapping.h"
 #include "support/PageHost.h"
 #include "support/Processes.h"
 

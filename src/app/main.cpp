@@ -1,0 +1,86 @@
+// Kestrun Browser: start-up.
+#include <gtkmm.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "core/AppFolder.h"
+#include "core/Clock.h"
+#include "files/ErrorLog.h"
+#include "app/Splash.h"
+#include "gtk/GtkLauncher.h"
+#include "gtk/GtkWidgets.h"
+#include "gtk/MainWindowGtk.h"
+#include "gtk/SplashGtk.h"
+#include "webkit/AccessibilityBus.h"
+
+namespace {
+
+// The desktop entry and the icon are installed under this name too (set by the build).
+constexpr const char* kApplicationId = KST_APPLICATION_ID;
+constexpr const char* kApplicationName = "Kestrun Browser";
+constexpr const char* kNoAccessibilityBusText =
+    "El bus de accesibilidad no responde: el programa se ejecuta sin accesibilidad";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The whole command line is the first address. Neither GTK nor GIO is given any of it, so
+  // nothing is parsed or taken away.
+  const std::string commandLine = kst::JoinCommandLine(argc, argv);
+
+  // Before GTK and the first web process: a bus that no longer answers would stop both.
+  const std::string deadBus = kst::LeaveDeadAccessibilityBus();
+
+  // The window class and the application name match the desktop entry.
+  Glib::set_prgname(kApplicationId);
+  Glib::set_application_name(kApplicationName);
+  // Non-unique: every start is a process of its own with its own window, as a second start
+  // handing its address to a first one would change what the command line does.
+  auto app = Gtk::Application::create(kApplicationId, Gio::APPLICATION_NON_UNIQUE);
+
+  std::filesystem::path appFolder = kst::ApplicationFolder();
+  if (appFolder.empty()) {
+    // No shared temporary folder instead: the settings file cannot be opened, the load tells the
+    // person so, and the error log stays silent.
+    std::fprintf(stderr,
+                 "kestrun: no folder to keep settings in (neither the program's nor the configuration folder)\n");
+  }
+
+  if (!deadBus.empty()) {
+    const std::string line = std::string(kNoAccessibilityBusText) + " (" + deadBus + ")";
+    kst::SystemClock clock;
+    if (appFolder.empty())
+      std::fprintf(stderr, "kestrun: %s\n", line.c_str());
+    else
+      kst::ErrorLog(appFolder / "Errores.Log", clock, [] { return kst::PageInfo{}; }).LogError(line);
+  }
+
+  // Declared after the application: the window goes first, while GTK is still up.
+  std::unique_ptr<kst::MainWindowGtk> window;
+  app->signal_activate().connect([&] {
+    if (window) {
+      window->present();
+      return;
+    }
+    // The splash first; the main window loads hidden after it, its favorites filled, then shows.
+    kst::SplashGtk splash;
+    kst::GtkEventLoop loop;
+    kst::SystemClock clock;
+    kst::GtkLauncher launcher;
+    kst::GtkMessageBox messages([]() -> Gtk::Window* { return nullptr; });
+    const bool started = kst::RunStartUp(splash, loop, clock, launcher, messages,
+                                         kst::StartUpSteps{[&] {
+                                                             window = std::make_unique<kst::MainWindowGtk>(appFolder);
+                                                             // The application runs while its window is shown;
+                                                             // hiding it (the exit command, the title bar) ends the
+                                                             // run.
+                                                             app->add_window(*window);
+                                                             window->LoadHidden(commandLine);
+                                                           },
+                                                           [&] { window->ShowMaximized(); }});
+    // A start-up that failed before the window showed leaves nothing to use: the program ends.
+    if (!started && !(window && window->get_visible())) app->quit();
+  });
+  return app->run();
+}

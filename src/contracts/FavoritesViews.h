@@ -1,0 +1,109 @@
+// The controls of the favorites and history panes as the logic drives them: the favorites tree,
+// the history list, the two panes with their title strips, and the favorites dialogs. The GTK
+// widgets behind them live in platform/gtk; tests use doubles.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Failure.h"
+
+namespace kst {
+
+class FavoritesOrganizer;
+
+// Positions in the tree's image list.
+inline constexpr int kClosedFolderImage = 1;
+inline constexpr int kOpenFolderImage = 2;
+inline constexpr int kRootImage = 4;
+inline constexpr int kShortcutImage = 8;
+
+struct FavoriteNode {
+  std::string key{};   // unique in the tree; a shortcut's ends with "_URL"
+  std::string text{};  // file or folder name bytes as found on disk (not always UTF-8)
+  int image = 0;
+  int selectedImage = 0;  // 0: the same as image
+  std::string tag{};      // a shortcut's address
+  int parent = -1;        // index of the parent node; -1 for the root
+  bool expanded = false;
+};
+
+// The whole tree in the order its nodes were added; node 0 is the root.
+struct FavoritesTree {
+  std::vector<FavoriteNode> nodes;
+};
+
+class FavoritesTreeView {
+ public:
+  virtual ~FavoritesTreeView() = default;
+  // Replaces every node by these (the tree is shown in one go, however large).
+  virtual void Show(const FavoritesTree& tree) = 0;
+};
+
+// One row of the history list. The times are local (seconds since 1970-01-01 in local time) and
+// become text only when shown (HistoryTimeText): a list of 100,000 entries formats the rows in view.
+struct HistoryRow {
+  std::string address;
+  std::int64_t lastAccess = 0;
+  std::int64_t expiry = 0;
+  std::int32_t visits = 0;
+};
+
+class HistoryListView {
+ public:
+  virtual ~HistoryListView() = default;
+  virtual void Clear() = 0;
+  // Appends rows in the given order; the list shows them in that order.
+  virtual Status AddRows(std::vector<HistoryRow> rows) = 0;
+  // The first column of the selected row; empty when nothing is selected.
+  virtual std::string SelectedText() const = 0;
+};
+
+// A side pane: a title strip with its "X" button above a list control (the favorites tree or the
+// history list). Places and sizes in twips inside the page area.
+class SidePaneView {
+ public:
+  virtual ~SidePaneView() = default;
+  // The pane is open exactly while its list control is visible.
+  virtual bool Visible() const = 0;
+  // Shows or hides the list, the strip and its button together.
+  virtual Status SetVisible(bool visible) = 0;
+  virtual int ListWidth() const = 0;
+  virtual int ListHeight() const = 0;
+  virtual int StripHeight() const = 0;
+  virtual Status SetListWidth(int twips) = 0;
+  virtual Status SetListHeight(int twips) = 0;
+  virtual Status SetStripWidth(int twips) = 0;
+  // The "X" button's left edge inside the strip.
+  virtual Status SetCloseButtonLeft(int twips) = 0;
+};
+
+// What the add-favorite dialog returns.
+struct NewFavorite {
+  std::string name;    // as typed; made safe before it becomes a file name
+  std::string folder;  // one of the folders offered, relative to the favorites folder ("" = the folder itself)
+  std::string address;
+};
+
+class FavoritesDialogs {
+ public:
+  virtual ~FavoritesDialogs() = default;
+  // Modal: name prefilled with the title, a choice among the folders, the address. Nothing when cancelled.
+  virtual std::optional<NewFavorite> AskNewFavorite(const std::string& title, const std::string& address,
+                                                    const std::vector<std::string>& folders) = 0;
+  // Modal: returns when the person closes the dialog. Every change goes through the organizer.
+  virtual void Organize(FavoritesOrganizer& organizer) = 0;
+};
+
+// Everything of the favorites and history the window provides.
+struct FavoritesWidgets {
+  FavoritesTreeView& tree;
+  HistoryListView& historyList;
+  SidePaneView& favoritesPane;
+  SidePaneView& historyPane;
+  FavoritesDialogs& dialogs;
+};
+
+}  // namespace kst

@@ -1,0 +1,28 @@
+// Starting other programs of the desktop. Always with an argument list: nothing goes through a
+// shell or a command-line string, so no name can change what runs.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Failure.h"
+
+namespace kst {
+
+class Launcher {
+ public:
+  virtual ~Launcher() = default;
+  // Opens a file in the desktop's default application for its type (a text file in the text editor,
+  // a PDF in the viewer).
+  virtual Status OpenFile(const std::filesystem::path& file) = 0;
+  // The full path of the first of these programs found on PATH, in the order given.
+  virtual std::optional<std::filesystem::path> FindProgram(const std::vector<std::string>& names) = 0;
+  // Starts a program with these arguments and does not wait for it.
+  virtual Status Start(const std::filesystem::path& program, const std::vector<std::string>& arguments) = 0;
+  // The display's bell.
+  virtual void Beep() = 0;
+};
+
+}  // namespace kst

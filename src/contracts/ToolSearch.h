@@ -1,0 +1,42 @@
+// What the developer tools' search boxes share: the remembered texts, the letter-case rule and
+// where the content goes when the window is resized.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/LowerCase.h"  // the letter-case rule of every search
+#include "contracts/Widgets.h"
+
+namespace kst {
+
+inline constexpr const char* kSearchPromptText = "INTRODUZCA AQUI EL TEXTO DE LA BUSQUEDA";
+inline constexpr const char* kSearchToolTip = "Buscar";
+inline constexpr const char* kRefreshToolTip = "Refrescar";
+inline constexpr const char* kNothingFoundMessage = "No se encuentran coincidencias";
+
+// A search text looked for in labels with letter case ignored, as LowerUtf8 of both would tell.
+// Lowering leaves ASCII where it is and never turns anything else into ASCII, so a plain-ASCII
+// text is looked for in each label as it lies, without a lower-case copy of every label.
+class LabelMatcher {
+ public:
+  explicit LabelMatcher(std::string_view searchText);
+  bool FoundIn(std::string_view label) const;
+
+ private:
+  std::string wanted_;  // in lower case
+  bool wantedAscii_;
+};
+
+// Adds the search box's text to its list unless it is empty or listed already (case counts).
+void RememberSearch(ComboBox& box);
+
+// Place of a window's content below its button row, in twips; nothing when it keeps its place
+// (minimized, or too short for the row).
+struct ContentPlace {
+  int left, top, width, height;
+};
+std::optional<ContentPlace> PlaceBelowButtons(int innerWidth, int innerHeight, int buttonHeight, bool minimized);
+
+}  // namespace kst

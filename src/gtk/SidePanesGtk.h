@@ -1,0 +1,105 @@
+// The favorites and history panes on GTK: each a title strip with its "X" button above its list
+// control, laid over the page area above the web views. They apply what the logic says.
+#pragma once
+
+#include <gtkmm.h>
+
+#include <functional>
+
+#include "contracts/FavoritesViews.h"
+
+namespace kst {
+
+class GtkSidePane final : public SidePaneView {
+ public:
+  GtkSidePane(Gtk::Widget& list, int listWidth, int listHeight, int stripWidth, int closeLeft);
+  Gtk::Widget& widget() { return box_; }
+  Gtk::Button& closeButton() { return close_; }
+
+  bool Visible() const override { return visible_; }
+  Status SetVisible(bool visible) override;
+  int ListWidth() const override { return listWidth_; }
+  int ListHeight() const override { return listHeight_; }
+  int StripHeight() const override { return stripHeight_; }
+  Status SetListWidth(int twips) override;
+  Status SetListHeight(int twips) override;
+  Status SetStripWidth(int twips) override;
+  Status SetCloseButtonLeft(int twips) override;
+
+ private:
+  void Apply();
+  Gtk::Box box_{Gtk::ORIENTATION_VERTICAL};
+  Gtk::EventBox strip_;
+  Gtk::Fixed stripArea_;
+  Gtk::Button close_{"X"};
+  Gtk::ScrolledWindow scroll_;
+  bool visible_ = false;
+  int listWidth_, listHeight_, stripWidth_, stripHeight_, closeLeft_;
+};
+
+class GtkFavoritesTree final : public FavoritesTreeView {
+ public:
+  GtkFavoritesTree();
+  Gtk::TreeView& widget() { return view_; }
+  void Show(const FavoritesTree& tree) override;
+  // A click (or Enter) on a node, with the node's index in the tree last shown.
+  std::function<void(int)> onNodeClick;
+
+ private:
+  struct Columns : Gtk::TreeModelColumnRecord {
+    Columns() {
+      add(text);
+      add(node);
+      add(icon);
+      add(selectedIcon);
+    }
+    Gtk::TreeModelColumn<Glib::ustring> text;
+    Gtk::TreeModelColumn<int> node;
+    Gtk::TreeModelColumn<Glib::ustring> icon, selectedIcon;
+  } columns_;
+  Glib::RefPtr<Gtk::TreeStore> store_;
+  Gtk::TreeView view_;
+};
+
+class GtkHistoryList final : public HistoryListView {
+ public:
+  GtkHistoryList();
+  Gtk::TreeView& widget() { return view_; }
+  void Clear() override;
+  Status AddRows(std::vector<HistoryRow> rows) override;
+  std::string SelectedText() const override;
+  std::function<void()> onDoubleClick;
+
+ private:
+  struct Columns : Gtk::TreeModelColumnRecord {
+    Columns() {
+      add(address);
+      add(lastAccess);
+      add(expiry);
+      add(visits);
+    }
+    Gtk::TreeModelColumn<Glib::ustring> address;
+    Gtk::TreeModelColumn<gint64> lastAccess, expiry;
+    Gtk::TreeModelColumn<int> visits;
+  } columns_;
+  Glib::RefPtr<Gtk::ListStore> store_;
+  Gtk::TreeView view_;
+};
+
+// Both panes and their controls, added over the page area (above the views).
+class SidePanesGtk {
+ public:
+  explicit SidePanesGtk(Gtk::Overlay& pageArea);
+  GtkFavoritesTree& tree() { return tree_; }
+  GtkHistoryList& historyList() { return history_; }
+  GtkSidePane& favoritesPane() { return favoritesPane_; }
+  GtkSidePane& historyPane() { return historyPane_; }
+
+ private:
+  GtkFavoritesTree tree_;
+  GtkHistoryList history_;
+  GtkSidePane favoritesPane_;
+  GtkSidePane historyPane_;
+};
+
+}  // namespace kst

@@ -1,0 +1,67 @@
+// State the views of one set share: engine settings, printing choices, the popup windows.
+#pragma once
+
+#include <cstdio>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <glib/gstdio.h>
+
+#include <string>
+#include <vector>
+
+#include "webkit/GlibPtr.h"
+#include "webkit/PlatformWindows.h"
+#include "webkit/WebKitViewSet.h"
+
+namespace kst {
+
+struct EngineShared {
+  GtkOverlay* overlay = nullptr;
+  WebViewEvents* events = nullptr;
+  std::vector<GtkWidget*> containers;  // the slots' overlay children, by slot index
+  WebKitOptions options;
+  // One line for the error log (or standard error when the program gave no log).
+  void LogError(const std::string& line) const {
+    if (options.logError)
+      options.logError(line);
+    else
+      std::fprintf(stderr, "kestrun: %s\n", line.c_str());
+  }
+  gl::Object<WebKitSettings> settings;
+  int createdViews = 0;
+  // Non-zero while a "create" request is being answered: the web process is waiting for us.
+  int engineBusy = 0;
+  // Page setup and printer choices, kept from one print to the next.
+  gl::Object<GtkPageSetup> pageSetup;
+  gl::Object<GtkPrintSettings> printSettings;
+  PlatformWindows windows;
+  // The print previews written so far: the desktop's viewer may still read them while the program
+  // runs, so they go when the views do.
+  std::vector<std::string> previewFiles;
+
+  explicit EngineShared(WebKitSettings* s) : settings(s), windows(s) {}
+  ~EngineShared() {
+    for (const std::string& file : previewFiles) g_remove(file.c_str());
+  }
+  EngineShared(const EngineShared&) = delete;
+  EngineShared& operator=(const EngineShared&) = delete;
+};
+
+// Turns the web process sandbox on before the first web process starts, where the machine has
+// bubblewrap; says once on standard error when it cannot.
+void PrepareEngine();
+
+// Place of a slot's container in the overlay's stacking order (higher is nearer the front), or -1.
+int StackIndex(const EngineShared& shared, GtkWidget* container);
+// Puts a slot's container at exactly that place among the overlay's children.
+void MoveToStackIndex(EngineShared& shared, GtkWidget* container, int target);
+// Maps the view at the front and unmaps every other one: the engine then treats their pages as
+// hidden and need not keep drawing them.
+void ShowFrontViewOnly(EngineShared& shared);
+
+// Pixels of a length in twips.
+inline int TwipsToPixels(int twips) { return static_cast<int>(twips >= 0 ? (twips + 7) / 15 : -((-twips + 7) / 15)); }
+
+}  // namespace kst

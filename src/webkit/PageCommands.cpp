@@ -1,0 +1,310 @@
+#include "webkit/PageCommands.h"
+
+#include <gtk/gtk.h>
+#include <unistd.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "contracts/WebView.h"
+#include "webkit/EngineShared.h"
+#include "webkit/GlibPtr.h"
+
+namespace kst {
+
+namespace {
+
+constexpr const char* kSource = "WebView";
+constexpr int kSaveTimeoutMs = 60000;
+
+Failure NoDocument() {
+  return MakeFailure(err::kAutomation, "La vista no contiene ningún documento para esta orden", kSource);
+}
+
+// Completion of one engine call the command waits for.
+struct Wait {
+  bool done = false;
+  bool ok = false;
+  std::string error;
+  gl::Bytes data;
+};
+
+void Finish(const std::shared_ptr<Wait>& w, bool ok, GError* error) {
+  gl::Error owned(error);
+  w->ok = ok && !error;
+  if (error && error->message) w->error = error->message;
+  w->done = true;
+}
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+std::string Extension(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  auto dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  return Lower(path.substr(dot));
+}
+
+std::string SuggestedName(WebKitWebView* view) {
+  std::string name = gl::Str(webkit_web_view_get_title(view));
+  for (char& c : name)
+    if (c == '/' || c == '\\' || c == '\n' || c == '\r' || c == '\t') c = ' ';
+  if (name.find_first_not_of(" .") == std::string::npos) name = "pagina";
+  return name;
+}
+
+Status SaveMhtml(WebKitWebView* view, const std::string& path) {
+  auto w = std::make_shared<Wait>();
+  gl::Object<GFile> file(g_file_new_for_path(path.c_str()));
+  webkit_web_view_save_to_file(
+      view, file.get(), WEBKIT_SAVE_MODE_MHTML, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::shared_ptr<Wait>> held(static_cast<std::shared_ptr<Wait>*>(data));
+        GError* error = nullptr;
+        bool ok = webkit_web_view_save_to_file_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        Finish(*held, ok, error);
+      },
+      new std::shared_ptr<Wait>(w));
+  if (!gl::WaitOnMainLoop([&] { return w->done; }, kSaveTimeoutMs))
+    return MakeFailure(err::kTimeout, "La página no se ha guardado a tiempo", kSource);
+  if (!w->ok) return MakeFailure(err::kPathAccess, "No se ha podido guardar la página: " + w->error, kSource);
+  return {};
+}
+
+// The page as the server sent it, the way "HTML only" always saved it.
+Status SaveHtml(WebKitWebView* view, const std::string& path) {
+  WebKitWebResource* resource = webkit_web_view_get_main_resource(view);
+  if (!resource) return NoDocument();
+  auto w = std::make_shared<Wait>();
+  webkit_web_resource_get_data(
+      resource, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::shared_ptr<Wait>> held(static_cast<std::shared_ptr<Wait>*>(data));
+        GError* error = nullptr;
+        gsize length = 0;
+        guchar* bytes = webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(source), result, &length, &error);
+        if (bytes) (*held)->data.reset(g_bytes_new_take(bytes, length));
+        Finish(*held, bytes != nullptr, error);
+      },
+      new std::shared_ptr<Wait>(w));
+  if (!gl::WaitOnMainLoop([&] { return w->done; }, kSaveTimeoutMs))
+    return MakeFailure(err::kTimeout, "La página no se ha guardado a tiempo", kSource);
+  if (!w->ok) return MakeFailure(err::kPathAccess, "No se ha podido leer la página: " + w->error, kSource);
+  gsize length = 0;
+  const char* bytes = static_cast<const char*>(g_bytes_get_data(w->data.get(), &length));
+  GError* raw = nullptr;
+  if (!g_file_set_contents(path.c_str(), bytes ? bytes : "", static_cast<gssize>(length), &raw)) {
+    gl::Error error(raw);
+    return MakeFailure(err::kPathAccess, std::string("No se ha podido guardar la página: ") + error->message, kSource);
+  }
+  return {};
+}
+
+Status SaveAs(const PageCommandTarget& t) {
+  GtkWidget* dialog = gtk_file_chooser_dialog_new("Guardar como", t.parent, GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancelar",
+                                                  GTK_RESPONSE_CANCEL, "_Guardar", GTK_RESPONSE_ACCEPT, nullptr);
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+  gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+  GtkFileFilter* archive = gtk_file_filter_new();
+  gtk_file_filter_set_name(archive, "Archivo web, un solo archivo (*.mht)");
+  gtk_file_filter_add_pattern(archive, "*.mht");
+  gtk_file_filter_add_pattern(archive, "*.mhtml");
+  gtk_file_chooser_add_filter(chooser, archive);
+  GtkFileFilter* html = gtk_file_filter_new();
+  gtk_file_filter_set_name(html, "Página web, sólo HTML (*.htm;*.html)");
+  gtk_file_filter_add_pattern(html, "*.htm");
+  gtk_file_filter_add_pattern(html, "*.html");
+  gtk_file_chooser_add_filter(chooser, html);
+  gtk_file_chooser_set_current_name(chooser, (SuggestedName(t.view) + ".mht").c_str());
+
+  int response = gtk_dialog_run(GTK_DIALOG(dialog));
+  gl::Chars chosen(response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_filename(chooser) : nullptr);
+  bool htmlFilter = gtk_file_chooser_get_filter(chooser) == html;
+  gtk_widget_destroy(dialog);
+  if (!chosen) return {};  // the person changed their mind
+
+  std::string path = chosen.get();
+  std::string ext = Extension(path);
+  if (ext.empty()) {
+    ext = htmlFilter ? ".html" : ".mht";
+    path += ext;
+  }
+  return ext == ".html" || ext == ".htm" ? SaveHtml(t.view, path) : SaveMhtml(t.view, path);
+}
+
+GtkPrintSettings* KeptPrintSettings(EngineShared& shared) {
+  if (!shared.printSettings) shared.printSettings.reset(gtk_print_settings_new());
+  return shared.printSettings.get();
+}
+
+// Keeps the operation alive until the engine has finished with it.
+void HoldUntilFinished(WebKitPrintOperation* op) {
+  g_object_ref(op);
+  g_signal_connect(op, "finished", G_CALLBACK(+[](WebKitPrintOperation* o, gpointer) { g_object_unref(o); }), nullptr);
+}
+
+Status Print(const PageCommandTarget& t) {
+  gl::Object<WebKitPrintOperation> op(webkit_print_operation_new(t.view));
+  if (t.shared->pageSetup) webkit_print_operation_set_page_setup(op.get(), t.shared->pageSetup.get());
+  webkit_print_operation_set_print_settings(op.get(), KeptPrintSettings(*t.shared));
+  if (webkit_print_operation_run_dialog(op.get(), t.parent) == WEBKIT_PRINT_OPERATION_RESPONSE_PRINT) {
+    // The printer and options chosen are the starting point of the next print.
+    t.shared->printSettings.reset(
+        GTK_PRINT_SETTINGS(g_object_ref(webkit_print_operation_get_print_settings(op.get()))));
+    t.shared->pageSetup.reset(GTK_PAGE_SETUP(g_object_ref(webkit_print_operation_get_page_setup(op.get()))));
+    HoldUntilFinished(op.get());
+  }
+  return {};
+}
+
+struct PreviewJob {
+  std::string uri;
+  std::function<void(const std::string&)> open;
+  std::function<void(const std::string&)> log;
+  bool failed = false;
+};
+
+constexpr const char* kOriginPreview = " Origen (Mnupreliminar_Click): ";
+
+void OpenWithDesktop(const std::string& uri, const std::function<void(const std::string&)>& log) {
+  GError* raw = nullptr;
+  if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &raw)) {
+    gl::Error error(raw);
+    log("Error: 53 No se puede abrir la vista previa " + uri + ": " + (error && error->message ? error->message : "") +
+        kOriginPreview + kSource);
+  }
+}
+
+// The page printed to a PDF file, then shown by the desktop's viewer.
+Status PrintPreview(const PageCommandTarget& t) {
+  char* rawPath = nullptr;
+  GError* raw = nullptr;
+  int fd = g_file_open_tmp("kestrun-vista-previa-XXXXXX.pdf", &rawPath, &raw);
+  gl::Error error(raw);
+  gl::Chars path(rawPath);
+  if (fd < 0)
+    return MakeFailure(err::kPathAccess,
+                       std::string("No se puede crear el archivo de la vista previa: ") + (error ? error->message : ""),
+                       kSource);
+  close(fd);
+  t.shared->previewFiles.emplace_back(path.get());
+  gl::Chars uri(g_filename_to_uri(path.get(), nullptr, nullptr));
+
+  gl::Object<GtkPrintSettings> settings(gtk_print_settings_copy(KeptPrintSettings(*t.shared)));
+  // The file printer is named in the toolkit's own language.
+  gtk_print_settings_set_printer(settings.get(), g_dgettext("gtk30", "Print to File"));
+  gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+  gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_URI, uri.get());
+
+  WebKitPrintOperation* op = webkit_print_operation_new(t.view);
+  webkit_print_operation_set_print_settings(op, settings.get());
+  if (t.shared->pageSetup) webkit_print_operation_set_page_setup(op, t.shared->pageSetup.get());
+  // A copy: the job may finish after the views are gone.
+  auto log = [logError = t.shared->options.logError](const std::string& line) {
+    if (logError)
+      logError(line);
+    else
+      std::fprintf(stderr, "kestrun: %s\n", line.c_str());
+  };
+  auto* job = new PreviewJob{uri.get(), t.shared->options.openPreview, log, false};
+  if (!job->open) job->open = [log](const std::string& u) { OpenWithDesktop(u, log); };
+  g_signal_connect(op, "failed", G_CALLBACK(+[](WebKitPrintOperation*, GError* e, gpointer data) {
+                     auto* j = static_cast<PreviewJob*>(data);
+                     j->failed = true;
+                     j->log(std::string("Error: -2147467259 La vista previa ha fallado: ") +
+                            (e && e->message ? e->message : "") + kOriginPreview + kSource);
+                   }),
+                   job);
+  g_signal_connect_data(
+      op, "finished", G_CALLBACK(+[](WebKitPrintOperation* o, gpointer data) {
+        auto* j = static_cast<PreviewJob*>(data);
+        if (!j->failed) j->open(j->uri);
+        g_object_unref(o);
+      }),
+      job, [](gpointer data, GClosure*) { delete static_cast<PreviewJob*>(data); }, GConnectFlags(0));
+  webkit_print_operation_print(op);
+  return {};
+}
+
+Status PageSetup(const PageCommandTarget& t) {
+  GtkPageSetup* chosen =
+      gtk_print_run_page_setup_dialog(t.parent, t.shared->pageSetup.get(), KeptPrintSettings(*t.shared));
+  if (chosen) t.shared->pageSetup.reset(chosen);
+  return {};
+}
+
+const char* EditingCommand(std::int32_t command) {
+  switch (command) {
+    case olecmd::kCut:
+      return WEBKIT_EDITING_COMMAND_CUT;
+    case olecmd::kCopy:
+      return WEBKIT_EDITING_COMMAND_COPY;
+    case olecmd::kPaste:
+      return WEBKIT_EDITING_COMMAND_PASTE;
+    case olecmd::kSelectAll:
+      return WEBKIT_EDITING_COMMAND_SELECT_ALL;
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+Status RunPageCommand(const PageCommandTarget& t, std::int32_t command, std::int32_t /*option*/) {
+  if (const char* editing = EditingCommand(command)) {
+    if (!t.view) return NoDocument();
+    webkit_web_view_execute_editing_command(t.view, editing);
+    return {};
+  }
+  switch (command) {
+    case olecmd::kPageSetup:
+      return PageSetup(t);
+    case olecmd::kSaveAs:
+    case olecmd::kPrint:
+    case olecmd::kPrintPreview:
+      if (!t.view || !t.holdsDocument) return NoDocument();
+      if (command == olecmd::kSaveAs) return SaveAs(t);
+      return command == olecmd::kPrint ? Print(t) : PrintPreview(t);
+    default:
+      return MakeFailure(err::kInvalidCall, "La vista no admite la orden " + std::to_string(command), kSource);
+  }
+}
+
+Result<std::int32_t> QueryPageCommand(const PageCommandTarget& t, std::int32_t command) {
+  using namespace olecmd;
+  if (const char* editing = EditingCommand(command)) {
+    if (!t.view) return kSupported;
+    auto w = std::make_shared<Wait>();
+    webkit_web_view_can_execute_editing_command(
+        t.view, editing, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+          std::unique_ptr<std::shared_ptr<Wait>> held(static_cast<std::shared_ptr<Wait>*>(data));
+          GError* error = nullptr;
+          bool can = webkit_web_view_can_execute_editing_command_finish(WEBKIT_WEB_VIEW(source), result, &error);
+          Finish(*held, can, error);
+        },
+        new std::shared_ptr<Wait>(w));
+    if (!gl::WaitOnMainLoop([&] { return w->done; }, t.shared->options.scriptTimeoutMs))
+      return MakeFailure(err::kTimeout, "La página no ha respondido a tiempo", kSource);
+    return kSupported | (w->ok ? kEnabled : 0);
+  }
+  switch (command) {
+    case kPageSetup:
+      return kSupported | kEnabled;
+    case kSaveAs:
+    case kPrint:
+    case kPrintPreview:
+      return kSupported | (t.view && t.holdsDocument ? kEnabled : 0);
+    default:
+      return 0;
+  }
+}
+
+}  // namespace kst

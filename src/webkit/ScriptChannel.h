@@ -1,0 +1,54 @@
+// Synchronous evaluation of the program's own script in a page, in an isolated script world.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "core/Failure.h"
+
+typedef struct _WebKitWebView WebKitWebView;
+
+namespace kst {
+
+// The script world of the program: the page's own scripts can neither see nor change it.
+inline constexpr const char* kScriptWorld = "kestrun";
+
+class ScriptChannel {
+ public:
+  // `engineBusy` is non-zero while the web process waits for the program (inside "create"):
+  // a script sent then would never come back.
+  ScriptChannel(int timeoutMs, const int& engineBusy) : timeoutMs_(timeoutMs), engineBusy_(&engineBusy) {}
+  ScriptChannel(const ScriptChannel&) = delete;
+  ScriptChannel& operator=(const ScriptChannel&) = delete;
+
+  void Attach(WebKitWebView* view) { view_ = view; }
+  // The page is gone: a read it left hanging no longer holds up the next page's reads.
+  void Detach() {
+    view_ = nullptr;
+    stuck_ = std::make_shared<int>(0);
+  }
+  WebKitWebView* view() const { return view_; }
+  // The channels of two slots that exchange their pages: a pending evaluation stays with its page.
+  void SwapWith(ScriptChannel& other) {
+    std::swap(view_, other.view_);
+    std::swap(stuck_, other.stuck_);
+  }
+
+  // Runs `script` and hands back its value as text. Waits on the main loop, never longer than the
+  // time limit; while an evaluation that timed out has not come back, fails at once.
+  Result<std::string> Evaluate(const std::string& script);
+
+  bool Stuck() const { return *stuck_ > 0; }
+  int timeoutMs() const { return timeoutMs_; }
+
+  struct Pending;  // one evaluation in flight, shared with its completion callback
+
+ private:
+  WebKitWebView* view_ = nullptr;
+  int timeoutMs_;
+  const int* engineBusy_;
+  std::shared_ptr<int> stuck_ = std::make_shared<int>(0);
+};
+
+}  // namespace kst

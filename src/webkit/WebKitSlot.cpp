@@ -1,0 +1,340 @@
+#include "webkit/WebKitSlot.h"
+
+#include <malloc.h>
+
+#include <cstdio>
+#include <exception>
+
+#include "webkit/AddressMapping.h"
+#include "webkit/DomScript.h"
+#include "webkit/PageCommands.h"
+#include "webkit/ProcessNotices.h"
+
+namespace kst {
+
+namespace {
+
+constexpr const char* kSource = "WebView";
+
+// What a slot without a page shows: a white page, never the views stacked behind it.
+gboolean PaintBlank(GtkWidget*, cairo_t* cr, gpointer) {
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  return FALSE;
+}
+
+// The engine lets a closed page's objects go over the next moments, and glibc keeps the freed heap
+// for later unless asked to give it back: once things settle, it is.
+void TrimHeapSoon() {
+  static guint pending = 0;
+  if (pending) return;
+  pending = g_timeout_add_seconds(
+      2,
+      [](gpointer) -> gboolean {
+        pending = 0;
+        malloc_trim(0);
+        return G_SOURCE_REMOVE;
+      },
+      nullptr);
+}
+
+Failure NoDocument() { return MakeFailure(err::kNoObject, "La vista no contiene ningún documento", kSource); }
+
+}  // namespace
+
+WebKitSlot::WebKitSlot(EngineShared& shared, int index)
+    : shared_(shared), index_(index), channel_(shared.options.scriptTimeoutMs, shared.engineBusy) {
+  BuildPageWidgets();
+  openLinkAction_.reset(g_simple_action_new("kestrun-open-link-in-window", G_VARIANT_TYPE_STRING));
+  g_signal_connect(openLinkAction_.get(), "activate", G_CALLBACK(OnOpenLinkInWindow), this);
+  dom_ = std::make_shared<WebKitDom>(channel_, [this] { return HoldsDocument(); });
+}
+
+WebKitSlot::~WebKitSlot() {
+  *alive_ = false;
+  dom_->Detach();
+  g_signal_handlers_disconnect_by_data(openLinkAction_.get(), this);
+  g_signal_handlers_disconnect_by_data(notice_, this);
+  DisconnectSignals();
+  // The set goes when the program does: a page busy in an endless script would otherwise keep
+  // its process running for seconds after the window has closed.
+  if (view_) webkit_web_view_terminate_web_process(view_.get());
+  gtk_widget_destroy(container_.get());
+}
+
+void WebKitSlot::BuildPageWidgets() {
+  container_ = gl::RefSink(gtk_event_box_new());
+  gtk_widget_set_can_focus(container_.get(), TRUE);
+  // Which view shows is the set's decision alone, whatever shows the window around it.
+  gtk_widget_set_no_show_all(container_.get(), TRUE);
+  g_signal_connect(container_.get(), "draw", G_CALLBACK(PaintBlank), nullptr);
+  box_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_container_add(GTK_CONTAINER(container_.get()), box_);
+  notice_ = NewUnresponsiveNotice();
+  gtk_box_pack_start(GTK_BOX(box_), notice_, FALSE, FALSE, 0);
+  gtk_widget_show(box_);
+  g_signal_connect(notice_, "response", G_CALLBACK(OnNoticeResponse), this);
+}
+
+void WebKitSlot::DisconnectSignals() {
+  if (content_) g_signal_handlers_disconnect_by_data(content_.get(), this);
+  if (view_) g_signal_handlers_disconnect_by_data(view_.get(), this);
+}
+
+void WebKitSlot::SwapPageWith(WebKitSlot& other) {
+  DisconnectSignals();
+  other.DisconnectSignals();
+  g_signal_handlers_disconnect_by_data(notice_, this);
+  g_signal_handlers_disconnect_by_data(other.notice_, &other);
+  // The pages' widgets change hands and each slot's place in the stacking order stays with the
+  // slot. Re-parenting an engine view instead would unrealize it and let the engine build its
+  // drawing surfaces anew, which leaked memory on every exchange.
+  const int mine = StackIndex(shared_, container_.get()), theirs = StackIndex(shared_, other.container_.get());
+  std::swap(container_, other.container_);
+  std::swap(box_, other.box_);
+  std::swap(notice_, other.notice_);
+  std::swap(view_, other.view_);
+  std::swap(content_, other.content_);
+  std::swap(blankUri_, other.blankUri_);
+  std::swap(lastTitle_, other.lastTitle_);
+  std::swap(readTitle_, other.readTitle_);
+  std::swap(stopRequested_, other.stopRequested_);
+  hoveredLink_.clear();
+  other.hoveredLink_.clear();
+  // Objects read from the old page fail as stale: the registry token belongs to the page.
+  channel_.SwapWith(other.channel_);
+  for (WebKitSlot* s : {this, &other}) {
+    shared_.containers[static_cast<std::size_t>(s->index_)] = s->container_.get();
+    g_signal_connect(s->notice_, "response", G_CALLBACK(OnNoticeResponse), s);
+    if (s->view_) s->ConnectSignals();
+    gtk_widget_queue_resize(s->container_.get());
+  }
+  if (mine >= 0 && theirs >= 0) {
+    MoveToStackIndex(shared_, container_.get(), mine);
+    MoveToStackIndex(shared_, other.container_.get(), theirs);
+  }
+  ShowFrontViewOnly(shared_);
+}
+
+void WebKitSlot::DropView() {
+  gtk_widget_hide(notice_);
+  stopRequested_ = false;
+  hoveredLink_.clear();
+  lastTitle_.clear();
+  readTitle_.clear();
+  if (!view_) return;
+  DisconnectSignals();
+  // A page that does not answer cannot close itself: end its process instead of leaving it to
+  // the engine's watchdog.
+  if (!webkit_web_view_get_is_web_process_responsive(view_.get()) || channel_.Stuck())
+    webkit_web_view_terminate_web_process(view_.get());
+  channel_.Detach();
+  // Destroying the view closes its page; its web process ends with its last page.
+  gtk_widget_destroy(GTK_WIDGET(view_.get()));
+  view_.reset();
+  content_.reset();
+  TrimHeapSoon();
+}
+
+Status WebKitSlot::Discard() {
+  DropView();
+  blankUri_ = "about:blank";
+  RaiseBlankLoad();
+  return {};
+}
+
+WebKitWebView* WebKitSlot::EnsureView() {
+  if (view_) return view_.get();
+  content_.reset(webkit_user_content_manager_new());
+  webkit_user_content_manager_register_script_message_handler_in_world(content_.get(), kFrameLoadedHandler,
+                                                                       kScriptWorld);
+  WebKitUserScript* script =
+      webkit_user_script_new_for_world(FrameLoadedScript().c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kScriptWorld, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content_.get(), script);
+  webkit_user_script_unref(script);
+
+  // Each slot has a content manager of its own, so that a frame's message names its slot. The
+  // view is related to no other: its page gets a web process of its own, so a crash or an endless
+  // script stays in its tab.
+  GtkWidget* widget =
+      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webkit_web_context_get_default(), "settings",
+                              shared_.settings.get(), "user-content-manager", content_.get(), nullptr));
+  view_ = gl::RefSink(WEBKIT_WEB_VIEW(widget));
+  ++shared_.createdViews;
+  gtk_box_pack_end(GTK_BOX(box_), widget, TRUE, TRUE, 0);
+  gtk_widget_show(widget);
+  channel_.Attach(view_.get());
+  ConnectSignals();
+  return view_.get();
+}
+
+bool WebKitSlot::HoldsDocument() const {
+  if (!view_) return false;
+  const char* uri = webkit_web_view_get_uri(view_.get());
+  return uri && *uri && std::string_view(uri) != "about:blank";
+}
+
+GtkWindow* WebKitSlot::ParentWindow() const {
+  GtkWidget* top = gtk_widget_get_toplevel(container_.get());
+  return gtk_widget_is_toplevel(top) && GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr;
+}
+
+void WebKitSlot::Raise(const std::function<void(WebViewEvents&)>& raise) {
+  // Handlers run from engine callbacks: nothing may unwind through the C frames below us.
+  try {
+    raise(*shared_.events);
+  } catch (const std::exception& e) {
+    shared_.LogError("Error: 5 " + std::string(e.what()) + " Origen (webBrowser" + std::to_string(index_) +
+                     "): KestrunBrowser");
+  } catch (...) {
+    shared_.LogError("Error: 5 Error desconocido Origen (webBrowser" + std::to_string(index_) + "): KestrunBrowser");
+  }
+}
+
+void WebKitSlot::RaiseBlankLoad() {
+  struct Pending {
+    WebKitSlot* slot;
+    std::weak_ptr<bool> alive;
+  };
+  // Callers rely on these coming after Navigate has returned, never inside it.
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT_IDLE,
+      [](gpointer data) -> gboolean {
+        auto* p = static_cast<Pending*>(data);
+        if (p->alive.lock()) {
+          WebKitSlot* s = p->slot;
+          const std::string blank = "about:blank";
+          s->Raise([&](WebViewEvents& e) { e.BeforeNavigate2(s->index_, blank); });
+          s->Raise([&](WebViewEvents& e) { e.NavigateComplete(s->index_, blank); });
+          s->Raise([&](WebViewEvents& e) { e.TitleChange(s->index_, blank); });
+          s->Raise([&](WebViewEvents& e) { e.DocumentComplete(s->index_, blank); });
+        }
+        return G_SOURCE_REMOVE;
+      },
+      new Pending{this, alive_}, [](gpointer data) { delete static_cast<Pending*>(data); });
+}
+
+Status WebKitSlot::Navigate(const std::string& address) {
+  auto uri = MapTypedAddress(address);
+  if (!uri) return MakeFailure(err::kInvalidCall, "No se ha indicado ninguna dirección", kSource);
+  if (!view_ && *uri == "about:blank") {
+    blankUri_ = *uri;
+    RaiseBlankLoad();
+    return {};
+  }
+  webkit_web_view_load_uri(EnsureView(), uri->c_str());
+  return {};
+}
+
+Status WebKitSlot::GoBack() {
+  if (!view_ || !webkit_web_view_can_go_back(view_.get()))
+    return MakeFailure(err::kAutomation, "No hay ninguna página anterior en el historial de la vista", kSource);
+  webkit_web_view_go_back(view_.get());
+  return {};
+}
+
+Status WebKitSlot::GoForward() {
+  if (!view_ || !webkit_web_view_can_go_forward(view_.get()))
+    return MakeFailure(err::kAutomation, "No hay ninguna página siguiente en el historial de la vista", kSource);
+  webkit_web_view_go_forward(view_.get());
+  return {};
+}
+
+Status WebKitSlot::Stop() {
+  if (view_) webkit_web_view_stop_loading(view_.get());
+  return {};
+}
+
+Status WebKitSlot::Refresh() {
+  if (view_) webkit_web_view_reload(view_.get());
+  return {};
+}
+
+Status WebKitSlot::ExecWB(std::int32_t command, std::int32_t option) {
+  return RunPageCommand(PageCommandTarget{view_.get(), HoldsDocument(), ParentWindow(), &shared_}, command, option);
+}
+
+Result<std::int32_t> WebKitSlot::QueryStatusWB(std::int32_t command) {
+  return QueryPageCommand(PageCommandTarget{view_.get(), HoldsDocument(), ParentWindow(), &shared_}, command);
+}
+
+Result<HtmlDocument> WebKitSlot::Document() {
+  // Inside "create" the page cannot answer: the request's own facts stand in for it.
+  if (newWindowFacts_) return NewWindowDocument(*newWindowFacts_);
+  if (!HoldsDocument()) return NoDocument();
+  auto root = dom_->RootDocument();
+  if (!root) return root.failure();
+  if (auto* id = std::get_if<DomObjectId>(&*root)) return HtmlDocument(dom_, *id);
+  return NoDocument();
+}
+
+std::string WebKitSlot::LocationURL() {
+  if (!view_) return blankUri_;
+  return gl::Str(webkit_web_view_get_uri(view_.get()));
+}
+
+std::string WebKitSlot::LocationName() {
+  if (!view_) return blankUri_;
+  std::string title = OneLine(webkit_web_view_get_title(view_.get()));
+  if (title.empty()) title = readTitle_;
+  return title.empty() ? LocationURL() : title;
+}
+
+GdkRectangle WebKitSlot::PixelGeometry() const {
+  return GdkRectangle{TwipsToPixels(left_), TwipsToPixels(top_), TwipsToPixels(width_), TwipsToPixels(height_)};
+}
+
+Status WebKitSlot::Relayout() {
+  gtk_widget_queue_resize(container_.get());
+  return {};
+}
+
+Status WebKitSlot::SetLeft(int twips) {
+  left_ = twips;
+  return Relayout();
+}
+
+Status WebKitSlot::SetTop(int twips) {
+  top_ = twips;
+  return Relayout();
+}
+
+Status WebKitSlot::SetWidth(int twips) {
+  if (twips < 0) return MakeFailure(err::kInvalidCall, "El ancho de la vista no puede ser negativo", kSource);
+  width_ = twips;
+  return Relayout();
+}
+
+Status WebKitSlot::SetHeight(int twips) {
+  if (twips < 0) return MakeFailure(err::kInvalidCall, "El alto de la vista no puede ser negativo", kSource);
+  height_ = twips;
+  return Relayout();
+}
+
+Status WebKitSlot::ZOrder(int position) {
+  if (position != 0 && position != 1)
+    return MakeFailure(err::kInvalidCall, "La posición debe ser 0 (delante) o 1 (detrás)", kSource);
+  // Only the order among the views changes: whatever else the page area holds keeps its place.
+  int lowest = -1, highest = -1;
+  for (GtkWidget* c : shared_.containers) {
+    gint at = -1;
+    if (gtk_widget_get_parent(c) != GTK_WIDGET(shared_.overlay)) continue;
+    gtk_container_child_get(GTK_CONTAINER(shared_.overlay), c, "index", &at, nullptr);
+    if (at < 0) continue;
+    if (lowest < 0 || at < lowest) lowest = at;
+    if (highest < 0 || at > highest) highest = at;
+  }
+  if (lowest < 0) return MakeFailure(err::kAutomation, "La vista no está en su contenedor", kSource);
+  // The overlay inserts a moved child before the one now at the given place.
+  gtk_overlay_reorder_overlay(shared_.overlay, container_.get(), position == 0 ? highest + 1 : lowest);
+  ShowFrontViewOnly(shared_);
+  return {};
+}
+
+Status WebKitSlot::SetFocus() {
+  gtk_widget_grab_focus(view_ ? GTK_WIDGET(view_.get()) : container_.get());
+  return {};
+}
+
+}  // namespace kst

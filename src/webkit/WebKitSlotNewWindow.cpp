@@ -1,0 +1,77 @@
+// New-window requests of a slot: what the page asked for, told as the new-window handler reads it.
+#include "webkit/WebKitSlot.h"
+
+namespace kst {
+
+namespace {
+
+constexpr const char* kOpenLinkLabel = "Abrir vínculo en una ventana nueva";
+
+// Only what the request itself says: the page cannot be asked while it waits for the answer.
+NewWindowFacts FactsOf(WebKitNavigationAction* action) {
+  NewWindowFacts facts;
+  std::string href = gl::Str(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+  if (webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED) {
+    facts.activeHref = href;  // a link with a target: the link is the active element
+    facts.activeProtocolLong = ProtocolLongFor(href);
+  } else if (webkit_navigation_action_is_user_gesture(action)) {
+    facts.eventType = "click";  // a script answering the person's click
+  }
+  // Otherwise a script on its own: no event, and the page body (no address) is active.
+  return facts;
+}
+
+}  // namespace
+
+bool WebKitSlot::RaiseNewWindow(const NewWindowFacts& facts) {
+  bool cancel = false;
+  auto outer = std::move(newWindowFacts_);
+  newWindowFacts_ = facts;
+  Raise([&](WebViewEvents& e) { e.NewWindow2(index_, cancel); });
+  newWindowFacts_ = std::move(outer);
+  return cancel;
+}
+
+GtkWidget* WebKitSlot::OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer self) {
+  auto* s = static_cast<WebKitSlot*>(self);
+  NewWindowFacts facts = FactsOf(action);
+  // Only here is the gesture known: a page that opens windows on its own gets a limited number.
+  const bool unasked = !webkit_navigation_action_is_user_gesture(action);
+  facts.popupLimitReached = unasked && s->shared_.windows.UnaskedCount() >= kPopupMaximum;
+  ++s->shared_.engineBusy;
+  bool cancel = s->RaiseNewWindow(facts);
+  --s->shared_.engineBusy;
+  if (cancel || facts.popupLimitReached) return nullptr;
+  return GTK_WIDGET(s->shared_.windows.CreateForRequest(view, unasked));
+}
+
+// The engine's "Open Link in New Window" cannot be told from an unasked-for popup once it reaches
+// "create", so the program puts its own item in its place.
+gboolean WebKitSlot::OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit,
+                                   gpointer self) {
+  auto* s = static_cast<WebKitSlot*>(self);
+  guint position = 0;
+  for (GList* l = webkit_context_menu_get_items(menu); l; l = l->next, ++position) {
+    auto* item = WEBKIT_CONTEXT_MENU_ITEM(l->data);
+    if (webkit_context_menu_item_get_stock_action(item) != WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW) continue;
+    const char* link = webkit_hit_test_result_get_link_uri(hit);
+    WebKitContextMenuItem* own = webkit_context_menu_item_new_from_gaction(
+        G_ACTION(s->openLinkAction_.get()), kOpenLinkLabel, g_variant_new_string(link ? link : ""));
+    webkit_context_menu_remove(menu, item);
+    webkit_context_menu_insert(menu, own, static_cast<gint>(position));
+    break;
+  }
+  return FALSE;
+}
+
+void WebKitSlot::OnOpenLinkInWindow(GSimpleAction*, GVariant* parameter, gpointer self) {
+  auto* s = static_cast<WebKitSlot*>(self);
+  std::string href = parameter ? gl::Str(g_variant_get_string(parameter, nullptr)) : "";
+  NewWindowFacts facts;
+  facts.eventType = "MenuExtUnknown";
+  facts.eventSourceHref = href;
+  bool cancel = s->RaiseNewWindow(facts);
+  if (!cancel && !href.empty() && s->view_) s->shared_.windows.Open(s->view_.get(), href);
+}
+
+}  // namespace kst

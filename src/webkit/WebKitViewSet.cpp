@@ -1,0 +1,141 @@
+#include "webkit/WebKitViewSet.h"
+
+#include <cstdio>
+
+#include "webkit/EngineShared.h"
+#include "webkit/GraphicsProbe.h"
+#include "webkit/WebKitSlot.h"
+
+namespace kst {
+
+void PrepareEngine() {
+  static bool prepared = false;
+  if (prepared) return;
+  prepared = true;
+  gl::Chars bwrap(g_find_program_in_path("bwrap"));
+  if (bwrap) {
+    webkit_web_context_set_sandbox_enabled(webkit_web_context_get_default(), TRUE);
+  } else {
+    std::fprintf(stderr, "kestrun: no se encuentra bubblewrap (bwrap); las páginas se ejecutarán sin aislamiento.\n");
+  }
+}
+
+int StackIndex(const EngineShared& shared, GtkWidget* container) {
+  if (gtk_widget_get_parent(container) != GTK_WIDGET(shared.overlay)) return -1;
+  gint at = -1;
+  gtk_container_child_get(GTK_CONTAINER(shared.overlay), container, "index", &at, nullptr);
+  return at;
+}
+
+void MoveToStackIndex(EngineShared& shared, GtkWidget* container, int target) {
+  const int now = StackIndex(shared, container);
+  if (now < 0 || now == target) return;
+  // The overlay inserts a moved child before the one at the given place before the move.
+  gtk_overlay_reorder_overlay(shared.overlay, container, now > target ? target : target + 1);
+}
+
+void ShowFrontViewOnly(EngineShared& shared) {
+  GtkWidget* front = nullptr;
+  int frontAt = -1;
+  for (GtkWidget* c : shared.containers) {
+    const int at = StackIndex(shared, c);
+    if (at > frontAt) {
+      frontAt = at;
+      front = c;
+    }
+  }
+  for (GtkWidget* c : shared.containers) {
+    if (c == front)
+      gtk_widget_show(c);
+    else
+      gtk_widget_hide(c);
+  }
+}
+
+namespace {
+
+// Each view sits where its own geometry says, whatever the size of the page area.
+gboolean PlaceChild(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation, gpointer data) {
+  auto* slots = static_cast<std::vector<std::unique_ptr<WebKitSlot>>*>(data);
+  for (const auto& slot : *slots) {
+    if (slot->container() != widget) continue;
+    gtk_widget_get_preferred_size(widget, nullptr, nullptr);
+    *allocation = slot->PixelGeometry();
+    return TRUE;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+WebKitViewSet::WebKitViewSet(GtkOverlay* pageArea, WebViewEvents& events, int count, WebKitOptions options) {
+  PrepareEngine();
+  WebKitSettings* settings = webkit_settings_new();
+  // Without it the engine drops unasked-for popups before the program can see (and block) them.
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
+  // Where GL is only software, pages drawn without it look the same, and each tab's process does
+  // not keep a GL context of its own (about half of what a small page costs).
+  static const bool softwareOnly = RendersInSoftwareOnly();
+  if (softwareOnly)
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  shared_ = std::make_unique<EngineShared>(settings);
+  shared_->overlay = GTK_OVERLAY(g_object_ref(pageArea));
+  shared_->events = &events;
+  shared_->options = std::move(options);
+  if (shared_->options.scriptTimeoutMs <= 0) shared_->options.scriptTimeoutMs = 3000;
+
+  for (int i = 0; i < count; ++i) {
+    slots_.push_back(std::make_unique<WebKitSlot>(*shared_, i));
+    shared_->containers.push_back(slots_.back()->container());
+  }
+  g_signal_connect(pageArea, "get-child-position", G_CALLBACK(PlaceChild), &slots_);
+  // Later overlay children are drawn above earlier ones: add the last view first so view 0 is in front.
+  for (int i = count - 1; i >= 0; --i) gtk_overlay_add_overlay(pageArea, slots_[i]->container());
+  ShowFrontViewOnly(*shared_);
+}
+
+WebKitViewSet::~WebKitViewSet() {
+  g_signal_handlers_disconnect_by_data(shared_->overlay, &slots_);
+  slots_.clear();
+  g_object_unref(shared_->overlay);
+}
+
+int WebKitViewSet::Count() const { return static_cast<int>(slots_.size()); }
+
+WebView& WebKitViewSet::operator[](int index) { return *slots_.at(static_cast<std::size_t>(index)); }
+
+int WebKitViewSet::FrontIndex() const {
+  int front = -1, frontAt = -1;
+  for (const auto& slot : slots_) {
+    const int at = StackIndex(*shared_, slot->container());
+    if (at > frontAt) {
+      frontAt = at;
+      front = slot->Index();
+    }
+  }
+  return front;
+}
+
+Status WebKitViewSet::SwapPages(int a, int b) {
+  if (a < 0 || b < 0 || a >= Count() || b >= Count())
+    return MakeFailure(err::kInvalidCall, "No existe la vista indicada", "WebView");
+  if (a != b) slots_[static_cast<std::size_t>(a)]->SwapPageWith(*slots_[static_cast<std::size_t>(b)]);
+  return {};
+}
+
+WebKitWebView* WebKitViewSet::EngineView(int index) const {
+  return slots_.at(static_cast<std::size_t>(index))->engineView();
+}
+
+WebKitSettings* WebKitViewSet::EngineSettings() const { return shared_->settings.get(); }
+
+int WebKitViewSet::CreatedViewCount() const { return shared_->createdViews; }
+
+int WebKitViewSet::PlatformWindowCount() const { return shared_->windows.Count(); }
+
+std::unique_ptr<WebKitViewSet> CreateWebKitViewSet(GtkOverlay* pageArea, WebViewEvents& events, int count,
+                                                   WebKitOptions options) {
+  return std::make_unique<WebKitViewSet>(pageArea, events, count, std::move(options));
+}
+
+}  // namespace kst
