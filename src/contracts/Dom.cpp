@@ -174,7 +174,6 @@ Result<std::string> HtmlWindow::Name() const { return GetText("name"); }
 Result<HtmlDocument> HtmlWindow::Document() const { return GetObject<HtmlDocument>("document"); }
 Result<std::int32_t> HtmlWindow::length() const { return GetInt("length"); }
 Result<std::optional<HtmlEvent>> HtmlWindow::Event() const { return GetNullableObject<HtmlEvent>("event"); }
-Result<bool> HtmlWindow::PopupLimitReached() const { return GetFlag("popuplimitreached"); }
 
 Result<HtmlWindow> HtmlDocument::frames() const { return GetObject<HtmlWindow>("frames"); }
 Result<HtmlWindow> HtmlDocument::frames(std::int32_t index) const {

@@ -191,9 +191,6 @@ class HtmlWindow : public DomRef {
   // The current event, or nothing when no event is being handled.
   Result<std::optional<HtmlEvent>> Event() const;
   Result<HtmlWindow> ItemFrame(std::int32_t index) const;  // frame n of this window
-  // While a new-window request is answered: whether the page has already opened as many windows
-  // without a click as it may. A page's own window has no such member: the read fails.
-  Result<bool> PopupLimitReached() const;
 };
 
 class HtmlDocument : public DomRef {

@@ -9,6 +9,7 @@
 
 #include "core/Failure.h"
 #include "contracts/Dom.h"
+#include "contracts/NewWindowFacts.h"
 
 namespace kst {
 
@@ -33,33 +34,6 @@ inline constexpr std::int32_t kEnabled = 2;
 
 // Progress is reported as P of this maximum.
 inline constexpr std::int32_t kProgressMaximum = 10000;
-
-// What the page knew when it asked for a new window. The engine cannot be asked anything while it
-// waits for the answer, so the view gathers these facts from the request itself and the handler
-// reads them through the usual document model (NewWindowDocument below).
-struct NewWindowFacts {
-  bool hasDocument = true;
-  // The event being handled when the request was made ("click", "MenuExtUnknown"), if any.
-  std::optional<std::string> eventType;
-  std::string eventSourceHref;  // href of that event's source element
-  // The document's active element: absent, or present with an href ("" for the page body).
-  bool hasActiveElement = true;
-  std::string activeHref;
-  std::string activeProtocolLong;
-  // The request came without a user gesture and the page's windows opened that way are already at
-  // the limit (kPopupMaximum): it is refused with the banner whatever the popup policy.
-  bool popupLimitReached = false;
-};
-
-// Most windows pages may have open at once that they opened without a user gesture.
-inline constexpr int kPopupMaximum = 20;
-
-// A document that answers the new-window handler's reads from the facts alone.
-HtmlDocument NewWindowDocument(const NewWindowFacts& facts);
-
-// The long description of an address's protocol, "Unknown Protocol" for a scheme the
-// engine cannot load.
-std::string ProtocolLongFor(const std::string& address);
 
 // Events of a web view, delivered on the user-interface thread with the raising view's index.
 class WebViewEvents {
@@ -95,9 +69,11 @@ class WebView {
   virtual Status ExecWB(std::int32_t command, std::int32_t option) = 0;
   virtual Result<std::int32_t> QueryStatusWB(std::int32_t command) = 0;
 
-  // The current document; fails when the view holds none. While a new-window request of this
-  // view is being handled, the document answers from the request's facts.
+  // The current document; fails when the view holds none.
   virtual Result<HtmlDocument> Document() = 0;
+  // While this view's NewWindow2 is being handled: what the page knew when it asked. Fails at any
+  // other time.
+  virtual Result<NewWindowFacts> NewWindowRequest() = 0;
   virtual std::string LocationURL() = 0;
   virtual std::string LocationName() = 0;
 

@@ -64,48 +64,25 @@ void NewWindowHandler::OnNewWindowRequest(int i, bool& cancel) {
   run.Step([&] { loop_.RunPending(); });
   tabs_.tabSelectionEnabled = 0;
 
-  auto document = run.Get([&] { return views_[i].Document(); });
-  if (!document) {
+  auto facts = run.Get([&] { return views_[i].NewWindowRequest(); });
+  if (!facts) {
     Block(i, cancel);
-  } else {
-    auto window = run.Get([&] { return document->parentWindow(); });
-    auto event = window ? run.Get([&] { return window->Event(); }) : std::nullopt;
-    bool limitReached = window && run.Get([&] { return window->PopupLimitReached(); }).value_or(false);
-    if (event && event->has_value()) {
-      auto type = run.Get([&] { return (*event)->Type(); });
-      if (type && *type == "MenuExtUnknown") {
-        std::string href;
-        if (auto src = run.Get([&] { return (*event)->srcElement(); }); src && src->has_value())
-          href = run.Get([&] { return (*src)->href(); }).value_or("");
-        if (!href.empty()) {
-          cancel = true;
-          OpenInTab(i, href, false);
-          tabs_.SetWindowCaptionFor(href);
-        }
-      }
-    } else {
-      auto active = run.Get([&] { return document->activeElement(); });
-      if (active && !active->has_value()) {
-        cancel = true;
-      } else {
-        std::string href, protocol;
-        if (active) {
-          href = run.Get([&] { return (*active)->href(); }).value_or("");
-          protocol = run.Get([&] { return (*active)->protocolLong(); }).value_or("");
-        }
-        if (!href.empty() && protocol == "Unknown Protocol") {
-          cancel = false;
-          OpenInTab(i, href, false);
-          tabs_.SetWindowCaptionFor(href);
-        } else if (!href.empty()) {
-          cancel = true;
-          OpenInTab(i, href, true);
-          tabs_.SetWindowCaptionFor(href);
-        } else {
-          Block(i, cancel, limitReached);
-        }
-      }
+  } else if (facts->event != NewWindowEvent::kNone) {
+    // Only the context menu's item opens a tab; a script answering a click gets its window.
+    if (facts->event == NewWindowEvent::kContextMenu && !facts->eventSourceHref.empty()) {
+      cancel = true;
+      OpenInTab(i, facts->eventSourceHref, false);
+      tabs_.SetWindowCaptionFor(facts->eventSourceHref);
     }
+  } else if (!facts->hasActiveElement) {
+    cancel = true;
+  } else if (!facts->activeHref.empty()) {
+    // A scheme the engine cannot load goes on to the platform as well as into a tab.
+    cancel = !facts->activeProtocolUnknown;
+    OpenInTab(i, facts->activeHref, !facts->activeProtocolUnknown);
+    tabs_.SetWindowCaptionFor(facts->activeHref);
+  } else {
+    Block(i, cancel, facts->popupLimitReached);
   }
   tabs_.tabSelectionEnabled = 1;
 }

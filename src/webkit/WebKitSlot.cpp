@@ -260,13 +260,16 @@ Result<std::int32_t> WebKitSlot::QueryStatusWB(std::int32_t command) {
 }
 
 Result<HtmlDocument> WebKitSlot::Document() {
-  // Inside "create" the page cannot answer: the request's own facts stand in for it.
-  if (newWindowFacts_) return NewWindowDocument(*newWindowFacts_);
   if (!HoldsDocument()) return NoDocument();
   auto root = dom_->RootDocument();
   if (!root) return root.failure();
   if (auto* id = std::get_if<DomObjectId>(&*root)) return HtmlDocument(dom_, *id);
   return NoDocument();
+}
+
+Result<NewWindowFacts> WebKitSlot::NewWindowRequest() {
+  if (newWindowFacts_) return *newWindowFacts_;
+  return MakeFailure(err::kNoObject, "La vista no está pidiendo ninguna ventana nueva", kSource);
 }
 
 std::string WebKitSlot::LocationURL() {

@@ -39,6 +39,7 @@ class WebKitSlot final : public WebView {
   Result<std::int32_t> QueryStatusWB(std::int32_t command) override;
 
   Result<HtmlDocument> Document() override;
+  Result<NewWindowFacts> NewWindowRequest() override;
   std::string LocationURL() override;
   std::string LocationName() override;
 

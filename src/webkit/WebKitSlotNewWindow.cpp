@@ -13,9 +13,9 @@ NewWindowFacts FactsOf(WebKitNavigationAction* action) {
   std::string href = gl::Str(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
   if (webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED) {
     facts.activeHref = href;  // a link with a target: the link is the active element
-    facts.activeProtocolLong = ProtocolLongFor(href);
+    facts.activeProtocolUnknown = !KnownProtocolLong(href);
   } else if (webkit_navigation_action_is_user_gesture(action)) {
-    facts.eventType = "click";  // a script answering the person's click
+    facts.event = NewWindowEvent::kClick;  // a script answering the person's click
   }
   // Otherwise a script on its own: no event, and the page body (no address) is active.
   return facts;
@@ -68,7 +68,7 @@ void WebKitSlot::OnOpenLinkInWindow(GSimpleAction*, GVariant* parameter, gpointe
   auto* s = static_cast<WebKitSlot*>(self);
   std::string href = parameter ? gl::Str(g_variant_get_string(parameter, nullptr)) : "";
   NewWindowFacts facts;
-  facts.eventType = "MenuExtUnknown";
+  facts.event = NewWindowEvent::kContextMenu;
   facts.eventSourceHref = href;
   bool cancel = s->RaiseNewWindow(facts);
   if (!cancel && !href.empty() && s->view_) s->shared_.windows.Open(s->view_.get(), href);

@@ -78,6 +78,12 @@ class FakeWebView : public WebView {
     if (document) return *document;
     return MakeFailure(err::kNoObject, "no document", "Double");
   }
+  Result<NewWindowFacts> NewWindowRequest() override {
+    // Read from the waiting page as a document is: other handlers may run first.
+    if (loop) loop->RunPending();
+    if (newWindowRequest) return *newWindowRequest;
+    return MakeFailure(err::kNoObject, "no request", "Double");
+  }
   std::string LocationURL() override { return url; }
   std::string LocationName() override { return title; }
   void SetSilent(bool s) override { silent = s; }
@@ -108,8 +114,9 @@ class FakeWebView : public WebView {
 
   std::string url, title;
   std::optional<HtmlDocument> document;
-  std::optional<Failure> documentFailure;  // instead of the document (a page that does not answer)
-  int page = 0;                            // identity of the page shown (a stand-in for its history and typed state)
+  std::optional<Failure> documentFailure;          // instead of the document (a page that does not answer)
+  std::optional<NewWindowFacts> newWindowRequest;  // what NewWindow2 of this view reads
+  int page = 0;  // identity of the page shown (a stand-in for its history and typed state)
   bool silent = false, failNavigate = false;
   int left = 0, top = 1230, width = 2625, height = 2205;
   std::function<void(int, int)> onZOrder;
@@ -151,6 +158,7 @@ class FakeViewSet : public WebViewSet {
     std::swap(views_.at(a)->title, views_.at(b)->title);
     std::swap(views_.at(a)->page, views_.at(b)->page);
     std::swap(views_.at(a)->document, views_.at(b)->document);
+    std::swap(views_.at(a)->newWindowRequest, views_.at(b)->newWindowRequest);
     return {};
   }
   const std::vector<int>& order() const { return order_; }

@@ -52,22 +52,21 @@ inline NewWindowFacts NewWindowRequestOfKind(int kind, const std::string& menuHr
   NewWindowFacts f;
   switch (kind) {
     case 0:
-      f.eventType = "MenuExtUnknown";
+      f.event = NewWindowEvent::kContextMenu;
       f.eventSourceHref = menuHref;
       break;
     case 1:
-      f.eventType = "click";
+      f.event = NewWindowEvent::kClick;
       break;
     case 2:
       f.hasActiveElement = false;
       break;
     case 3:
       f.activeHref = "foo:x";
-      f.activeProtocolLong = "Unknown Protocol";
+      f.activeProtocolUnknown = true;
       break;
     case 4:
       f.activeHref = "http://link/";
-      f.activeProtocolLong = "HyperText Transfer Protocol";
       break;
     default:
       break;

@@ -25,9 +25,9 @@ struct Model : TabWorld {
     NewWindowFacts f = NewWindowRequestOfKind(kind, href);
     f.popupLimitReached = in.Flag();
     if (kind == 6)
-      views[i].document.reset();
+      views[i].newWindowRequest.reset();
     else
-      views[i].document = NewWindowDocument(f);
+      views[i].newWindowRequest = f;
     state.popupPolicy = static_cast<std::int16_t>(in.Below(2));
     banner.visible = false;
     const int before = strip.Count();

@@ -209,7 +209,7 @@ TEST(TabCommands, RightClickSelectsTheTabUnderTheMouseThenOpensTheMenu) {
 TEST(NewWindowHandler, DecisionTable) {
   struct Case {
     const char* row;
-    std::optional<NewWindowFacts> facts;  // nullopt: the view holds no document
+    std::optional<NewWindowFacts> facts;  // nullopt: the view tells no request
     int policy;
     bool cancel;
     bool tab;
@@ -217,20 +217,19 @@ TEST(NewWindowHandler, DecisionTable) {
     bool silent;
   };
   NewWindowFacts menu;
-  menu.eventType = "MenuExtUnknown";
+  menu.event = NewWindowEvent::kContextMenu;
   menu.eventSourceHref = "http://link/";
   NewWindowFacts menuNoHref;
-  menuNoHref.eventType = "MenuExtUnknown";
+  menuNoHref.event = NewWindowEvent::kContextMenu;
   NewWindowFacts click;
-  click.eventType = "click";
+  click.event = NewWindowEvent::kClick;
   NewWindowFacts noActive;
   noActive.hasActiveElement = false;
   NewWindowFacts unknown;
   unknown.activeHref = "foo:bar";
-  unknown.activeProtocolLong = "Unknown Protocol";
+  unknown.activeProtocolUnknown = true;
   NewWindowFacts link;
   link.activeHref = "http://link/";
-  link.activeProtocolLong = "HyperText Transfer Protocol";
   NewWindowFacts body;
   NewWindowFacts bodyAtLimit;
   bodyAtLimit.popupLimitReached = true;
@@ -258,7 +257,7 @@ TEST(NewWindowHandler, DecisionTable) {
     t.OpenUpTo(2);
     t.Select(2);
     t.state.popupPolicy = static_cast<std::int16_t>(c.policy);
-    if (c.facts) t.views[1].document = NewWindowDocument(*c.facts);
+    t.views[1].newWindowRequest = c.facts;
     bool cancel = false;
     t.popups.OnNewWindowRequest(1, cancel);
     EXPECT_EQ(cancel, c.cancel);
@@ -270,7 +269,7 @@ TEST(NewWindowHandler, DecisionTable) {
       EXPECT_TRUE(t.views[1].silent);
     }
     if (c.tab) {
-      std::string href = c.facts->eventType ? c.facts->eventSourceHref : c.facts->activeHref;
+      std::string href = c.facts->event != NewWindowEvent::kNone ? c.facts->eventSourceHref : c.facts->activeHref;
       EXPECT_EQ(t.views[2].url, href);
       EXPECT_EQ(t.state.tabs.ActiveIndex(), 2);
       EXPECT_EQ(t.state.newViewIndex, 2);
@@ -289,9 +288,9 @@ TEST(NewWindowHandler, AtTenTabsTheRequestingTabIsReused) {
   t.OpenUpTo(10);
   t.Select(4);
   NewWindowFacts menu;
-  menu.eventType = "MenuExtUnknown";
+  menu.event = NewWindowEvent::kContextMenu;
   menu.eventSourceHref = "http://link/";
-  t.views[3].document = NewWindowDocument(menu);
+  t.views[3].newWindowRequest = menu;
   bool cancel = false;
   t.popups.OnNewWindowRequest(3, cancel);
   EXPECT_TRUE(cancel);
@@ -304,7 +303,7 @@ TEST(NewWindowHandler, AtTenTabsTheRequestingTabIsReused) {
 TEST(NewWindowHandler, BannerShownUntilTheTimerTicks) {
   Tabs t;
   bool cancel = false;
-  t.views[0].document = NewWindowDocument(NewWindowFacts{});
+  t.views[0].newWindowRequest = NewWindowFacts{};
   t.popups.OnNewWindowRequest(0, cancel);
   EXPECT_TRUE(t.banner.visible);
   EXPECT_TRUE(t.timer.enabled);

@@ -32,7 +32,7 @@ struct Model : TempDir, TabWorld {
   void RandomRequest() {
     const int i = Rand(strip.Count());
     NewWindowFacts f = NewWindowRequestOfKind(Rand(6), "http://menu/");
-    views[i].document = NewWindowDocument(f);
+    views[i].newWindowRequest = f;
     state.popupPolicy = static_cast<std::int16_t>(Rand(2));
     bool cancel = false;
     popups.OnNewWindowRequest(i, cancel);

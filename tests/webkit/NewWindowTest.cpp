@@ -9,28 +9,26 @@
 namespace kst::test {
 namespace {
 
-// What the new-window handler could read from the requesting page while it ran.
+// What the new-window handler could read from the requesting view while it ran.
 struct SeenFacts {
   int requests = 0;
   std::string eventType = "<none>";
   std::string eventHref;
   std::string activeHref = "<none>";
-  std::string activeProtocol;
+  bool activeProtocolUnknown = false;
 };
 
 void ReadFacts(WebView& view, SeenFacts& seen) {
   ++seen.requests;
-  auto doc = view.Document();
-  ASSERT_TRUE(doc.ok());
-  auto event = doc->parentWindow().value().Event().value();
-  if (event) {
-    seen.eventType = event->Type().value();
-    seen.eventHref = event->srcElement().value()->href().value();
+  auto facts = view.NewWindowRequest();
+  ASSERT_TRUE(facts.ok());
+  if (facts->event != NewWindowEvent::kNone) {
+    seen.eventType = facts->event == NewWindowEvent::kClick ? "click" : "MenuExtUnknown";
+    seen.eventHref = facts->eventSourceHref;
   }
-  auto active = doc->activeElement().value();
-  if (active) {
-    seen.activeHref = active->href().value();
-    seen.activeProtocol = active->protocolLong().value();
+  if (facts->hasActiveElement) {
+    seen.activeHref = facts->activeHref;
+    seen.activeProtocolUnknown = facts->activeProtocolUnknown;
   }
 }
 
@@ -92,7 +90,7 @@ struct Translation {
   std::string eventType;
   std::string eventHref;   // relative to the first origin, or as it stands when it has a scheme
   std::string activeHref;  // likewise; "" for the page body, "<none>" when no element is active
-  std::string activeProtocol;
+  bool activeProtocolUnknown;
 };
 
 std::string Expand(PageHost& host, const std::string& href) {
@@ -104,14 +102,14 @@ TEST(NewWindow, EachKindOfRequestIsToldByItsFacts) {
     return [id](PageHost& host) { host.Js(0, std::string("document.getElementById('") + id + "').click(); 1"); };
   };
   const Translation cases[] = {
-      {"link with a target", click("destino"), "<none>", "", "popup.html", "HyperText Transfer Protocol"},
-      {"link to a scheme the engine cannot load", click("raro"), "<none>", "", "foo:bar", "Unknown Protocol"},
-      {"window.open in a click handler", click("abrir"), "click", "", "", ""},
+      {"link with a target", click("destino"), "<none>", "", "popup.html", false},
+      {"link to a scheme the engine cannot load", click("raro"), "<none>", "", "foo:bar", true},
+      {"window.open in a click handler", click("abrir"), "click", "", "", false},
       {"window.open while the page loads",
        [](PageHost& host) { ASSERT_TRUE(host[0].Navigate(host.site.Url("newwindow_onload.html")).ok()); }, "<none>", "",
-       "", ""},
+       "", false},
       {"the context menu's item", [](PageHost& host) { UseContextMenuItem(host, "destino"); }, "MenuExtUnknown",
-       "popup.html", "", ""},
+       "popup.html", "", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -130,7 +128,7 @@ TEST(NewWindow, EachKindOfRequestIsToldByItsFacts) {
     EXPECT_EQ(seen.eventType, c.eventType);
     EXPECT_EQ(seen.eventHref, Expand(host, c.eventHref));
     EXPECT_EQ(seen.activeHref, Expand(host, c.activeHref));
-    EXPECT_EQ(seen.activeProtocol, c.activeProtocol);
+    EXPECT_EQ(seen.activeProtocolUnknown, c.activeProtocolUnknown);
     EXPECT_EQ(host.views->PlatformWindowCount(), 0);  // cancelled: nothing opens
   }
 }
@@ -197,8 +195,7 @@ TEST(NewWindow, APageOpensAtMostTheLimitOfWindowsWithoutAGesture) {
   PageHost host(2);
   std::vector<bool> limitReached;
   host.log.onNewWindow = [&](int, bool&) {  // cancel stays false: every request is allowed
-    auto window = host[0].Document().value().parentWindow().value();
-    limitReached.push_back(window.PopupLimitReached().value());
+    limitReached.push_back(host[0].NewWindowRequest().value().popupLimitReached);
   };
   ASSERT_TRUE(host.Load(0, host.site.Url("popups_onload.html")));
   ASSERT_TRUE(PageHost::WaitFor([&] { return limitReached.size() == 30; }));
