@@ -11,6 +11,7 @@
 #include <string>
 
 #include "contracts/WebView.h"
+#include "webkit/EngineCall.h"
 #include "webkit/EngineShared.h"
 #include "webkit/GlibPtr.h"
 
@@ -23,21 +24,6 @@ constexpr int kSaveTimeoutMs = 60000;
 
 Failure NoDocument() {
   return MakeFailure(err::kAutomation, "La vista no contiene ningún documento para esta orden", kSource);
-}
-
-// Completion of one engine call the command waits for.
-struct Wait {
-  bool done = false;
-  bool ok = false;
-  std::string error;
-  gl::Bytes data;
-};
-
-void Finish(const std::shared_ptr<Wait>& w, bool ok, GError* error) {
-  gl::Error owned(error);
-  w->ok = ok && !error;
-  if (error && error->message) w->error = error->message;
-  w->done = true;
 }
 
 std::string Lower(std::string s) {
@@ -61,20 +47,18 @@ std::string SuggestedName(WebKitWebView* view) {
 }
 
 Status SaveMhtml(WebKitWebView* view, const std::string& path) {
-  auto w = std::make_shared<Wait>();
   gl::Object<GFile> file(g_file_new_for_path(path.c_str()));
-  webkit_web_view_save_to_file(
-      view, file.get(), WEBKIT_SAVE_MODE_MHTML, nullptr,
-      [](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<std::shared_ptr<Wait>> held(static_cast<std::shared_ptr<Wait>*>(data));
-        GError* error = nullptr;
-        bool ok = webkit_web_view_save_to_file_finish(WEBKIT_WEB_VIEW(source), result, &error);
-        Finish(*held, ok, error);
-      },
-      new std::shared_ptr<Wait>(w));
-  if (!gl::WaitOnMainLoop([&] { return w->done; }, kSaveTimeoutMs))
-    return MakeFailure(err::kTimeout, "La página no se ha guardado a tiempo", kSource);
-  if (!w->ok) return MakeFailure(err::kPathAccess, "No se ha podido guardar la página: " + w->error, kSource);
+  gl::EngineCall call;
+  call.Begin([&](GCancellable* cancellable, GAsyncReadyCallback done, gpointer data) {
+    webkit_web_view_save_to_file(view, file.get(), WEBKIT_SAVE_MODE_MHTML, cancellable, done, data);
+  });
+  if (!call.Wait(kSaveTimeoutMs)) return MakeFailure(err::kTimeout, "La página no se ha guardado a tiempo", kSource);
+  GError* raw = nullptr;
+  const bool saved = webkit_web_view_save_to_file_finish(call.Source<WebKitWebView>().get(), call.Result(), &raw);
+  gl::Error error(raw);
+  if (!saved || error)
+    return MakeFailure(err::kPathAccess,
+                       "No se ha podido guardar la página: " + gl::Str(error ? error->message : nullptr), kSource);
   return {};
 }
 
@@ -82,27 +66,22 @@ Status SaveMhtml(WebKitWebView* view, const std::string& path) {
 Status SaveHtml(WebKitWebView* view, const std::string& path) {
   WebKitWebResource* resource = webkit_web_view_get_main_resource(view);
   if (!resource) return NoDocument();
-  auto w = std::make_shared<Wait>();
-  webkit_web_resource_get_data(
-      resource, nullptr,
-      [](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<std::shared_ptr<Wait>> held(static_cast<std::shared_ptr<Wait>*>(data));
-        GError* error = nullptr;
-        gsize length = 0;
-        guchar* bytes = webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(source), result, &length, &error);
-        if (bytes) (*held)->data.reset(g_bytes_new_take(bytes, length));
-        Finish(*held, bytes != nullptr, error);
-      },
-      new std::shared_ptr<Wait>(w));
-  if (!gl::WaitOnMainLoop([&] { return w->done; }, kSaveTimeoutMs))
-    return MakeFailure(err::kTimeout, "La página no se ha guardado a tiempo", kSource);
-  if (!w->ok) return MakeFailure(err::kPathAccess, "No se ha podido leer la página: " + w->error, kSource);
-  gsize length = 0;
-  const char* bytes = static_cast<const char*>(g_bytes_get_data(w->data.get(), &length));
+  gl::EngineCall call;
+  call.Begin([&](GCancellable* cancellable, GAsyncReadyCallback done, gpointer data) {
+    webkit_web_resource_get_data(resource, cancellable, done, data);
+  });
+  if (!call.Wait(kSaveTimeoutMs)) return MakeFailure(err::kTimeout, "La página no se ha guardado a tiempo", kSource);
   GError* raw = nullptr;
-  if (!g_file_set_contents(path.c_str(), bytes ? bytes : "", static_cast<gssize>(length), &raw)) {
-    gl::Error error(raw);
-    return MakeFailure(err::kPathAccess, std::string("No se ha podido guardar la página: ") + error->message, kSource);
+  gsize length = 0;
+  gl::Chars bytes(reinterpret_cast<char*>(
+      webkit_web_resource_get_data_finish(call.Source<WebKitWebResource>().get(), call.Result(), &length, &raw)));
+  gl::Error error(raw);
+  if (!bytes)
+    return MakeFailure(err::kPathAccess, "No se ha podido leer la página: " + gl::Str(error ? error->message : nullptr),
+                       kSource);
+  if (!g_file_set_contents(path.c_str(), bytes.get(), static_cast<gssize>(length), &raw)) {
+    gl::Error failed(raw);
+    return MakeFailure(err::kPathAccess, std::string("No se ha podido guardar la página: ") + failed->message, kSource);
   }
   return {};
 }
@@ -281,19 +260,17 @@ Result<std::int32_t> QueryPageCommand(const PageCommandTarget& t, std::int32_t c
   using namespace olecmd;
   if (const char* editing = EditingCommand(command)) {
     if (!t.view) return kSupported;
-    auto w = std::make_shared<Wait>();
-    webkit_web_view_can_execute_editing_command(
-        t.view, editing, nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-          std::unique_ptr<std::shared_ptr<Wait>> held(static_cast<std::shared_ptr<Wait>*>(data));
-          GError* error = nullptr;
-          bool can = webkit_web_view_can_execute_editing_command_finish(WEBKIT_WEB_VIEW(source), result, &error);
-          Finish(*held, can, error);
-        },
-        new std::shared_ptr<Wait>(w));
-    if (!gl::WaitOnMainLoop([&] { return w->done; }, t.shared->options.scriptTimeoutMs))
+    gl::EngineCall call;
+    call.Begin([&](GCancellable* cancellable, GAsyncReadyCallback done, gpointer data) {
+      webkit_web_view_can_execute_editing_command(t.view, editing, cancellable, done, data);
+    });
+    if (!call.Wait(t.shared->options.scriptTimeoutMs))
       return MakeFailure(err::kTimeout, "La página no ha respondido a tiempo", kSource);
-    return kSupported | (w->ok ? kEnabled : 0);
+    GError* raw = nullptr;
+    const bool can =
+        webkit_web_view_can_execute_editing_command_finish(call.Source<WebKitWebView>().get(), call.Result(), &raw);
+    gl::Error error(raw);
+    return kSupported | (can && !error ? kEnabled : 0);
   }
   switch (command) {
     case kPageSetup:

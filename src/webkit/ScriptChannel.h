@@ -1,13 +1,14 @@
 // Synchronous evaluation of the program's own script in a page, in an isolated script world.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <utility>
 
 #include "core/Failure.h"
+#include "webkit/GlibPtr.h"
 
 typedef struct _WebKitWebView WebKitWebView;
+typedef struct _GCancellable GCancellable;
 
 namespace kst {
 
@@ -26,29 +27,28 @@ class ScriptChannel {
   // The page is gone: a read it left hanging no longer holds up the next page's reads.
   void Detach() {
     view_ = nullptr;
-    stuck_ = std::make_shared<int>(0);
+    timedOut_.reset();
   }
   WebKitWebView* view() const { return view_; }
   // The channels of two slots that exchange their pages: a pending evaluation stays with its page.
   void SwapWith(ScriptChannel& other) {
     std::swap(view_, other.view_);
-    std::swap(stuck_, other.stuck_);
+    std::swap(timedOut_, other.timedOut_);
   }
 
   // Runs `script` and hands back its value as text. Waits on the main loop, never longer than the
   // time limit; while an evaluation that timed out has not come back, fails at once.
   Result<std::string> Evaluate(const std::string& script);
 
-  bool Stuck() const { return *stuck_ > 0; }
+  // An evaluation that timed out has not come back yet.
+  bool Stuck() const;
   int timeoutMs() const { return timeoutMs_; }
-
-  struct Pending;  // one evaluation in flight, shared with its completion callback
 
  private:
   WebKitWebView* view_ = nullptr;
   int timeoutMs_;
   const int* engineBusy_;
-  std::shared_ptr<int> stuck_ = std::make_shared<int>(0);
+  gl::Object<GCancellable> timedOut_;  // the call of the last evaluation that timed out
 };
 
 }  // namespace kst

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "webkit/EngineCall.h"
 #include "webkit/GlibPtr.h"
 #include "webkit/WebKitViewSet.h"
 
@@ -64,33 +65,34 @@ Status WebKitBrowsingEngine::Apply(const BrowsingSettings& settings) {
 }
 
 Status WebKitBrowsingEngine::ClearCacheAndCookies() {
-  struct Wait {
-    int pending = 0;
-    std::string error;
-  };
-  auto wait = std::make_shared<Wait>();
   const auto types = static_cast<WebKitWebsiteDataTypes>(
       WEBKIT_WEBSITE_DATA_MEMORY_CACHE | WEBKIT_WEBSITE_DATA_DISK_CACHE | WEBKIT_WEBSITE_DATA_COOKIES |
       WEBKIT_WEBSITE_DATA_OFFLINE_APPLICATION_CACHE | WEBKIT_WEBSITE_DATA_SESSION_STORAGE |
       WEBKIT_WEBSITE_DATA_LOCAL_STORAGE | WEBKIT_WEBSITE_DATA_INDEXEDDB_DATABASES);
+  // One call per data manager, all under the one time limit.
+  std::vector<std::unique_ptr<gl::EngineCall>> calls;
   for (WebKitWebsiteDataManager* m : DataManagers(views_)) {
-    ++wait->pending;
-    webkit_website_data_manager_clear(
-        m, types, 0, nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-          std::unique_ptr<std::shared_ptr<Wait>> w(static_cast<std::shared_ptr<Wait>*>(data));
-          GError* raw = nullptr;
-          if (!webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, &raw)) {
-            gl::Error error(raw);
-            (*w)->error = error && error->message ? error->message : "error";
-          }
-          --(*w)->pending;
-        },
-        new std::shared_ptr<Wait>(wait));
+    calls.push_back(std::make_unique<gl::EngineCall>());
+    calls.back()->Begin([&](GCancellable* cancellable, GAsyncReadyCallback done, gpointer data) {
+      webkit_website_data_manager_clear(m, types, 0, cancellable, done, data);
+    });
   }
-  if (!gl::WaitOnMainLoop([&] { return wait->pending == 0; }, kClearTimeoutMs))
+  const auto allDone = [&] {
+    for (const auto& c : calls)
+      if (!c->Done()) return false;
+    return true;
+  };
+  if (!gl::WaitOnMainLoop(allDone, kClearTimeoutMs))
     return MakeFailure(err::kTimeout, "Los datos de navegación no se han borrado a tiempo", "WebView");
-  if (!wait->error.empty()) return MakeFailure(err::kPathAccess, wait->error, "WebView");
+  std::string failed;
+  for (const auto& c : calls) {
+    GError* raw = nullptr;
+    if (!webkit_website_data_manager_clear_finish(c->Source<WebKitWebsiteDataManager>().get(), c->Result(), &raw)) {
+      gl::Error error(raw);
+      failed = error && error->message ? error->message : "error";
+    }
+  }
+  if (!failed.empty()) return MakeFailure(err::kPathAccess, failed, "WebView");
   return {};
 }
 
