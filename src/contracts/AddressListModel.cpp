@@ -3,45 +3,11 @@
 #include <algorithm>
 #include <iterator>
 
-#include "core/Cp1252.h"
+#include "core/LowerCase.h"
 
 namespace kst {
 
-namespace {
-
-char32_t Lower(char32_t c) {
-  if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
-  if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;  // Latin-1
-  if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x138 && c != 0x149 && c != 0x178) {
-    // Latin Extended-A pairs: upper case at even code points, except the 0x139-0x148 and
-    // 0x179-0x17E runs which start on odd ones.
-    bool oddRun = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-    if ((c % 2 == 0) != oddRun) return c + 1;
-    return c;
-  }
-  if (c == 0x178) return 0xFF;
-  if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 32;  // Greek
-  if (c >= 0x410 && c <= 0x42F) return c + 32;                // Cyrillic
-  if (c >= 0x400 && c <= 0x40F) return c + 80;
-  return c;
-}
-
-}  // namespace
-
-std::string FoldCase(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  std::size_t pos = 0;
-  while (pos < utf8.size()) {
-    long cp = cp1252::DecodeUtf8(utf8, pos);
-    if (cp < 0) {
-      out += utf8[pos++];
-      continue;
-    }
-    cp1252::AppendUtf8(out, Lower(static_cast<char32_t>(cp)));
-  }
-  return out;
-}
+std::string FoldCase(std::string_view utf8) { return LowerUtf8(utf8); }
 
 int AddressListModel::Add(const std::string& entry) {
   Entry e{FoldCase(entry), entry};

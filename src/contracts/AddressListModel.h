@@ -8,7 +8,7 @@
 
 namespace kst {
 
-// Lower-cases the letters that have a lower case (Latin, Greek, Cyrillic); other characters stay.
+// The key the list is sorted and completed by: the entry in lower case (LowerUtf8).
 std::string FoldCase(std::string_view utf8);
 
 class AddressListModel {

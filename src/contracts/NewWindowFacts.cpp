@@ -1,17 +1,16 @@
 #include "contracts/NewWindowFacts.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <utility>
+
+#include "core/LowerCase.h"
 
 namespace kst {
 
 std::optional<std::string_view> KnownProtocolLong(std::string_view address) {
   auto colon = address.find(':');
   if (colon == std::string_view::npos || colon == 0) return std::nullopt;
-  std::string scheme(address.substr(0, colon));
-  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+  const std::string scheme = LowerAscii(address.substr(0, colon));
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kNames = {{
       {"http", "HyperText Transfer Protocol"},
       {"https", "HyperText Transfer Protocol with Privacy"},

@@ -18,9 +18,8 @@ LabelMatcher::LabelMatcher(std::string_view searchText)
 bool LabelMatcher::FoundIn(std::string_view label) const {
   if (!wantedAscii_) return !IsAscii(label) && LowerUtf8(label).find(wanted_) != std::string::npos;
   if (wanted_.empty()) return true;
-  const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
   return std::search(label.begin(), label.end(), wanted_.begin(), wanted_.end(),
-                     [&](char a, char b) { return lower(a) == b; }) != label.end();
+                     [](char a, char b) { return LowerAscii(a) == b; }) != label.end();
 }
 
 void RememberSearch(ComboBox& box) {

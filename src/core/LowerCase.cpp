@@ -5,7 +5,7 @@
 namespace kst {
 
 char32_t LowerChar(char32_t c) {
-  if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+  if (c < 0x80) return static_cast<char32_t>(LowerAscii(static_cast<char>(c)));
   if ((c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3AB && c != 0x3A2) || (c >= 0x410 && c <= 0x42F))
     return c + 32;
   if (c >= 0x400 && c <= 0x40F) return c + 80;
@@ -38,7 +38,7 @@ std::string LowerUtf8(std::string_view utf8) {
   for (std::size_t pos = 0; pos < utf8.size();) {
     const unsigned char c = static_cast<unsigned char>(utf8[pos]);
     if (c < 0x80) {  // the common case, without decoding
-      out += static_cast<char>((c >= 'A' && c <= 'Z') ? c + 32 : c);
+      out += LowerAscii(static_cast<char>(c));
       ++pos;
       continue;
     }
@@ -55,6 +55,12 @@ std::string LowerUtf8(std::string_view utf8) {
         cp1252::AppendUtf8(out, lower);
     }
   }
+  return out;
+}
+
+std::string LowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = LowerAscii(c);
   return out;
 }
 

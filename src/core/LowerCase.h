@@ -1,5 +1,6 @@
-// Lower case as the tools compare texts (ids, search texts): letters of the Latin, Greek and
-// Cyrillic alphabets, so that "ÁRBOL" finds "árbol"; other characters stay as they are.
+// Every lower-casing of the program. Texts people type or read (ids, search texts, addresses in
+// the list): letters of the Latin, Greek and Cyrillic alphabets, so that "ÁRBOL" finds "árbol";
+// names the program compares itself: A to Z alone. Other characters stay as they are.
 #pragma once
 
 #include <string>
@@ -14,5 +15,10 @@ char32_t LowerChar(char32_t c);
 std::u32string LowerChars(std::string_view utf8);
 // The text in lower case, as UTF-8; an invalid byte stays as it is.
 std::string LowerUtf8(std::string_view utf8);
+
+// Lower case of the letters A to Z only, for the names the program compares itself (schemes,
+// file name extensions, member and tag names); every other byte stays as it is.
+constexpr char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+std::string LowerAscii(std::string_view text);
 
 }  // namespace kst

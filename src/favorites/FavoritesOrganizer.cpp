@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "core/Cp1252.h"
+#include "core/LowerCase.h"
 #include "favorites/FavoritesFolder.h"
 
 namespace kst {
@@ -21,9 +22,8 @@ Failure FromError(const std::error_code& ec) {
 }
 
 bool LessNoCase(const std::string& a, const std::string& b) {
-  auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; };
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) {
-    return lower(static_cast<unsigned char>(x)) < lower(static_cast<unsigned char>(y));
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return static_cast<unsigned char>(LowerAscii(x)) < static_cast<unsigned char>(LowerAscii(y));
   });
 }
 
@@ -37,12 +37,6 @@ std::filesystem::path FreeName(const std::filesystem::path& dir, const std::stri
   std::filesystem::path p = dir / (name + suffix);
   for (int n = 2; Exists(p); ++n) p = dir / (name + " (" + std::to_string(n) + ")" + suffix);
   return p;
-}
-
-std::string ToLower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
 }
 
 // The character references an exported file uses in names and addresses.
@@ -281,7 +275,7 @@ Result<FavoritesOrganizer::ImportReport> FavoritesOrganizer::Import(const std::f
   std::stringstream ss;
   ss << in.rdbuf();
   std::string html = ss.str();
-  const std::string lower = ToLower(html);
+  const std::string lower = LowerAscii(html);
 
   ImportReport report;
   std::vector<std::filesystem::path> stack{*base};

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
+#include "core/LowerCase.h"
 #include "core/StepRunner.h"
 #include "favorites/HistoryReading.h"
 
 namespace kst {
 
 namespace {
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 void Digits(std::string& out, int value, int width) {
   char buf[12];
@@ -63,7 +62,7 @@ std::vector<HistoryRow> HistoryRows(UrlCache& cache, std::int64_t utcOffsetSecon
         keys.size()});
     const std::size_t at = keys.size();
     keys.append(e.address);
-    for (std::size_t i = at; i < keys.size(); ++i) keys[i] = Lower(keys[i]);
+    for (std::size_t i = at; i < keys.size(); ++i) keys[i] = LowerAscii(keys[i]);
   });
   auto key = [&](const Sorted& e) { return std::string_view(keys).substr(e.keyAt, e.row.address.size()); };
   // Keys are laid out in the history's order: equal texts keep it.

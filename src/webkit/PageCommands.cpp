@@ -4,13 +4,13 @@
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "contracts/WebView.h"
+#include "core/LowerCase.h"
 #include "webkit/EngineCall.h"
 #include "webkit/EngineShared.h"
 #include "webkit/GlibPtr.h"
@@ -26,16 +26,11 @@ Failure NoDocument() {
   return MakeFailure(err::kAutomation, "La vista no contiene ningún documento para esta orden", kSource);
 }
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
-}
-
 std::string Extension(const std::string& path) {
   auto slash = path.find_last_of('/');
   auto dot = path.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  return Lower(path.substr(dot));
+  return LowerAscii(path.substr(dot));
 }
 
 std::string SuggestedName(WebKitWebView* view) {

@@ -1,12 +1,12 @@
 #include "webkit/WebKitDom.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 
 #include "contracts/WebView.h"
+#include "core/LowerCase.h"
 #include "webkit/DomScript.h"
 
 namespace kst {
@@ -18,12 +18,6 @@ constexpr const char* kSource = "Documento";
 constexpr std::size_t kLeastElementBytes = 9;
 // Beyond this many elements the tree grows as it is read: the count alone never decides the memory.
 constexpr std::uint64_t kMostReservedElements = 1 << 20;
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
 
 // JSON text of a string; also escapes U+2028/U+2029 so the request reads the same as a script.
 void AppendString(std::string& out, std::string_view text) {
@@ -296,7 +290,7 @@ Result<DomValue> WebKitDom::RootDocument() {
 }
 
 Result<DomValue> WebKitDom::Get(const DomObjectId& obj, std::string_view member) {
-  std::string m = Lower(member);
+  std::string m = LowerAscii(member);
   if (m == "protocollong") {
     // The description belongs to the program, not to the page: worked out from the address.
     auto href = Get(obj, "href");
@@ -319,7 +313,7 @@ Result<DomValue> WebKitDom::Item(const DomObjectId& obj, std::int32_t index) {
 Result<DomValue> WebKitDom::Call(const DomObjectId& obj, std::string_view method, const std::vector<DomValue>& args) {
   std::string r = Request("call", &obj);
   r += ",\"m\":";
-  AppendString(r, Lower(method));
+  AppendString(r, LowerAscii(method));
   r += ",\"a\":[";
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (i) r += ',';
@@ -332,7 +326,7 @@ Result<DomValue> WebKitDom::Call(const DomObjectId& obj, std::string_view method
 Status WebKitDom::Put(const DomObjectId& obj, std::string_view member, const DomValue& value) {
   std::string r = Request("put", &obj);
   r += ",\"m\":";
-  AppendString(r, Lower(member));
+  AppendString(r, LowerAscii(member));
   r += ",\"v\":";
   AppendValue(r, value);
   auto v = Exchange(std::move(r), member);
@@ -480,7 +474,7 @@ Result<std::optional<DomBackend::CallAnswer>> WebKitDom::CallFirstById(const Dom
   r += ",\"m\":";
   AppendString(r, id);
   r += ",\"c\":";
-  AppendString(r, Lower(method));
+  AppendString(r, LowerAscii(method));
   r += ",\"nf\":";
   r += nullFails ? "true" : "false";
   r += ",\"a\":[";
