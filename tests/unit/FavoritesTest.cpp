@@ -79,15 +79,16 @@ TEST(FavoritesTree, WhichFileNamesGiveLeavesAndTheirText) {
       {.file = ".url", .leaf = "", .why = "an empty stem"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.file + ": " + c.why);
     TempDir dir;
     Shortcut(dir / c.file, "http://x/");
     FavoritesTree t = BuildFavoritesTree(dir.path());
     if (!c.leaf) {
-      EXPECT_EQ(t.nodes.size(), 1u) << c.file << ": " << c.why;
+      EXPECT_EQ(t.nodes.size(), 1u);
       continue;
     }
-    ASSERT_EQ(t.nodes.size(), 2u) << c.file << ": " << c.why;
-    EXPECT_EQ(t.nodes[1].text, *c.leaf) << c.why;
+    ASSERT_EQ(t.nodes.size(), 2u);
+    EXPECT_EQ(t.nodes[1].text, *c.leaf);
     EXPECT_EQ(t.nodes[1].key, *c.leaf + "_URL");
     EXPECT_EQ(t.nodes[1].tag, "http://x/");
   }
