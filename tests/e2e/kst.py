@@ -159,18 +159,45 @@ def atspi():
     return _atspi
 
 
+class NotYet(Exception):
+    """Raised by a waited-for condition while what it looks for is not there yet; wait_until tries
+    again on it."""
+
+
+class NotFound(NotYet, AssertionError):
+    """An element that never showed within its wait."""
+
+
+def node_gone_errors():
+    """What the accessibility bus answers when a node is asked about while its widget goes away or its
+    window is being built: the node is not there (yet), nothing failed."""
+    from gi.repository import GLib
+    return (GLib.Error,)
+
+
+# Exceptions that mean "not yet" inside a waited-for condition; any other is a fault and shows at once.
+def not_yet_errors():
+    return (NotYet,) + node_gone_errors()
+
+
+# A node skipped by a search: it went away, or it lacks the interface (text, value, ...) the
+# predicate reads, so it is not the one looked for.
+def not_a_match_errors():
+    return node_gone_errors() + (NotImplementedError,)
+
+
 def walk(node, depth=0, max_depth=40):
     if node is None or depth > max_depth:
         return
     yield node
     try:
         count = node.childCount
-    except Exception:
+    except node_gone_errors():
         return
     for i in range(count):
         try:
             child = node.getChildAtIndex(i)
-        except Exception:
+        except node_gone_errors():
             continue
         yield from walk(child, depth + 1, max_depth)
 
@@ -185,10 +212,10 @@ def app_for(pid, timeout=30):
             try:
                 if app is not None and app.get_process_id() == pid:
                     return app
-            except Exception:
+            except node_gone_errors():  # an application leaving the bus
                 continue
         time.sleep(0.3)
-    raise AssertionError("the browser never appeared on the accessibility bus")
+    raise NotFound("the browser never appeared on the accessibility bus")
 
 
 # The window's own controls lie a few levels down; the pages' content goes much deeper.
@@ -216,11 +243,11 @@ def wait_find(root, pred, timeout=20, what="element", max_depth=40):
             try:
                 if pred(node):
                     return node
-            except Exception:
+            except not_a_match_errors():
                 continue
         time.sleep(0.3)
     snapshot(what)
-    raise AssertionError(f"{what} not found")
+    raise NotFound(f"{what} not found")
 
 
 def find_all(root, pred, max_depth=40):
@@ -229,7 +256,7 @@ def find_all(root, pred, max_depth=40):
         try:
             if pred(node):
                 out.append(node)
-        except Exception:
+        except not_a_match_errors():
             continue
     return out
 
@@ -241,9 +268,9 @@ def role(node):
 def text_of(node):
     try:
         t = node.queryText()
-        return t.getText(0, -1)
-    except Exception:
+    except NotImplementedError:  # not a text: its name is what it shows
         return node.name
+    return t.getText(0, -1)
 
 
 def main_frame(app, timeout=30):
@@ -265,18 +292,23 @@ def run_menu(app, caption):
 
 
 def wait_until(cond, timeout=20, what="condition"):
+    """Calls cond until it returns a true value, and returns that. Only "not yet" (NotYet, or a node
+    the accessibility bus says is not there) is tried again; any other exception in cond is a fault
+    and goes up at once, as itself."""
     deadline = time.time() + timeout
     last = None
+    not_yet = None
     while time.time() < deadline:
         try:
             last = cond()
             if last:
                 return last
-        except Exception:
-            pass
+        except not_yet_errors() as e:
+            not_yet = e
         time.sleep(0.2)
     snapshot(what)
-    raise AssertionError(f"timed out waiting for {what} (last: {last!r})")
+    detail = f"last: {last!r}" if not_yet is None else f"last: {last!r}, then not yet: {not_yet}"
+    raise AssertionError(f"timed out waiting for {what} ({detail})") from not_yet
 
 
 def x_window(pid, name="Kestrun Browser"):

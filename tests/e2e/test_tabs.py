@@ -161,12 +161,12 @@ def test_context_menu_link_at_nine_and_ten_tabs():
         open_link_in_new_window_from_context_menu(app, frame)
         kst.wait_until(lambda: len(kst.tab_names(frame)) == 10, what="a tenth tab")
         assert kst.selected_tab(frame) == 10
-        kst.wait_until(lambda: kst.tab_names(frame)[9] == "Destino", what="the link's page in tab 10")
+        kst.wait_until(lambda: kst.tab_names(frame)[9:] == ["Destino"], what="the link's page in tab 10")
 
         kst.click_node(kst.page_tabs(frame)[0])
         kst.wait_until(lambda: kst.selected_tab(frame) == 1, what="tab 1 again")
         open_link_in_new_window_from_context_menu(app, frame)
-        kst.wait_until(lambda: kst.tab_names(frame)[0] == "Destino", what="the link's page in place of tab 1")
+        kst.wait_until(lambda: kst.tab_names(frame)[:1] == ["Destino"], what="the link's page in place of tab 1")
         assert len(kst.tab_names(frame)) == 10
         assert len(kst.frames_of(app)) == 1, "no window of its own"
     finally:

@@ -79,10 +79,11 @@ TEST(AddressBar, Completion) {
 
 TEST(AddressBar, ControlKeysAreLeftToTheComboBox) {
   for (int code : {8, 27, 13, 22, 3, 1, 24, 26, 9}) {
+    SCOPED_TRACE(code);
     Bar b;
     b.url.AddItem("alfa");
     b.Start("alfa", 1, 3);
-    EXPECT_FALSE(b.bar.OnKeyPress(code, std::string(1, static_cast<char>(code)))) << code;
+    EXPECT_FALSE(b.bar.OnKeyPress(code, std::string(1, static_cast<char>(code))));
     EXPECT_EQ(b.url.text, "alfa");
   }
 }
@@ -122,6 +123,7 @@ TEST(AddressBar, NavigationFailuresAreLoggedWithTheirOrigin) {
   for (const auto& c : std::vector<Case>{{[](AddressBar& a) { a.OnKeyDown(13); }, " Origen: (Url_KeyDown)"},
                                          {[](AddressBar& a) { a.OnListPick(); }, " Origen: (Url_Click)"},
                                          {[](AddressBar& a) { a.GoToAddress(); }, " Origen (TB_BtnOk): "}}) {
+    SCOPED_TRACE(c.origin);
     Bar b;
     b.views[0].failNavigate = true;
     c.act(b.bar);

@@ -201,6 +201,9 @@ TEST(AboutBox, StartSysInfoStartsTheFirstProgramOnPath) {
            {{"bin1/kinfocenter", "bin2/kinfocenter"}, false, "bin1/kinfocenter"},
            {{"bin1/hardinfo"}, true, ""},  // found but cannot be started
        }) {
+    std::string row = c.failStart ? "cannot start:" : "present:";
+    for (const auto& p : c.present) row += " " + p;
+    SCOPED_TRACE(row);
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
       if (e.is_regular_file()) std::filesystem::remove(e.path());
     for (const auto& p : c.present) WriteAll(dir / p, "");

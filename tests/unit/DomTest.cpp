@@ -44,6 +44,7 @@ TEST(DocumentModel, CountsOutsideThe32BitRangeOrNotANumberFail) {
       {.value = std::string("3"), .count = std::nullopt, .number = err::kTypeMismatch},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE("row " + std::to_string(&c - cases));
     ElementCollection all(std::make_shared<OneValueBackend>(c.value), DomObjectId{1, 2});
     auto n = all.length();
     if (c.count) {

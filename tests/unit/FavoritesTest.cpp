@@ -1,7 +1,9 @@
 #include "favorites/Favorites.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fcntl.h>
@@ -79,15 +81,16 @@ TEST(FavoritesTree, WhichFileNamesGiveLeavesAndTheirText) {
       {.file = ".url", .leaf = "", .why = "an empty stem"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.file + ": " + c.why);
     TempDir dir;
     Shortcut(dir / c.file, "http://x/");
     FavoritesTree t = BuildFavoritesTree(dir.path());
     if (!c.leaf) {
-      EXPECT_EQ(t.nodes.size(), 1u) << c.file << ": " << c.why;
+      EXPECT_EQ(t.nodes.size(), 1u);
       continue;
     }
-    ASSERT_EQ(t.nodes.size(), 2u) << c.file << ": " << c.why;
-    EXPECT_EQ(t.nodes[1].text, *c.leaf) << c.why;
+    ASSERT_EQ(t.nodes.size(), 2u);
+    EXPECT_EQ(t.nodes[1].text, *c.leaf);
     EXPECT_EQ(t.nodes[1].key, *c.leaf + "_URL");
     EXPECT_EQ(t.nodes[1].tag, "http://x/");
   }
@@ -122,18 +125,50 @@ TEST(FavoritesTree, ALinkBackToAFolderAlreadyWalkedGivesAnEmptyFolderNode) {
             (Lines_t{"Internet Favorites", "Internet Favorites > Datos/", "Datos > a [http://a/]", "Datos > Bucle/"}));
 }
 
+// The tree's lines as another user would build them: root lists every folder, so under root the
+// walk runs in a child process that has given up root for "nobody".
+Lines_t LinesAsAnUnprivilegedUser(const fs::path& folder) {
+  if (::geteuid() != 0) return Lines(BuildFavoritesTree(folder));
+  int out[2];
+  if (::pipe(out) != 0) return {"pipe failed"};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(out[0]);
+    const gid_t nogroup = 65534;
+    if (::setgroups(1, &nogroup) != 0 || ::setgid(nogroup) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    std::string text;
+    for (const std::string& line : Lines(BuildFavoritesTree(folder))) text += line + '\n';
+    const bool written = ::write(out[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::_exit(written ? 0 : 3);
+  }
+  ::close(out[1]);
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return {"the child walking as nobody failed, status " + std::to_string(status)};
+  Lines_t lines;
+  for (std::size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+    lines.push_back(text.substr(at, nl - at));
+  return lines;
+}
+
 TEST(FavoritesTree, AFolderThatCannotBeListedIsAnEmptyFolderNode) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root lists every folder: this case needs another user";
   TempDir dir;
   Shortcut(dir / "Datos/a.url", "http://a/");
   fs::create_directory_symlink(dir.path(), dir / "Datos/Bucle");
   fs::create_directories(dir / "Cerrada");
   Shortcut(dir / "Cerrada/x.url", "http://x/");
+  // Everyone may walk the folder but "Cerrada", which nobody but root could list.
+  fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
   fs::permissions(dir / "Cerrada", fs::perms::none);
-  FavoritesTree t = BuildFavoritesTree(dir.path());
+  const Lines_t lines = LinesAsAnUnprivilegedUser(dir.path());
   fs::permissions(dir / "Cerrada", fs::perms::owner_all);
-  EXPECT_EQ(Lines(t), (Lines_t{"Internet Favorites", "Internet Favorites > Cerrada/", "Internet Favorites > Datos/",
-                               "Datos > a [http://a/]", "Datos > Bucle/"}));
+  EXPECT_EQ(lines, (Lines_t{"Internet Favorites", "Internet Favorites > Cerrada/", "Internet Favorites > Datos/",
+                            "Datos > a [http://a/]", "Datos > Bucle/"}));
 }
 
 TEST(ShortcutFile, AddressReading) {

@@ -104,6 +104,7 @@ TEST(ObjectTree, APageThatDoesNotAnswerIsSaidAndTheTreeComesBackOnRefresh) {
   Tree document({"", ExamplePage(), {}});
   document.views[0].documentFailure = noAnswer;
   for (Tree* t : {&tree, &document}) {
+    SCOPED_TRACE(t == &tree ? "the whole-tree read" : "the page's document");
     t->tree.OnActivated();
     ASSERT_EQ(t->messages.shown.size(), 1u);
     EXPECT_EQ(t->messages.shown[0].text, "La página no responde: no se han podido leer sus objetos.");
@@ -174,22 +175,24 @@ TEST(ObjectTree, SearchWrapsAndTellsWhenNothingMatches) {
       {"no match after the last item", {{"x", 5, false, 6}, {"zzz", -1, true, 0}}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     Tree t({"", ExamplePage(), {}});
     t.tree.OnActivated();
     for (const Step& s : c.steps) {
+      SCOPED_TRACE(s.text);
       t.view.selected.clear();
       t.messages.shown.clear();
       t.Search(s.text);
       if (s.selected >= 0) {
-        ASSERT_EQ(t.view.selected, std::vector<int>{s.selected}) << c.name << " / " << s.text;
+        ASSERT_EQ(t.view.selected, std::vector<int>{s.selected});
       } else {
-        EXPECT_TRUE(t.view.selected.empty()) << c.name;
+        EXPECT_TRUE(t.view.selected.empty());
       }
-      ASSERT_EQ(t.messages.shown.size(), s.message ? 1u : 0u) << c.name;
+      ASSERT_EQ(t.messages.shown.size(), s.message ? 1u : 0u);
       if (s.message) {
         EXPECT_EQ(t.messages.shown[0].text, "No se encuentran coincidencias");
       }
-      EXPECT_EQ(t.tree.searchPosition(), s.position) << c.name << " / " << s.text;
+      EXPECT_EQ(t.tree.searchPosition(), s.position);
     }
   }
 }

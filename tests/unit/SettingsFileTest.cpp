@@ -191,7 +191,9 @@ TEST(SettingsFile, OpeningCreatesAnEmptyFileAndMissingFolderFails) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path.string());
-    for (Status s : {Scan(c.path, 1, f), SettingsFile(c.path).WriteSettings("a", 0)}) {
+    for (const auto& [operation, s] : {std::pair<const char*, Status>{"read", Scan(c.path, 1, f)},
+                                       {"write", SettingsFile(c.path).WriteSettings("a", 0)}}) {
+      SCOPED_TRACE(operation);
       ASSERT_FALSE(s.ok());
       EXPECT_EQ(s.failure().number, c.number);
       EXPECT_EQ(s.failure().description, c.description);

@@ -89,7 +89,9 @@ TEST(SidePanes, HistoryFirstClosesFavoritesThenMovesTheViewsDownAndFillsItsList)
   EXPECT_EQ(p.list.rows[0].address, "Visited: yo@http://visto/");
 
   // The strip's "X", the button and the menu item all run the same toggle; each opening refills.
-  for (CommandId closeWith : {CommandId::ToggleHistoryPane, CommandId::ShowHistory}) {
+  for (const auto& [name, closeWith] :
+       {std::pair{"the strip's X", CommandId::ToggleHistoryPane}, std::pair{"the menu item", CommandId::ShowHistory}}) {
+    SCOPED_TRACE(name);
     p.registry.Run(closeWith);
     EXPECT_FALSE(p.history.visible);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(p.Geometry(i), (G{0, 1230, 11790, 6900})) << i;

@@ -50,17 +50,19 @@ TEST(SourceViewer, ShowsTheMarkupOfAPageWithoutFrames) {
 
 TEST(SourceViewer, MarkupOverSixtyThousandCharactersGoesToTheTextEditor) {
   struct Case {
+    const char* name;
     std::string markup;
     bool handedOff;
   };
   const std::string accented = "ñ";  // two bytes, one character
   const Case cases[] = {
-      {.markup = std::string(60000, 'a'), .handedOff = false},
-      {.markup = std::string(60001, 'a'), .handedOff = true},
-      {.markup = std::string(59999, 'a') + accented, .handedOff = false},  // characters, not bytes
-      {.markup = "\"q\"" + std::string(59998, 'b'), .handedOff = true},
+      {.name = "60000", .markup = std::string(60000, 'a'), .handedOff = false},
+      {.name = "60001", .markup = std::string(60001, 'a'), .handedOff = true},
+      {.name = "60000 with a two-byte letter", .markup = std::string(59999, 'a') + accented, .handedOff = false},
+      {.name = "60001 with quotes", .markup = "\"q\"" + std::string(59998, 'b'), .handedOff = true},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     Viewer v({"", PageWith(c.markup), {}});
     v.viewer.OnLoad();
     if (!c.handedOff) {
@@ -105,6 +107,7 @@ TEST(SourceViewer, FrameQuestionAnswers) {
       {.answer = "7", .outcome = K::NotValid, .shown = ""},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer.value_or("Cancel"));
     Viewer v(Framed());
     v.input.answer = c.answer;
     v.viewer.OnLoad();
@@ -146,21 +149,22 @@ TEST(SourceViewer, APageThatDoesNotAnswerIsSaidOtherFailuresAreNot) {
       {.name = "the engine refused", .failure = err::kAutomation, .said = false},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     Viewer v({"", PageWith("<body>hola</body>"), {}});
     v.views[0].documentFailure = MakeFailure(c.failure, "falla", "Documento");
     v.viewer.OnLoad();
-    EXPECT_EQ(v.view.text, "") << c.name;
-    ASSERT_EQ(v.messages.shown.size(), c.said ? 1u : 0u) << c.name;
+    EXPECT_EQ(v.view.text, "");
+    ASSERT_EQ(v.messages.shown.size(), c.said ? 1u : 0u);
     if (c.said) {
       EXPECT_EQ(v.messages.shown[0].text, "La página no responde: no se ha podido leer su código fuente.");
       EXPECT_EQ(v.messages.shown[0].icon, MessageBox::Icon::Exclamation);
     }
-    EXPECT_FALSE(v.viewer.closeOnActivate()) << c.name << ": the viewer stays, for a refresh";
+    EXPECT_FALSE(v.viewer.closeOnActivate()) << "the viewer stays, for a refresh";
     // Once the page answers, a refresh shows its markup and says nothing more.
     v.views[0].documentFailure.reset();
     v.viewer.OnRefresh();
-    EXPECT_EQ(v.view.text, "<body>hola</body>") << c.name;
-    EXPECT_EQ(v.messages.shown.size(), c.said ? 1u : 0u) << c.name;
+    EXPECT_EQ(v.view.text, "<body>hola</body>");
+    EXPECT_EQ(v.messages.shown.size(), c.said ? 1u : 0u);
   }
 }
 
@@ -205,20 +209,22 @@ TEST(SourceViewer, SearchSelectsEachHitAndWraps) {
       {"Ñandú y ñandú", {{"ÑANDÚ", {0, 5}, false, 1}, {"ñandú", {8, 5}, false, 9}}},  // characters, any case
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
     Viewer v({"", PageWith(c.source), {}});
     v.viewer.OnLoad();
     for (const Step& s : c.steps) {
+      SCOPED_TRACE(s.text);
       v.view.selections.clear();
       v.messages.shown.clear();
       v.view.search.text = s.text;
       v.viewer.OnSearch();
       if (s.selection.first >= 0) {
-        EXPECT_EQ(v.view.selections, (std::vector<std::pair<int, int>>{s.selection})) << c.source << " / " << s.text;
+        EXPECT_EQ(v.view.selections, (std::vector<std::pair<int, int>>{s.selection}));
       } else {
         EXPECT_TRUE(v.view.selections.empty());
       }
-      EXPECT_EQ(v.messages.shown.size(), s.message ? 1u : 0u) << c.source;
-      EXPECT_EQ(v.viewer.searchPosition(), s.position) << c.source << " / " << s.text;
+      EXPECT_EQ(v.messages.shown.size(), s.message ? 1u : 0u);
+      EXPECT_EQ(v.viewer.searchPosition(), s.position);
     }
   }
 }

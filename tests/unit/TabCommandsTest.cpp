@@ -40,18 +40,25 @@ struct Tabs : TempDir, TabWorld {
 };
 
 TEST(TabCommands, EachCommandOpensATenthTabButNotAnEleventh) {
-  using Cmd = void (TabCommands::*)();
-  for (Cmd cmd : {&TabCommands::OpenBlankPage, &TabCommands::OpenCurrentPage, &TabCommands::OpenStartPage,
-                  &TabCommands::OpenClipboardAddress, &TabCommands::DuplicateTab}) {
+  struct Case {
+    const char* name;
+    void (TabCommands::*cmd)();
+  };
+  for (const Case& c : std::vector<Case>{{"blank page", &TabCommands::OpenBlankPage},
+                                         {"current page", &TabCommands::OpenCurrentPage},
+                                         {"start page", &TabCommands::OpenStartPage},
+                                         {"clipboard address", &TabCommands::OpenClipboardAddress},
+                                         {"duplicate", &TabCommands::DuplicateTab}}) {
+    SCOPED_TRACE(c.name);
     Tabs t;
     t.OpenUpTo(9);
-    (t.commands.*cmd)();
+    (t.commands.*c.cmd)();
     EXPECT_EQ(t.strip.Count(), 10);
     EXPECT_EQ(t.state.tabs.ActiveIndex(), 9);
     EXPECT_EQ(t.strip.selected, 10);
     EXPECT_EQ(t.strip.captions[9], "Cargando....");
     EXPECT_EQ(t.views.FrontIndex(), 9);
-    (t.commands.*cmd)();
+    (t.commands.*c.cmd)();
     EXPECT_EQ(t.strip.Count(), 10);
     ASSERT_EQ(t.messages.shown.size(), 1u);
     EXPECT_EQ(t.messages.shown[0].text, "Lo máximo permitido son 10 ventanas.");
@@ -61,15 +68,18 @@ TEST(TabCommands, EachCommandOpensATenthTabButNotAnEleventh) {
 
 TEST(TabCommands, AddressesFocusAndGeometry) {
   struct Case {
+    const char* name;
     void (TabCommands::*cmd)();
     std::string expectedAddress;
     bool focus;
   };
-  for (const auto& c : std::vector<Case>{{&TabCommands::OpenBlankPage, "about:blank", false},
-                                         {&TabCommands::OpenCurrentPage, "http://p1/", true},
-                                         {&TabCommands::DuplicateTab, "http://p1/", true},
-                                         {&TabCommands::OpenStartPage, "http://inicio/" + std::string(986, ' '), true},
-                                         {&TabCommands::OpenClipboardAddress, " http://clip/ ", true}}) {
+  for (const auto& c :
+       std::vector<Case>{{"blank page", &TabCommands::OpenBlankPage, "about:blank", false},
+                         {"current page", &TabCommands::OpenCurrentPage, "http://p1/", true},
+                         {"duplicate", &TabCommands::DuplicateTab, "http://p1/", true},
+                         {"start page", &TabCommands::OpenStartPage, "http://inicio/" + std::string(986, ' '), true},
+                         {"clipboard address", &TabCommands::OpenClipboardAddress, " http://clip/ ", true}}) {
+    SCOPED_TRACE(c.name);
     Tabs t;
     t.OpenUpTo(2);
     t.Select(2);

@@ -59,8 +59,10 @@ TEST(DocumentModel, CrossOriginFrameIsRefused) {
   EXPECT_EQ(Ok(Ok(doc.frames()).length()), 2);
   EXPECT_EQ(Ok(Ok(doc.frames(0)).Name()), "propio");
   auto foreign = Ok(doc.frames(1));
-  for (Status refused : {Status(foreign.Name().ok() ? Status() : foreign.Name().failure()),
-                         Status(foreign.Document().ok() ? Status() : foreign.Document().failure())}) {
+  for (const auto& [what, refused] :
+       {std::pair<const char*, Status>{"name", foreign.Name().ok() ? Status() : foreign.Name().failure()},
+        {"document", foreign.Document().ok() ? Status() : foreign.Document().failure()}}) {
+    SCOPED_TRACE(what);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.failure().number, err::kPermissionDenied);
     EXPECT_NE(refused.failure().description.find("Permiso denegado"), std::string::npos);
