@@ -1,7 +1,9 @@
 # Installs the build into a scratch DESTDIR, as a package build does, and checks what a desktop
-# needs: the program, its desktop entry (valid, naming that program, opening web addresses) and
-# its icon under the same name.
-# Inputs: BUILD_DIR, DEST, APP_ID, VALIDATOR (desktop-file-validate, or empty when missing).
+# needs: the program, its desktop entry (valid, naming that program, opening web addresses), its
+# icon under the same name, and the AppStream metadata software centres read (valid, naming that
+# entry, with a release for this version).
+# Inputs: BUILD_DIR, DEST, APP_ID, VERSION, VALIDATOR (desktop-file-validate) and APPSTREAMCLI
+# (either empty when missing).
 
 file(REMOVE_RECURSE "${DEST}")
 execute_process(
@@ -13,7 +15,8 @@ endif()
 
 set(root "${DEST}/usr")
 set(desktop "${root}/share/applications/${APP_ID}.desktop")
-foreach(f "${root}/bin/kestrun" "${desktop}" "${root}/share/icons/hicolor/scalable/apps/${APP_ID}.svg")
+set(metainfo "${root}/share/metainfo/${APP_ID}.metainfo.xml")
+foreach(f "${root}/bin/kestrun" "${desktop}" "${root}/share/icons/hicolor/scalable/apps/${APP_ID}.svg" "${metainfo}")
   if(NOT EXISTS "${f}")
     message(FATAL_ERROR "not installed: ${f}")
   endif()
@@ -62,5 +65,24 @@ execute_process(COMMAND "${VALIDATOR}" "${desktop}" RESULT_VARIABLE rc OUTPUT_VA
 if(NOT rc EQUAL 0 OR NOT out STREQUAL "")
   message(FATAL_ERROR "desktop-file-validate:\n${out}")
 endif()
+
+if(NOT APPSTREAMCLI)
+  message(FATAL_ERROR "appstreamcli is missing (scripts/install-deps installs appstream)")
+endif()
+# validate-tree validates the metadata file as `validate` does and checks that the desktop entry it
+# launches is installed beside it; --strict fails on anything above a pedantic hint.
+execute_process(COMMAND "${APPSTREAMCLI}" validate-tree --no-net --strict "${DEST}"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "appstreamcli validate-tree:\n${out}")
+endif()
+# The validator cannot know which version this build is: each version has its release entry.
+file(READ "${metainfo}" xml)
+foreach(expected "<id>${APP_ID}</id>" "<release version=\"${VERSION}\"")
+  string(FIND "${xml}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${metainfo} lacks ${expected}")
+  endif()
+endforeach()
 
 file(REMOVE_RECURSE "${DEST}")
