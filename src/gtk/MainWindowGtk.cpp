@@ -601,13 +601,13 @@ void MainWindowGtk::ShowMaximized() {
 void MainWindowGtk::SetCaption(const std::string& caption) { set_title(GtkTextBox::Sanitized(caption)); }
 
 Status MainWindowGtk::SetPageAreaWidth(int twips) {
-  if (twips < 0) return MakeFailure(380, "Valor de propiedad no válido", "PictureB");
+  if (twips < 0) return StandardFailure(err::kInvalidPropertyValue, "PictureB");
   pageAreaWidth_ = twips;
   return {};
 }
 
 Status MainWindowGtk::SetPageAreaHeight(int twips) {
-  if (twips < 0) return MakeFailure(380, "Valor de propiedad no válido", "PictureB");
+  if (twips < 0) return StandardFailure(err::kInvalidPropertyValue, "PictureB");
   pageAreaHeight_ = twips;
   return {};
 }
