@@ -621,8 +621,8 @@ void MainWindowGtk::OnPageAreaAllocated() {
   if (resizeIdle_.connected()) return;
   resizeIdle_ = Glib::signal_idle().connect([this] {
     // The container fills the window below the menu bar; the rule's window size adds back the
-    // 150 x 710 twips that frame, caption and menu bar took on the designed window.
-    browser_->mainWindow().OnResized(Tw(lastAllocW_) + 150, Tw(lastAllocH_) + 710);
+    // twips that frame, caption and menu bar took on the designed window.
+    browser_->mainWindow().OnResized(Tw(lastAllocW_) + kMainFrameWidth, Tw(lastAllocH_) + kMainFrameHeight);
     return false;
   });
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "gtk/Twips.h"
 #include "webkit/AddressMapping.h"
 #include "webkit/DomScript.h"
 #include "webkit/PageCommands.h"
@@ -292,7 +293,7 @@ std::string WebKitSlot::LocationName() {
 }
 
 GdkRectangle WebKitSlot::PixelGeometry() const {
-  return GdkRectangle{TwipsToPixels(left_), TwipsToPixels(top_), TwipsToPixels(width_), TwipsToPixels(height_)};
+  return GdkRectangle{PxNearest(left_), PxNearest(top_), PxNearest(width_), PxNearest(height_)};
 }
 
 Status WebKitSlot::Relayout() {
