@@ -16,6 +16,7 @@
 #include "contracts/ToolWindows.h"
 #include "contracts/WebView.h"
 #include "contracts/Widgets.h"
+#include "gtk/Twips.h"  // the designed frame around the page container
 #include "tabs/TabSet.h"
 
 namespace kst {
@@ -30,8 +31,8 @@ inline constexpr int kTabStripHeight = 345;
 
 // The arithmetic of the layout rule, in twips.
 struct Layout {
-  static int PageAreaWidth(int windowWidth) { return windowWidth - 150; }
-  static int PageAreaHeight(int windowHeight) { return windowHeight - 710; }
+  static int PageAreaWidth(int windowWidth) { return windowWidth - kMainFrameWidth; }
+  static int PageAreaHeight(int windowHeight) { return windowHeight - kMainFrameHeight; }
   static int PageHeight(int pictureBHeight, int tabStripHeight, int urlHeight, int toolbarHeight) {
     return pictureBHeight - (tabStripHeight + urlHeight + toolbarHeight + 50);
   }

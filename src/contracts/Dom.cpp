@@ -72,7 +72,7 @@ Result<std::int32_t> DomRef::GetInt(std::string_view member) const {
   if (!d) return WrongType(member);
   // Written so that NaN fails the test too.
   if (!(*d >= std::numeric_limits<std::int32_t>::min() && *d <= std::numeric_limits<std::int32_t>::max()))
-    return MakeFailure(err::kOverflow, "Desbordamiento", "Documento");
+    return StandardFailure(err::kOverflow, "Documento");
   return static_cast<std::int32_t>(*d);
 }
 

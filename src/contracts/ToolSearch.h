@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/LowerCase.h"  // the letter-case rule of every search
+#include "contracts/Dialogs.h"
 #include "contracts/Widgets.h"
 
 namespace kst {
@@ -31,6 +32,37 @@ class LabelMatcher {
 
 // Adds the search box's text to its list unless it is empty or listed already (case counts).
 void RememberSearch(ComboBox& box);
+
+// One search of a tool window: from after the last hit to the end and, when that finds nothing,
+// once more from the start; "No se encuentran coincidencias" when neither round finds anything.
+// `findAfter(position, text)` looks for the box's text after `position` (0: from the start),
+// shows the hit and returns the position the next search goes on after, or nothing. Everything is
+// read again on each round: the content may have changed meanwhile.
+template <class Position, class FindAfter>
+void SearchAround(ComboBox& box, MessageBox& messages, Position& position, FindAfter&& findAfter) {
+  for (;;) {
+    RememberSearch(box);
+    const Position before = position;
+    if (auto hit = findAfter(static_cast<int>(position), box.Text())) position = static_cast<Position>(*hit);
+    if (position != before) return;
+    if (position != 0) {
+      position = 0;
+      continue;
+    }
+    messages.Show(kNothingFoundMessage, MessageBox::Icon::None);
+    return;
+  }
+}
+
+// The 1-based number of the first of `count` items after `position` whose label (`labelOf(index)`)
+// holds `text`; nothing when none does.
+template <class LabelOf>
+std::optional<int> NextItemWith(std::string_view text, int count, int position, LabelOf&& labelOf) {
+  const LabelMatcher wanted(text);
+  for (int i = position + 1; i <= count; ++i)
+    if (wanted.FoundIn(labelOf(i - 1))) return i;
+  return std::nullopt;
+}
 
 // Place of a window's content below its button row, in twips; nothing when it keeps its place
 // (minimized, or too short for the row).

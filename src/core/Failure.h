@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -24,18 +25,48 @@ struct Failure {
 namespace err {
 inline constexpr long kInvalidCall = 5;
 inline constexpr long kOverflow = 6;
+inline constexpr long kOutOfMemory = 7;
+inline constexpr long kSubscriptOutOfRange = 9;
 inline constexpr long kTypeMismatch = 13;
 inline constexpr long kBadFileName = 52;
 inline constexpr long kFileNotFound = 53;
 inline constexpr long kPermissionDenied = 70;
 inline constexpr long kPathAccess = 75;
 inline constexpr long kNoObject = 91;
+inline constexpr long kInvalidPropertyValue = 380;
 inline constexpr long kMemberMissing = 438;
 inline constexpr long kAutomation = -2147467259;  // unspecified failure of the web view
 inline constexpr long kTimeout = -2147023436;     // the page did not answer in time
+
+// The texts that go with a number wherever nothing more precise is said.
+struct Text {
+  long number;
+  std::string_view text;
+};
+inline constexpr Text kTexts[] = {
+    {kOverflow, "Desbordamiento"},
+    {kOutOfMemory, "Memoria insuficiente"},
+    {kSubscriptOutOfRange, "El subíndice está fuera del intervalo"},
+    {kTypeMismatch, "No coinciden los tipos"},
+    {kInvalidPropertyValue, "Valor de propiedad no válido"},
+};
+// The text of a failure nothing is known about (something thrown that is not an exception).
+inline constexpr std::string_view kUnknownText = "Error desconocido";
+// The text of `number` in kTexts; empty for a number that has none.
+constexpr std::string_view TextOf(long number) {
+  for (const Text& t : kTexts)
+    if (t.number == number) return t.text;
+  return {};
+}
 }  // namespace err
 
 Failure MakeFailure(long number, std::string description, std::string source = "KestrunBrowser");
+// A failure with its number's own text (err::kTexts).
+Failure StandardFailure(long number, std::string source = "KestrunBrowser");
+
+// The line the error log gets for a failure: "Error: " number " " description, then the handler's
+// origin text (" Origen (Name): ") and the source.
+std::string ErrorLine(const Failure& f, std::string_view origin);
 
 // Thrown by code that wants a step to fail with a given number; StepRunner catches it.
 class FailureError : public std::runtime_error {

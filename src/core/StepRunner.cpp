@@ -8,19 +8,12 @@ void StepRunner::Keep(Failure f) noexcept {
   } catch (...) {
     last_.reset();
     last_.emplace();
-    last_->number = 7;
+    last_->number = err::kOutOfMemory;
   }
 }
 
 std::string StepRunner::Compose(std::string_view origin) const {
-  if (!last_) return {};
-  std::string text = "Error: ";
-  text += std::to_string(last_->number);
-  text += " ";
-  text += last_->description;
-  text += origin;
-  text += last_->source;
-  return text;
+  return last_ ? ErrorLine(*last_, origin) : std::string();
 }
 
 Failure StepRunner::FromCurrentException() noexcept {
@@ -29,13 +22,14 @@ Failure StepRunner::FromCurrentException() noexcept {
   } catch (const FailureError& e) {
     return e.failure();
   } catch (const std::bad_alloc&) {
-    return Failure{7, "Memoria insuficiente", "KestrunBrowser"};
+    return StandardFailure(err::kOutOfMemory);
   } catch (const std::out_of_range& e) {
-    return Failure{9, std::string("El subíndice está fuera del intervalo: ") + e.what(), "KestrunBrowser"};
+    return MakeFailure(err::kSubscriptOutOfRange,
+                       std::string(err::TextOf(err::kSubscriptOutOfRange)) + ": " + e.what());
   } catch (const std::exception& e) {
-    return Failure{err::kInvalidCall, e.what(), "KestrunBrowser"};
+    return MakeFailure(err::kInvalidCall, e.what());
   } catch (...) {
-    return Failure{err::kInvalidCall, "Error desconocido", "KestrunBrowser"};
+    return MakeFailure(err::kInvalidCall, std::string(err::kUnknownText));
   }
 }
 

@@ -62,7 +62,7 @@ class StepRunner {
   void Clear() noexcept { last_.reset(); }
   void Keep(Failure f) noexcept;
 
-  // "Error: " + number + " " + description + origin + source, the line a handler reports.
+  // The last failure's line for the error log (ErrorLine), empty when no step failed.
   std::string Compose(std::string_view origin) const;
   bool reportsNothing() const noexcept { return reportsNothing_; }
 

@@ -46,7 +46,7 @@ Result<LocalTime> CacheTimeToLocal(std::int64_t utcSeconds, std::int64_t utcOffs
   std::int64_t localSeconds = 0;
   if (__builtin_add_overflow(utcSeconds, utcOffsetSeconds, &localSeconds) || localSeconds < kFirst ||
       localSeconds > kLast)
-    return MakeFailure(err::kOverflow, "Desbordamiento", kHistorySource);
+    return StandardFailure(err::kOverflow, kHistorySource);
   sys_seconds local{seconds{localSeconds}};
   auto day = floor<days>(local);
   year_month_day ymd{day};

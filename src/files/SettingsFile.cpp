@@ -127,15 +127,15 @@ Result<std::int16_t> SettingsFile::ConvertPolicy(const std::string& text) {
   std::size_t i = 0;
   bool negative = false;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
-  if (i == t.size()) return MakeFailure(err::kTypeMismatch, "No coinciden los tipos", kSource);
+  if (i == t.size()) return StandardFailure(err::kTypeMismatch, kSource);
   long long v = 0;
   for (; i < t.size(); ++i) {
-    if (t[i] < '0' || t[i] > '9') return MakeFailure(err::kTypeMismatch, "No coinciden los tipos", kSource);
+    if (t[i] < '0' || t[i] > '9') return StandardFailure(err::kTypeMismatch, kSource);
     v = v * 10 + (t[i] - '0');
-    if (v > 100000) return MakeFailure(err::kOverflow, "Desbordamiento", kSource);
+    if (v > 100000) return StandardFailure(err::kOverflow, kSource);
   }
   if (negative) v = -v;
-  if (v < -32768 || v > 32767) return MakeFailure(err::kOverflow, "Desbordamiento", kSource);
+  if (v < -32768 || v > 32767) return StandardFailure(err::kOverflow, kSource);
   return static_cast<std::int16_t>(v);
 }
 

@@ -10,7 +10,7 @@
 namespace kst {
 
 namespace {
-Failure BadValue(const char* source) { return MakeFailure(380, "Valor de propiedad no válido", source); }
+Failure BadValue(const char* source) { return StandardFailure(err::kInvalidPropertyValue, source); }
 }  // namespace
 
 std::string GtkTextBox::Sanitized(const std::string& text) {

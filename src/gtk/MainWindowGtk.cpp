@@ -601,13 +601,13 @@ void MainWindowGtk::ShowMaximized() {
 void MainWindowGtk::SetCaption(const std::string& caption) { set_title(GtkTextBox::Sanitized(caption)); }
 
 Status MainWindowGtk::SetPageAreaWidth(int twips) {
-  if (twips < 0) return MakeFailure(380, "Valor de propiedad no válido", "PictureB");
+  if (twips < 0) return StandardFailure(err::kInvalidPropertyValue, "PictureB");
   pageAreaWidth_ = twips;
   return {};
 }
 
 Status MainWindowGtk::SetPageAreaHeight(int twips) {
-  if (twips < 0) return MakeFailure(380, "Valor de propiedad no válido", "PictureB");
+  if (twips < 0) return StandardFailure(err::kInvalidPropertyValue, "PictureB");
   pageAreaHeight_ = twips;
   return {};
 }
@@ -621,8 +621,8 @@ void MainWindowGtk::OnPageAreaAllocated() {
   if (resizeIdle_.connected()) return;
   resizeIdle_ = Glib::signal_idle().connect([this] {
     // The container fills the window below the menu bar; the rule's window size adds back the
-    // 150 x 710 twips that frame, caption and menu bar took on the designed window.
-    browser_->mainWindow().OnResized(Tw(lastAllocW_) + 150, Tw(lastAllocH_) + 710);
+    // twips that frame, caption and menu bar took on the designed window.
+    browser_->mainWindow().OnResized(Tw(lastAllocW_) + kMainFrameWidth, Tw(lastAllocH_) + kMainFrameHeight);
     return false;
   });
 }

@@ -31,7 +31,7 @@ const char* IconFor(int image) {
   }
 }
 
-Failure Negative(const char* what) { return MakeFailure(380, "Valor de propiedad no válido", what); }
+Failure Negative(const char* what) { return StandardFailure(err::kInvalidPropertyValue, what); }
 
 }  // namespace
 

@@ -107,7 +107,7 @@ void PageEvents::UpdateProgress(float Percentage) {
   if (Percentage > 1.0f) Percentage = 1.0f;
   c_.progress.SetVisible(true);
   const float scaled = Percentage * 100.0f;
-  if (!std::isfinite(scaled)) throw FailureError(MakeFailure(err::kOverflow, "Desbordamiento", "UpdateProgress"));
+  if (!std::isfinite(scaled)) throw FailureError(StandardFailure(err::kOverflow, "UpdateProgress"));
   const int value = static_cast<int>(RoundHalfEven(scaled));
   c_.progress.SetValue(value);
   c_.progress.SetText(std::to_string(value) + " %");

@@ -118,7 +118,7 @@ bool FaultOfTheMachine(const Failure& f) {
 constexpr std::string_view kTrialSourceName = "Visited: trial-write@";
 
 std::string Compose(const Failure& f, const std::string& detail = {}) {
-  return "Error: " + std::to_string(f.number) + " " + f.description + detail + " Origen (Historial): " + f.source;
+  return ErrorLine(Failure{f.number, f.description + detail, f.source}, " Origen (Historial): ");
 }
 
 Status TrialWrite(sqlite3* h) {

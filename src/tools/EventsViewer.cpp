@@ -65,30 +65,16 @@ void EventsViewer::OnUpdateDue() {
 }
 
 void EventsViewer::OnSearch() {
-  // At most two rounds: from after the last hit to the end, then once more from the first item.
-  ComboBox& box = view_.SearchBox();
-  for (;;) {
-    RememberSearch(box);
-    const int count = view_.ItemCount();
-    if (searchPosition_ >= count) searchPosition_ = 0;
-    const std::int16_t before = searchPosition_;
-    const LabelMatcher wanted(box.Text());
-    for (int i = searchPosition_ + 1; i <= count; ++i) {
-      if (!wanted.FoundIn(view_.ItemLabel(i - 1))) continue;
-      view_.SelectItem(i - 1);
+  SearchAround(view_.SearchBox(), messages_, searchPosition_, [this](int after, const std::string& text) {
+    auto hit = NextItemWith(text, view_.ItemCount(), after, [this](int i) { return view_.ItemLabel(i); });
+    if (hit) {
+      view_.SelectItem(*hit - 1);
       view_.FocusList();
-      box.SetFocus();
-      searchPosition_ = static_cast<std::int16_t>(std::min(i, 32767));
-      break;
+      view_.SearchBox().SetFocus();
+      hit = std::min(*hit, 32767);  // the position is kept in 16 bits
     }
-    if (searchPosition_ != before) return;
-    if (searchPosition_ != 0) {
-      searchPosition_ = 0;
-      continue;
-    }
-    messages_.Show(kNothingFoundMessage, MessageBox::Icon::None);
-    return;
-  }
+    return hit;
+  });
 }
 
 void EventsViewer::OnSearchKeyDown(int keyCode) {

@@ -135,28 +135,16 @@ void ObjectTree::OnSearchEnter() {
 }
 
 void ObjectTree::OnSearch() {
-  for (;;) {
-    RememberSearch(view_.SearchBox());
-    const int count = static_cast<int>(items_->size());
-    if (searchPosition_ >= count) searchPosition_ = 0;
-    const int before = searchPosition_;
-    const LabelMatcher wanted(view_.SearchBox().Text());
-    for (int i = searchPosition_ + 1; i <= count; ++i) {
-      if (!wanted.FoundIn(items_->label(static_cast<std::size_t>(i - 1)))) continue;
-      view_.SelectItem(i - 1);
+  SearchAround(view_.SearchBox(), p_.messages, searchPosition_, [this](int after, const std::string& text) {
+    const auto hit = NextItemWith(text, static_cast<int>(items_->size()), after,
+                                  [this](int i) { return items_->label(static_cast<std::size_t>(i)); });
+    if (hit) {
+      view_.SelectItem(*hit - 1);
       view_.FocusTree();
       view_.SearchBox().SetFocus();
-      searchPosition_ = i;
-      break;
     }
-    if (searchPosition_ != before) return;
-    if (searchPosition_ != 0) {
-      searchPosition_ = 0;
-      continue;
-    }
-    p_.messages.Show(kNothingFoundMessage, MessageBox::Icon::None);
-    return;
-  }
+    return hit;
+  });
 }
 
 void ObjectTree::OnItemSelected(int item) {

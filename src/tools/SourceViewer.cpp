@@ -104,27 +104,18 @@ void SourceViewer::OnSearchEnter() {
 }
 
 void SourceViewer::OnSearch() {
-  for (;;) {
-    RememberSearch(view_.SearchBox());
-    const std::int32_t before = searchPosition_;
-    const std::u32string text = LowerChars(view_.SourceText());
-    const std::u32string wanted = LowerChars(view_.SearchBox().Text());
-    const auto from = static_cast<std::size_t>(before);
-    const std::size_t at = from > text.size() ? std::u32string::npos : text.find(wanted, from);
-    if (at != std::u32string::npos) {
-      view_.SelectSourceText(static_cast<int>(at), static_cast<int>(wanted.size()));
-      view_.FocusSourceText();
-      view_.SearchBox().SetFocus();
-      searchPosition_ = static_cast<std::int32_t>(at + 1);
-    }
-    if (searchPosition_ != before) return;
-    if (searchPosition_ != 0) {
-      searchPosition_ = 0;  // wraps to the start
-      continue;
-    }
-    p_.messages.Show(kNothingFoundMessage, MessageBox::Icon::None);
-    return;
-  }
+  SearchAround(view_.SearchBox(), p_.messages, searchPosition_,
+               [this](int after, const std::string& text) -> std::optional<int> {
+                 const std::u32string source = LowerChars(view_.SourceText());
+                 const std::u32string wanted = LowerChars(text);
+                 const auto from = static_cast<std::size_t>(after);
+                 const std::size_t at = from > source.size() ? std::u32string::npos : source.find(wanted, from);
+                 if (at == std::u32string::npos) return std::nullopt;
+                 view_.SelectSourceText(static_cast<int>(at), static_cast<int>(wanted.size()));
+                 view_.FocusSourceText();
+                 view_.SearchBox().SetFocus();
+                 return static_cast<int>(at + 1);
+               });
 }
 
 void SourceViewer::OnResized(int innerWidth, int innerHeight, bool minimized) {

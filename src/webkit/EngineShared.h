@@ -61,7 +61,4 @@ void MoveToStackIndex(EngineShared& shared, GtkWidget* container, int target);
 // hidden and need not keep drawing them.
 void ShowFrontViewOnly(EngineShared& shared);
 
-// Pixels of a length in twips.
-inline int TwipsToPixels(int twips) { return static_cast<int>(twips >= 0 ? (twips + 7) / 15 : -((-twips + 7) / 15)); }
-
 }  // namespace kst

@@ -151,8 +151,11 @@ void OpenWithDesktop(const std::string& uri, const std::function<void(const std:
   GError* raw = nullptr;
   if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &raw)) {
     gl::Error error(raw);
-    log("Error: 53 No se puede abrir la vista previa " + uri + ": " + (error && error->message ? error->message : "") +
-        kOriginPreview + kSource);
+    log(ErrorLine(
+        MakeFailure(err::kFileNotFound,
+                    "No se puede abrir la vista previa " + uri + ": " + gl::Str(error ? error->message : nullptr),
+                    kSource),
+        kOriginPreview));
   }
 }
 
@@ -189,13 +192,15 @@ Status PrintPreview(const PageCommandTarget& t) {
   };
   auto* job = new PreviewJob{uri.get(), t.shared->options.openPreview, log, false};
   if (!job->open) job->open = [log](const std::string& u) { OpenWithDesktop(u, log); };
-  g_signal_connect(op, "failed", G_CALLBACK(+[](WebKitPrintOperation*, GError* e, gpointer data) {
-                     auto* j = static_cast<PreviewJob*>(data);
-                     j->failed = true;
-                     j->log(std::string("Error: -2147467259 La vista previa ha fallado: ") +
-                            (e && e->message ? e->message : "") + kOriginPreview + kSource);
-                   }),
-                   job);
+  g_signal_connect(
+      op, "failed", G_CALLBACK(+[](WebKitPrintOperation*, GError* e, gpointer data) {
+        auto* j = static_cast<PreviewJob*>(data);
+        j->failed = true;
+        j->log(ErrorLine(
+            MakeFailure(err::kAutomation, "La vista previa ha fallado: " + gl::Str(e ? e->message : nullptr), kSource),
+            kOriginPreview));
+      }),
+      job);
   g_signal_connect_data(
       op, "finished", G_CALLBACK(+[](WebKitPrintOperation* o, gpointer data) {
         auto* j = static_cast<PreviewJob*>(data);

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
-#include <cstdio>
 
 #include "contracts/WebView.h"
+#include "core/JsonWriter.h"
 #include "core/LowerCase.h"
 #include "webkit/DomScript.h"
 
@@ -19,61 +18,22 @@ constexpr std::size_t kLeastElementBytes = 9;
 // Beyond this many elements the tree grows as it is read: the count alone never decides the memory.
 constexpr std::uint64_t kMostReservedElements = 1 << 20;
 
-// JSON text of a string; also escapes U+2028/U+2029 so the request reads the same as a script.
-void AppendString(std::string& out, std::string_view text) {
-  out += '"';
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
-                   (static_cast<unsigned char>(text[i + 2]) == 0xA8 ||
-                    static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
-          out += static_cast<unsigned char>(text[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
-          i += 2;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
+void WriteValue(JsonWriter& out, const DomValue& value) {
+  if (auto* b = std::get_if<bool>(&value)) {
+    out.Bool(*b);
+  } else if (auto* d = std::get_if<double>(&value)) {
+    out.Number(*d);
+  } else if (auto* s = std::get_if<std::string>(&value)) {
+    out.String(*s);
+  } else {
+    out.Null();  // nothing, or an object: the page cannot take the program's references
   }
-  out += '"';
 }
 
-void AppendValue(std::string& out, const DomValue& value) {
-  if (auto* b = std::get_if<bool>(&value)) {
-    out += *b ? "true" : "false";
-  } else if (auto* d = std::get_if<double>(&value)) {
-    if (!std::isfinite(*d)) {
-      out += "null";
-    } else {
-      char buf[40];
-      std::snprintf(buf, sizeof buf, "%.17g", *d);
-      out += buf;
-    }
-  } else if (auto* s = std::get_if<std::string>(&value)) {
-    AppendString(out, *s);
-  } else {
-    out += "null";  // nothing, or an object: the page cannot take the program's references
-  }
+void WriteValues(JsonWriter& out, const std::vector<DomValue>& values) {
+  out.BeginArray();
+  for (const auto& v : values) WriteValue(out, v);
+  out.EndArray();
 }
 
 Failure PageFailure(std::string_view kind, std::string_view text, std::string_view member) {
@@ -138,27 +98,22 @@ struct ParserRelease {
 
 }  // namespace
 
-std::string WebKitDom::Request(std::string_view op, const DomObjectId* obj) const {
-  std::string r = "{\"op\":";
-  AppendString(r, op);
-  if (obj) {
-    r += ",\"w\":" + std::to_string(obj->world) + ",\"id\":" + std::to_string(obj->id);
-  }
+JsonWriter WebKitDom::Request(std::string_view op, const DomObjectId* obj) const {
+  JsonWriter r;
+  r.BeginObject().Key("op").String(op);
+  if (obj) r.Key("w").Unsigned(obj->world).Key("id").Unsigned(obj->id);
   return r;
 }
 
-Result<std::string> WebKitDom::Send(std::string request) {
+Result<std::string> WebKitDom::Send(JsonWriter json) {
   if (!channel_) return MakeFailure(err::kNoObject, "La vista ya no existe", kSource);
   // Objects the program let go of ride along with the next call.
   if (!released_.empty()) {
-    request += ",\"rel\":[";
-    for (std::size_t i = 0; i < released_.size(); ++i) {
-      if (i) request += ',';
-      request += std::to_string(released_[i]);
-    }
-    request += ']';
+    json.Key("rel").BeginArray();
+    for (std::uint64_t n : released_) json.Unsigned(n);
+    json.EndArray();
   }
-  request += '}';
+  const std::string request = json.EndObject().Take();
   // The registry is sent only when the page's world does not hold it yet: once per document.
   std::string script = "globalThis.__kestrunDom ? globalThis.__kestrunDom.run(" + request + ") : '[\"boot\"]'";
   auto answer = channel_->Evaluate(script);
@@ -229,7 +184,7 @@ Result<DomValue> WebKitDom::ParseValue(const std::string& answer, std::string_vi
   return BadAnswer();
 }
 
-Result<DomValue> WebKitDom::Exchange(std::string request, std::string_view member) {
+Result<DomValue> WebKitDom::Exchange(JsonWriter request, std::string_view member) {
   auto answer = Send(std::move(request));
   if (!answer) return answer.failure();
   return ParseValue(*answer, member);
@@ -263,7 +218,7 @@ class WebKitDom::AnswerFields {
   bool started_ = false;
 };
 
-Result<bool> WebKitDom::ExchangeTagged(std::string request, std::string_view tag, std::string_view member,
+Result<bool> WebKitDom::ExchangeTagged(JsonWriter request, std::string_view tag, std::string_view member,
                                        bool nullIsNone, const std::function<bool(AnswerFields&)>& read) {
   auto sent = Send(std::move(request));
   if (!sent) return sent.failure();
@@ -298,37 +253,28 @@ Result<DomValue> WebKitDom::Get(const DomObjectId& obj, std::string_view member)
     auto* s = std::get_if<std::string>(&*href);
     return DomValue(ProtocolLongFor(s ? *s : std::string()));
   }
-  std::string r = Request("get", &obj);
-  r += ",\"m\":";
-  AppendString(r, m);
+  JsonWriter r = Request("get", &obj);
+  r.Key("m").String(m);
   return Exchange(std::move(r), member);
 }
 
 Result<DomValue> WebKitDom::Item(const DomObjectId& obj, std::int32_t index) {
-  std::string r = Request("item", &obj);
-  r += ",\"n\":" + std::to_string(index);
+  JsonWriter r = Request("item", &obj);
+  r.Key("n").Integer(index);
   return Exchange(std::move(r), "item");
 }
 
 Result<DomValue> WebKitDom::Call(const DomObjectId& obj, std::string_view method, const std::vector<DomValue>& args) {
-  std::string r = Request("call", &obj);
-  r += ",\"m\":";
-  AppendString(r, LowerAscii(method));
-  r += ",\"a\":[";
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (i) r += ',';
-    AppendValue(r, args[i]);
-  }
-  r += ']';
+  JsonWriter r = Request("call", &obj);
+  r.Key("m").String(LowerAscii(method)).Key("a");
+  WriteValues(r, args);
   return Exchange(std::move(r), method);
 }
 
 Status WebKitDom::Put(const DomObjectId& obj, std::string_view member, const DomValue& value) {
-  std::string r = Request("put", &obj);
-  r += ",\"m\":";
-  AppendString(r, LowerAscii(member));
-  r += ",\"v\":";
-  AppendValue(r, value);
+  JsonWriter r = Request("put", &obj);
+  r.Key("m").String(LowerAscii(member)).Key("v");
+  WriteValue(r, value);
   auto v = Exchange(std::move(r), member);
   if (!v) return v.failure();
   return {};
@@ -342,8 +288,8 @@ Result<ElementTree> WebKitDom::ReadTreeKeepingElements(const DomObjectId& elemen
 }
 
 Result<ElementTree> WebKitDom::ReadWholeTree(const DomObjectId& element, std::optional<DomObjectId>* kept) {
-  std::string request = Request("tree", &element);
-  if (kept) request += ",\"k\":true";
+  JsonWriter request = Request("tree", &element);
+  if (kept) request.Key("k").Bool(true);
   auto sent = Send(std::move(request));
   if (!sent) return sent.failure();
   std::string& answer = sent.value();
@@ -429,9 +375,8 @@ Result<ElementTree> WebKitDom::ReadWholeTree(const DomObjectId& element, std::op
 }
 
 Result<std::vector<DomObjectId>> WebKitDom::ElementsById(const DomObjectId& document, std::string_view id) {
-  std::string r = Request("byid", &document);
-  r += ",\"m\":";
-  AppendString(r, id);
+  JsonWriter r = Request("byid", &document);
+  r.Key("m").String(id);
   std::vector<DomObjectId> found;
   auto read = ExchangeTagged(std::move(r), "l", "all", false, [&](AnswerFields& fields) {
     std::uint64_t world = 0;
@@ -470,19 +415,9 @@ Result<std::optional<DomBackend::CallAnswer>> WebKitDom::CallFirstById(const Dom
                                                                        std::string_view method,
                                                                        const std::vector<DomValue>& args,
                                                                        bool nullFails) {
-  std::string r = Request("callbyid", &document);
-  r += ",\"m\":";
-  AppendString(r, id);
-  r += ",\"c\":";
-  AppendString(r, LowerAscii(method));
-  r += ",\"nf\":";
-  r += nullFails ? "true" : "false";
-  r += ",\"a\":[";
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (i) r += ',';
-    AppendValue(r, args[i]);
-  }
-  r += ']';
+  JsonWriter r = Request("callbyid", &document);
+  r.Key("m").String(id).Key("c").String(LowerAscii(method)).Key("nf").Bool(nullFails).Key("a");
+  WriteValues(r, args);
   CallAnswer answer;
   auto read = ExchangeTagged(std::move(r), "f", method, true, [&](AnswerFields& fields) {
     simdjson::ondemand::value v;
@@ -512,9 +447,8 @@ Result<std::optional<DomBackend::CallAnswer>> WebKitDom::CallFirstById(const Dom
 
 Result<std::optional<DomBackend::ElementAttributes>> WebKitDom::FirstAttributesById(const DomObjectId& document,
                                                                                     std::string_view id) {
-  std::string r = Request("attrsbyid", &document);
-  r += ",\"m\":";
-  AppendString(r, id);
+  JsonWriter r = Request("attrsbyid", &document);
+  r.Key("m").String(id);
   ElementAttributes found;
   auto read = ExchangeTagged(std::move(r), "g", "attributes", true, [&](AnswerFields& fields) {
     std::int64_t count = 0;
@@ -531,9 +465,9 @@ Result<std::optional<DomBackend::ElementAttributes>> WebKitDom::FirstAttributesB
 }
 
 std::string WebKitDom::OutlineScript(const DomObjectId* target, std::int32_t index) const {
-  std::string request = target ? Request("outline", target) : Request("unoutline", nullptr);
-  if (target && index >= 0) request += ",\"n\":" + std::to_string(index);
-  request += '}';
+  JsonWriter json = target ? Request("outline", target) : Request("unoutline", nullptr);
+  if (target && index >= 0) json.Key("n").Integer(index);
+  const std::string request = json.EndObject().Take();
   // Only a page whose world already holds the registry can have an outline or an element of it.
   return "globalThis.__kestrunDom ? globalThis.__kestrunDom.run(" + request + ") : null";
 }

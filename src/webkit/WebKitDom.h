@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "contracts/Dom.h"
+#include "core/JsonWriter.h"
 #include "webkit/ScriptChannel.h"
 
 namespace kst {
@@ -49,15 +50,15 @@ class WebKitDom final : public DomBackend {
   std::size_t PendingReleases() const { return released_.size() / 2; }
 
  private:
-  std::string Request(std::string_view op, const DomObjectId* obj) const;
-  Result<std::string> Send(std::string request);
+  JsonWriter Request(std::string_view op, const DomObjectId* obj) const;  // an open object
+  Result<std::string> Send(JsonWriter request);
   Result<DomValue> ParseValue(const std::string& answer, std::string_view member);
-  Result<DomValue> Exchange(std::string request, std::string_view member);
+  Result<DomValue> Exchange(JsonWriter request, std::string_view member);
   class AnswerFields;
   // For the reads with an answer of their own, an array tagged `tag`: `read` takes its fields after
   // the tag (false: not understood). Any other answer is the page's failure, or a plain value, of
   // which only null is understood, and only with `nullIsNone`. Answers whether the tagged array came.
-  Result<bool> ExchangeTagged(std::string request, std::string_view tag, std::string_view member, bool nullIsNone,
+  Result<bool> ExchangeTagged(JsonWriter request, std::string_view tag, std::string_view member, bool nullIsNone,
                               const std::function<bool(AnswerFields&)>& read);
   Result<ElementTree> ReadWholeTree(const DomObjectId& element, std::optional<DomObjectId>* kept);
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "gtk/Twips.h"
 #include "webkit/AddressMapping.h"
 #include "webkit/DomScript.h"
 #include "webkit/PageCommands.h"
@@ -180,15 +181,22 @@ GtkWindow* WebKitSlot::ParentWindow() const {
   return gtk_widget_is_toplevel(top) && GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr;
 }
 
+void WebKitSlot::LogRaiseFailure(std::string_view what) noexcept {
+  try {
+    const std::string origin = " Origen (webBrowser" + std::to_string(index_) + "): ";
+    shared_.LogError(ErrorLine(MakeFailure(err::kInvalidCall, std::string(what)), origin));
+  } catch (...) {
+  }
+}
+
 void WebKitSlot::Raise(const std::function<void(WebViewEvents&)>& raise) {
   // Handlers run from engine callbacks: nothing may unwind through the C frames below us.
   try {
     raise(*shared_.events);
   } catch (const std::exception& e) {
-    shared_.LogError("Error: 5 " + std::string(e.what()) + " Origen (webBrowser" + std::to_string(index_) +
-                     "): KestrunBrowser");
+    LogRaiseFailure(e.what());
   } catch (...) {
-    shared_.LogError("Error: 5 Error desconocido Origen (webBrowser" + std::to_string(index_) + "): KestrunBrowser");
+    LogRaiseFailure(err::kUnknownText);
   }
 }
 
@@ -285,7 +293,7 @@ std::string WebKitSlot::LocationName() {
 }
 
 GdkRectangle WebKitSlot::PixelGeometry() const {
-  return GdkRectangle{TwipsToPixels(left_), TwipsToPixels(top_), TwipsToPixels(width_), TwipsToPixels(height_)};
+  return GdkRectangle{PxNearest(left_), PxNearest(top_), PxNearest(width_), PxNearest(height_)};
 }
 
 Status WebKitSlot::Relayout() {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "contracts/WebView.h"
 #include "webkit/EngineShared.h"
@@ -79,6 +80,7 @@ class WebKitSlot final : public WebView {
   bool HoldsDocument() const;
   GtkWindow* ParentWindow() const;
   void Raise(const std::function<void(WebViewEvents&)>& raise);
+  void LogRaiseFailure(std::string_view what) noexcept;  // a handler let something escape
   void RaiseBlankLoad();
   bool RaiseNewWindow(const NewWindowFacts& facts);
   Status Relayout();
