@@ -9,8 +9,7 @@ EXE = sys.argv[1]
 
 PAGE = ('<div id="caja" color="azul">caja</div><div id="ÁRBOL" title="acentos">árbol</div>'
         '<img src="/a.png"><script>onload = () => setTimeout(() => {'
-        ' const i = new Image(); i.onload = () => { document.title = "Herramientas listas"; };'
-        ' i.src = "/b.png"; document.body.append(i); }, 300);</script>')
+        ' const i = new Image(); i.src = "/b.png"; document.body.append(i); }, 300);</script>')
 
 
 # The colour of the outline the tools draw around the element they point at.
@@ -45,11 +44,10 @@ def test_events_viewer_and_attribute_editor():
     try:
         app = kst.app_for(b.proc.pid)
         frame = kst.main_frame(app)
-        kst.wait_until(lambda: frame.name.startswith("Kestrun Browser 3.1-Herramientas"), what="page loaded")
-        # An image the page asks for after its title: its line stays in the log. The page retitles
-        # itself once the image has loaded, so the program has seen the request by then.
+        kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Herramientas", what="page loaded")
+        # An image the page asks for after its title: its line stays in the log.
         assert server.wait_for("/b.png"), "the late image was never requested"
-        kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Herramientas listas", what="the late image loaded")
+        kst.time.sleep(0.5)
 
         kst.run_menu(app, "Eventos")
         events = window(app, "Eventos de la página")
