@@ -405,6 +405,12 @@ def frames_of(app):
                                 max_depth=1)]
 
 
+def status_shows(frame, start):
+    """Whether the window's status box shows a text that starts with `start` ("Cargando <address>..."
+    while a resource is asked for)."""
+    return labelled_text(frame, lambda t: t.startswith(start)) is not None
+
+
 def labelled_text(frame, initial_or_pred):
     """The text of the entry whose text satisfies the predicate."""
     for n in find_all(frame, lambda n: role(n) == "text"):

@@ -8,7 +8,8 @@ kst.ensure_session()
 EXE = sys.argv[1]
 
 # The page asks for a batch of images each time the test opens a gate (/go1, then /go2): until then
-# the gate answers 404 and the page asks again.
+# the gate answers 404 and the page asks again. The page asks at the second gate only once the first
+# batch has loaded: when the status box names that gate, the program has seen the whole batch.
 PAGE = """<script>
 const wait = ms => new Promise(r => setTimeout(r, ms));
 async function gate(path) {
@@ -18,9 +19,19 @@ async function gate(path) {
   }
 }
 function images(prefix, n) {
-  for (let i = 0; i < n; i++) { const im = new Image(); im.src = '/' + prefix + i + '.png'; document.body.append(im); }
+  const loads = [];
+  for (let i = 0; i < n; i++) {
+    const im = new Image();
+    loads.push(new Promise(r => { im.onload = im.onerror = r; }));
+    im.src = '/' + prefix + i + '.png';
+    document.body.append(im);
+  }
+  return Promise.all(loads);
 }
-onload = async () => { await gate('/go1'); images('a', 20); await gate('/go2'); images('b', 200); };
+onload = async () => {
+  await gate('/go1'); await images('a', 20);
+  await gate('/go2'); images('b', 200);
+};
 </script>"""
 
 
@@ -48,7 +59,8 @@ def test_following_shows_resources_as_they_are_requested():
         before = rows()
         server.pages["/go1"] = ("text/plain", b"ok")
         assert server.wait_for("/a19.png"), "the first batch was never requested"
-        kst.time.sleep(1.0)
+        kst.wait_until(lambda: kst.status_shows(frame, "Cargando " + server.url("/go2")),
+                       what="the first batch seen")
         after = rows()
         assert not any("/a19.png" in r for r in after), "a snapshot listed a later resource"
         assert after == before, (len(before), len(after))

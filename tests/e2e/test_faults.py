@@ -4,7 +4,6 @@ import os
 import sqlite3
 import subprocess
 import sys
-import time
 
 import kst
 
@@ -127,7 +126,8 @@ def test_blank_start_page_starts_without_messages():
         app = kst.app_for(b.proc.pid)
         frame = kst.main_frame(app)
         kst.wait_until(lambda: kst.address_text(frame) == "about:blank", what="about:blank in the address bar")
-        time.sleep(1.0)
+        # The window shows once the start-up's load has returned, after any message it had to give.
+        kst.wait_until(lambda: frame.getState().contains(kst.atspi().STATE_SHOWING), what="the window shown")
         dialogs = kst.find_all(app, lambda n: kst.role(n) in ("alert", "dialog"), max_depth=2)
         assert not dialogs, [d.name for d in dialogs]
         assert not os.path.exists(b.file("Errores.Log")) or os.path.getsize(b.file("Errores.Log")) == 0
