@@ -1,14 +1,14 @@
 """Starting the built browser as a person would, and reading its window as a screen reader does.
 
-Each test runs inside its own D-Bus session with the accessibility bus, a fresh HOME and a fresh
-application folder (a copy of the executable), and pages served from a loopback HTTP server.
+Each test file runs inside its own D-Bus session with the accessibility bus (conftest.py sets it
+up); each browser gets a fresh HOME and a fresh application folder (a copy of the executable), and
+pages are served from a loopback HTTP server.
 """
 import http.server
 import os
 import shutil
 import signal
 import subprocess
-import sys
 import tempfile
 import threading
 import time
@@ -21,19 +21,46 @@ def forget_accessibility_bus():
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
-def ensure_session():
-    """Re-runs this script inside a private D-Bus session with the accessibility bus started."""
-    if os.environ.get("KST_E2E_SESSION") == "1":
-        atspi()  # the accessibility bus is up before any browser starts
-        return
-    env = dict(os.environ, KST_E2E_SESSION="1")
-    cmd = ["dbus-run-session", "--", sys.executable, *sys.argv]
-    forget_accessibility_bus()
-    try:
-        code = subprocess.call(cmd, env=env)
-    finally:
+class Session:
+    """A private D-Bus session bus with the accessibility bus started on it, for this process and the
+    browsers it starts. The accessibility library keeps its bus for the life of the process: one
+    session per process."""
+
+    def __init__(self):
         forget_accessibility_bus()
-    sys.exit(code)
+        self.saved = os.environ.get("DBUS_SESSION_BUS_ADDRESS")
+        self.daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"],
+                                       stdout=subprocess.PIPE, text=True)
+        address = self.daemon.stdout.readline().strip()
+        if not address:
+            self.daemon.kill()
+            raise RuntimeError("the session bus did not start")
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
+        self.launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.time() + 10
+        while "org.a11y.Bus" not in subprocess.run(
+                ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                 "org.freedesktop.DBus.ListNames"], capture_output=True, text=True).stdout:
+            if time.time() > deadline:
+                self.close()
+                raise RuntimeError("the accessibility bus did not start")
+            time.sleep(0.1)
+
+    def close(self):
+        for proc in (self.launcher, self.daemon):
+            if proc.poll() is None:
+                proc.terminate()
+                try:
+                    proc.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+        self.daemon.stdout.close()
+        if self.saved is None:
+            os.environ.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        else:
+            os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.saved
+        forget_accessibility_bus()
 
 
 class Server:
@@ -84,16 +111,24 @@ class Server:
         self.httpd.shutdown()
 
 
+def fixture_bytes(*parts):
+    """A file of tests/fixtures (or of $KST_FIXTURES_DIR when set)."""
+    folder = os.environ.get("KST_FIXTURES_DIR") or os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
+                                                                "fixtures")
+    with open(os.path.join(folder, *parts), "rb") as f:
+        return f.read()
+
+
 def html(title, body=""):
     return ("text/html; charset=utf-8", f"<!doctype html><title>{title}</title><body>{body}</body>".encode())
 
 
 class Browser:
-    """The browser process with its own HOME and application folder."""
+    """The browser process with its own HOME and application folder, both under root (the folders
+    an earlier start left there are used again)."""
 
-    def __init__(self, exe, args=(), settings=None, root=None):
-        self.keep = root is not None
-        self.root = root or tempfile.mkdtemp(prefix="kst-e2e-")
+    def __init__(self, exe, root, args=(), settings=None):
+        self.root = root
         self.home = os.path.join(self.root, "home")
         self.appdir = os.path.join(self.root, "app")
         os.makedirs(self.home, exist_ok=True)
@@ -125,11 +160,6 @@ class Browser:
             except subprocess.TimeoutExpired:
                 self.proc.kill()
 
-    def close(self):
-        self.stop()
-        if not self.keep:
-            shutil.rmtree(self.root, ignore_errors=True)
-
 
 def settings_slot(key, value):
     rec = key.encode("cp1252").ljust(25, b" ") + value.encode("cp1252").ljust(1000, b" ")
@@ -138,25 +168,10 @@ def settings_slot(key, value):
 
 # --- accessibility -----------------------------------------------------------------------------
 
-_atspi = None
-
-
 def atspi():
-    global _atspi
-    if _atspi is None:
-        subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.time() + 10
-        while time.time() < deadline:
-            names = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-                                    "/org/freedesktop/DBus", "org.freedesktop.DBus.ListNames"],
-                                   capture_output=True, text=True).stdout
-            if "org.a11y.Bus" in names:
-                break
-            time.sleep(0.1)
-        import pyatspi
-        _atspi = pyatspi
-    return _atspi
+    """The accessibility library, read through the session's accessibility bus."""
+    import pyatspi
+    return pyatspi
 
 
 class NotYet(Exception):
@@ -202,10 +217,21 @@ def walk(node, depth=0, max_depth=40):
         yield from walk(child, depth + 1, max_depth)
 
 
+def ended(pid):
+    """Whether the process has ended (gone, or a zombie not yet waited for)."""
+    try:
+        with open(f"/proc/{pid}/stat", encoding="utf-8") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except FileNotFoundError:
+        return True
+
+
 def app_for(pid, timeout=30):
     pa = atspi()
     deadline = time.time() + timeout
     while time.time() < deadline:
+        if ended(pid):
+            raise AssertionError(f"the browser (process {pid}) ended before it showed on the accessibility bus")
         desktop = pa.Registry.getDesktop(0)
         for i in range(desktop.childCount):
             app = desktop.getChildAtIndex(i)
@@ -223,6 +249,15 @@ CONTROLS_DEPTH = 6
 
 
 _last_snapshot = None
+
+
+def last_snapshot():
+    return _last_snapshot
+
+
+def forget_snapshot():
+    global _last_snapshot
+    _last_snapshot = None
 
 
 def snapshot(what):
@@ -405,6 +440,12 @@ def frames_of(app):
                                 max_depth=1)]
 
 
+def status_shows(frame, start):
+    """Whether the window's status box shows a text that starts with `start` ("Cargando <address>..."
+    while a resource is asked for)."""
+    return labelled_text(frame, lambda t: t.startswith(start)) is not None
+
+
 def labelled_text(frame, initial_or_pred):
     """The text of the entry whose text satisfies the predicate."""
     for n in find_all(frame, lambda n: role(n) == "text"):
@@ -412,26 +453,3 @@ def labelled_text(frame, initial_or_pred):
         if initial_or_pred(t):
             return n
     return None
-
-
-class Runner:
-    """A tiny runner that prints one line per case and the closing 'N passed, N failed' line."""
-
-    def __init__(self):
-        self.passed = 0
-        self.failed = 0
-
-    def run(self, name, fn):
-        try:
-            fn()
-            self.passed += 1
-            print(f"PASS {name}", flush=True)
-        except Exception as e:  # noqa: BLE001 - report every failure the same way
-            self.failed += 1
-            print(f"FAIL {name}: {e!r}", flush=True)
-            if _last_snapshot:
-                print(f"     screen when it timed out: {_last_snapshot}", flush=True)
-
-    def finish(self):
-        print(f"{self.passed} passed, {self.failed} failed", flush=True)
-        sys.exit(1 if self.failed else 0)

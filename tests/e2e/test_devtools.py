@@ -1,11 +1,7 @@
 """The events viewer and the attribute editor as a person uses them: opened from the menu, typed
 into, answered, and closed with the browser."""
-import sys
-
 import kst
 
-kst.ensure_session()
-EXE = sys.argv[1]
 
 PAGE = ('<div id="caja" color="azul">caja</div><div id="ÁRBOL" title="acentos">árbol</div>'
         '<img src="/a.png"><script>onload = () => setTimeout(() => {'
@@ -37,47 +33,38 @@ def window(app, title):
                          max_depth=1)
 
 
-def test_events_viewer_and_attribute_editor():
-    png = ("image/png", open(kst.os.path.join(kst.os.environ["KST_FIXTURES_DIR"], "webkit", "pixel.png"), "rb").read())
-    server = kst.Server({"/p.html": kst.html("Herramientas", PAGE), "/a.png": png, "/b.png": png})
-    b = kst.Browser(EXE, [server.url("/p.html")])
-    try:
-        app = kst.app_for(b.proc.pid)
-        frame = kst.main_frame(app)
-        kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Herramientas", what="page loaded")
-        # An image the page asks for after its title: its line stays in the log.
-        assert server.wait_for("/b.png"), "the late image was never requested"
-        kst.time.sleep(0.5)
+def test_events_viewer_and_attribute_editor(kestrun, serve):
+    png = ("image/png", kst.fixture_bytes("webkit", "pixel.png"))
+    server = serve({"/p.html": kst.html("Herramientas", PAGE), "/a.png": png, "/b.png": png})
+    b = kestrun([server.url("/p.html")])
+    app = kst.app_for(b.proc.pid)
+    frame = kst.main_frame(app)
+    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Herramientas", what="page loaded")
+    # An image the page asks for after its title: its line stays in the log.
+    assert server.wait_for("/b.png"), "the late image was never requested"
+    kst.time.sleep(0.5)
 
-        kst.run_menu(app, "Eventos")
-        events = window(app, "Eventos de la página")
-        rows = lambda: [kst.text_of(n) for n in kst.find_all(events, lambda n: kst.role(n) == "table cell")]
-        kst.wait_until(lambda: any("b.png" in r for r in rows()), what="the resource lines listed")
+    kst.run_menu(app, "Eventos")
+    events = window(app, "Eventos de la página")
+    rows = lambda: [kst.text_of(n) for n in kst.find_all(events, lambda n: kst.role(n) == "table cell")]
+    kst.wait_until(lambda: any("b.png" in r for r in rows()), what="the resource lines listed")
 
-        kst.run_menu(app, "Modificar Valores objetos")
-        editor = window(app, "Cambio de valor de una propiedad de un objeto")
-        entries = kst.find_all(editor, lambda n: kst.role(n) == "text")
-        wid = kst.x_window(b.proc.pid, "Cambio de valor de una propiedad de un objeto")
-        assert not outline_on_screen(), "an outline before anything was found"
-        kst.click_node(entries[0])
-        kst.type_text(wid, "árbol")  # accented letters through the entry's input method
-        kst.click_node(entries[1])
-        kst.type_text(wid, "title")
-        kst.key(wid, "Return")
-        kst.wait_until(lambda: any(kst.text_of(n) == "acentos" for n in kst.find_all(editor, lambda n: kst.role(n) == "text")),
-                       what="the value read into Valor en Web")
-        # The element found is outlined in the page.
-        kst.wait_until(outline_on_screen, what="the found element outlined on the screen")
+    kst.run_menu(app, "Modificar Valores objetos")
+    editor = window(app, "Cambio de valor de una propiedad de un objeto")
+    entries = kst.find_all(editor, lambda n: kst.role(n) == "text")
+    wid = kst.x_window(b.proc.pid, "Cambio de valor de una propiedad de un objeto")
+    assert not outline_on_screen(), "an outline before anything was found"
+    kst.click_node(entries[0])
+    kst.type_text(wid, "árbol")  # accented letters through the entry's input method
+    kst.click_node(entries[1])
+    kst.type_text(wid, "title")
+    kst.key(wid, "Return")
+    kst.wait_until(lambda: any(kst.text_of(n) == "acentos" for n in kst.find_all(editor, lambda n: kst.role(n) == "text")),
+                   what="the value read into Valor en Web")
+    # The element found is outlined in the page.
+    kst.wait_until(outline_on_screen, what="the found element outlined on the screen")
 
-        # The exit command closes the tool windows and then the browser.
-        kst.run_menu(app, "Salir")
-        assert b.wait_exit(20) == 0
-    finally:
-        b.close()
-        server.close()
+    # The exit command closes the tool windows and then the browser.
+    kst.run_menu(app, "Salir")
+    assert b.wait_exit(20) == 0
 
-
-if __name__ == "__main__":
-    r = kst.Runner()
-    r.run("events viewer and attribute editor", test_events_viewer_and_attribute_editor)
-    r.finish()

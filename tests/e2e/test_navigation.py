@@ -2,12 +2,8 @@
 history that completes addresses after a restart."""
 import os
 import re
-import sys
 
 import kst
-
-kst.ensure_session()
-EXE = sys.argv[1]
 
 
 def url_entry(frame):
@@ -24,90 +20,71 @@ def type_address(b, frame, text):
     kst.key(wid, "Return")
 
 
-def test_typed_address_loads_with_captions_time_and_progress():
-    server = kst.Server({"/uno.html": kst.html("Título uno")})
-    b = kst.Browser(EXE, ["about:blank"])
-    try:
-        frame = kst.main_frame(kst.app_for(b.proc.pid))
-        type_address(b, frame, server.url("/uno.html"))
-        assert server.wait_for("/uno.html"), "the typed address was never requested"
-        kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Título uno", what="window caption")
-        assert kst.tab_names(frame) == ["Título uno"], kst.tab_names(frame)
-        times = [kst.text_of(n) for n in kst.find_all(frame, lambda n: kst.role(n) == "text")]
-        assert any(re.fullmatch(r"Tiempo: \d+''", t) for t in times), times
-        bar = kst.find_all(frame, lambda n: kst.role(n) == "progress bar")[0]
-        kst.wait_until(lambda: bar.queryValue().currentValue >= 0.999, what="progress at 100 %")
-        kst.wait_until(lambda: kst.address_text(frame) == server.url("/uno.html"), what="address bar")
-    finally:
-        b.close()
-        server.close()
+def test_typed_address_loads_with_captions_time_and_progress(kestrun, serve):
+    server = serve({"/uno.html": kst.html("Título uno")})
+    b = kestrun(["about:blank"])
+    frame = kst.main_frame(kst.app_for(b.proc.pid))
+    type_address(b, frame, server.url("/uno.html"))
+    assert server.wait_for("/uno.html"), "the typed address was never requested"
+    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Título uno", what="window caption")
+    assert kst.tab_names(frame) == ["Título uno"], kst.tab_names(frame)
+    times = [kst.text_of(n) for n in kst.find_all(frame, lambda n: kst.role(n) == "text")]
+    assert any(re.fullmatch(r"Tiempo: \d+''", t) for t in times), times
+    bar = kst.find_all(frame, lambda n: kst.role(n) == "progress bar")[0]
+    kst.wait_until(lambda: bar.queryValue().currentValue >= 0.999, what="progress at 100 %")
+    kst.wait_until(lambda: kst.address_text(frame) == server.url("/uno.html"), what="address bar")
 
 
-def test_page_completing_in_another_tab_changes_caption_not_selection():
-    server = kst.Server({"/lenta.html": kst.html("Lenta"), "/uno.html": kst.html("Uno")})
+def test_page_completing_in_another_tab_changes_caption_not_selection(kestrun, serve):
+    server = serve({"/lenta.html": kst.html("Lenta"), "/uno.html": kst.html("Uno")})
     server.delays["/lenta.html"] = 2.0
-    b = kst.Browser(EXE, [server.url("/uno.html")])
-    try:
-        frame = kst.main_frame(kst.app_for(b.proc.pid))
-        kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Uno", what="first page")
-        wid = kst.x_window(b.proc.pid)
-        kst.key(wid, "ctrl+n")
-        kst.wait_until(lambda: len(kst.tab_names(frame)) == 2, what="second tab")
-        type_address(b, frame, server.url("/lenta.html"))
-        kst.wait_until(lambda: any(r.startswith("/lenta.html") for r in server.requests), what="slow request")
-        tabs = kst.page_tabs(frame)
-        kst.click_node(tabs[0])
-        kst.wait_until(lambda: kst.selected_tab(frame) == 1, what="tab 1 selected")
-        kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Lenta", timeout=15, what="caption of tab 2's page")
-        assert kst.selected_tab(frame) == 1
-        assert kst.tab_names(frame) == ["Uno", "Lenta"], kst.tab_names(frame)
-    finally:
-        b.close()
-        server.close()
+    b = kestrun([server.url("/uno.html")])
+    frame = kst.main_frame(kst.app_for(b.proc.pid))
+    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Uno", what="first page")
+    wid = kst.x_window(b.proc.pid)
+    kst.key(wid, "ctrl+n")
+    kst.wait_until(lambda: len(kst.tab_names(frame)) == 2, what="second tab")
+    type_address(b, frame, server.url("/lenta.html"))
+    kst.wait_until(lambda: any(r.startswith("/lenta.html") for r in server.requests), what="slow request")
+    tabs = kst.page_tabs(frame)
+    kst.click_node(tabs[0])
+    kst.wait_until(lambda: kst.selected_tab(frame) == 1, what="tab 1 selected")
+    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Lenta", timeout=15, what="caption of tab 2's page")
+    assert kst.selected_tab(frame) == 1
+    assert kst.tab_names(frame) == ["Uno", "Lenta"], kst.tab_names(frame)
 
 
-def test_visited_address_completes_after_restart_and_corrupt_history_is_set_aside():
-    server = kst.Server({"/recordada.html": kst.html("Recordada")})
-    root = kst.tempfile.mkdtemp(prefix="kst-e2e-")
-    try:
-        b = kst.Browser(EXE, [server.url("/recordada.html")], root=root)
-        frame = kst.main_frame(kst.app_for(b.proc.pid))
-        kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Recordada", what="page loaded")
-        kst.press_keys("Kestrun Browser", "ctrl+s", pid=b.proc.pid)
-        assert b.wait_exit(20) == 0
+def test_visited_address_completes_after_restart_and_corrupt_history_is_set_aside(kestrun, serve):
+    server = serve({"/recordada.html": kst.html("Recordada")})
+    b = kestrun([server.url("/recordada.html")])
+    root = b.root
+    frame = kst.main_frame(kst.app_for(b.proc.pid))
+    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Recordada", what="page loaded")
+    kst.press_keys("Kestrun Browser", "ctrl+s", pid=b.proc.pid)
+    assert b.wait_exit(20) == 0
 
-        b = kst.Browser(EXE, ["about:blank"], root=root)
-        frame = kst.main_frame(kst.app_for(b.proc.pid))
-        wid = kst.x_window(b.proc.pid)
-        kst.click_node(url_entry(frame))
-        kst.select_all_text(wid)
-        kst.type_text(wid, server.url("/rec"))
-        kst.wait_until(lambda: kst.address_text(frame) == server.url("/recordada.html"), what="completion")
-        b.stop()
+    b = kestrun(["about:blank"], root=root)
+    frame = kst.main_frame(kst.app_for(b.proc.pid))
+    wid = kst.x_window(b.proc.pid)
+    kst.click_node(url_entry(frame))
+    kst.select_all_text(wid)
+    kst.type_text(wid, server.url("/rec"))
+    kst.wait_until(lambda: kst.address_text(frame) == server.url("/recordada.html"), what="completion")
+    b.stop()
 
-        history = os.path.join(root, "home", ".local/share", "kestrun", "history.sqlite")
-        assert os.path.exists(history), "no history file"
-        for extra in ("-wal", "-shm"):
-            if os.path.exists(history + extra):
-                os.remove(history + extra)
-        with open(history, "wb") as f:
-            f.write(os.urandom(64 * 1024))
-        b = kst.Browser(EXE, [server.url("/recordada.html")], root=root)
-        frame = kst.main_frame(kst.app_for(b.proc.pid))
-        kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Recordada", what="page after corrupt history")
-        folder = os.path.dirname(history)
-        aside = [n for n in os.listdir(folder) if n.startswith("history.sqlite") and n not in (
-            "history.sqlite", "history.sqlite-wal", "history.sqlite-shm")]
-        assert aside, f"the corrupt file was not kept aside: {os.listdir(folder)}"
-        b.stop()
-    finally:
-        kst.shutil.rmtree(root, ignore_errors=True)
-        server.close()
+    history = os.path.join(root, "home", ".local/share", "kestrun", "history.sqlite")
+    assert os.path.exists(history), "no history file"
+    for extra in ("-wal", "-shm"):
+        if os.path.exists(history + extra):
+            os.remove(history + extra)
+    with open(history, "wb") as f:
+        f.write(os.urandom(64 * 1024))
+    b = kestrun([server.url("/recordada.html")], root=root)
+    frame = kst.main_frame(kst.app_for(b.proc.pid))
+    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Recordada", what="page after corrupt history")
+    folder = os.path.dirname(history)
+    aside = [n for n in os.listdir(folder) if n.startswith("history.sqlite") and n not in (
+        "history.sqlite", "history.sqlite-wal", "history.sqlite-shm")]
+    assert aside, f"the corrupt file was not kept aside: {os.listdir(folder)}"
+    b.stop()
 
-
-if __name__ == "__main__":
-    r = kst.Runner()
-    r.run("typed address, captions, load time, progress", test_typed_address_loads_with_captions_time_and_progress)
-    r.run("completion in another tab", test_page_completing_in_another_tab_changes_caption_not_selection)
-    r.run("history across restarts", test_visited_address_completes_after_restart_and_corrupt_history_is_set_aside)
-    r.finish()

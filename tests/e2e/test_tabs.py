@@ -1,12 +1,11 @@
 """Tabs and new-window requests as a person meets them: links that open new windows, popups
 blocked with the banner, platform windows, and closing a tab without losing a page's state."""
-import sys
 import time
+
+import pytest
 
 import kst
 
-kst.ensure_session()
-EXE = sys.argv[1]
 
 # A link that covers the whole page, so a click anywhere on the page follows it.
 LINK = ('<a id="l" href="{href}" target="_blank" style="display:block;position:fixed;left:0;top:0;'
@@ -30,111 +29,95 @@ def settings(policy):
     return kst.settings_slot("PagInicio", "about:blank") + kst.settings_slot("Popups", str(policy))
 
 
-def test_link_with_target_opens_a_selected_tab():
-    server = kst.Server({"/enlaces.html": kst.html("Enlaces", LINK.format(href="/destino.html")),
+def test_link_with_target_opens_a_selected_tab(kestrun, serve):
+    server = serve({"/enlaces.html": kst.html("Enlaces", LINK.format(href="/destino.html")),
                          "/destino.html": kst.html("Destino")})
     server.delays["/destino.html"] = 1.5
-    b = kst.Browser(EXE, [server.url("/enlaces.html")])
-    try:
-        frame = kst.main_frame(kst.app_for(b.proc.pid))
-        kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Enlaces", what="page with the link")
-        click_page(frame)
-        kst.wait_until(lambda: len(kst.tab_names(frame)) == 2, what="a second tab")
-        assert kst.tab_names(frame)[1] == "Cargando....", kst.tab_names(frame)
-        assert kst.selected_tab(frame) == 2
-        assert frame.name == "Kestrun Browser 3.1-" + server.url("/destino.html"), frame.name
-        kst.wait_until(lambda: kst.tab_names(frame) == ["Enlaces", "Destino"], what="title of the new tab")
-    finally:
-        b.close()
-        server.close()
+    b = kestrun([server.url("/enlaces.html")])
+    frame = kst.main_frame(kst.app_for(b.proc.pid))
+    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Enlaces", what="page with the link")
+    click_page(frame)
+    kst.wait_until(lambda: len(kst.tab_names(frame)) == 2, what="a second tab")
+    assert kst.tab_names(frame)[1] == "Cargando....", kst.tab_names(frame)
+    assert kst.selected_tab(frame) == 2
+    assert frame.name == "Kestrun Browser 3.1-" + server.url("/destino.html"), frame.name
+    kst.wait_until(lambda: kst.tab_names(frame) == ["Enlaces", "Destino"], what="title of the new tab")
 
 
-def test_popup_during_load_blocked_with_banner_or_opened_by_policy():
+@pytest.mark.parametrize("policy", [0, 1])
+def test_popup_during_load_blocked_with_banner_or_opened_by_policy(kestrun, serve, policy):
     opener = kst.html("Abre", "<script>window.open('/popup.html')</script>")
-    for policy in (0, 1):
-        server = kst.Server({"/abre.html": opener, "/popup.html": kst.html("Popup")})
-        b = kst.Browser(EXE, [server.url("/abre.html")], settings=settings(policy))
-        try:
-            app = kst.app_for(b.proc.pid)
-            frame = kst.main_frame(app)
-            if policy == 0:
-                banner = kst.wait_find(frame, lambda n: kst.role(n) == "text" and kst.text_of(n) ==
-                                       "¡ Publicidad bloqueada !" and n.getState().contains(
-                                           kst.atspi().STATE_SHOWING), what="banner")
-                shown = time.monotonic()
-                kst.wait_until(lambda: not banner.getState().contains(kst.atspi().STATE_SHOWING), timeout=10,
-                               what="banner hidden")
-                gone = time.monotonic() - shown
-                assert 1.0 < gone < 4.0, f"banner shown for {gone:.1f} s"
-                assert "/popup.html" not in server.requests
-            else:
-                assert server.wait_for("/popup.html"), "the allowed popup never loaded"
-                kst.wait_until(lambda: len(kst.frames_of(app)) == 2, what="a window of its own")
-            assert len(kst.tab_names(frame)) == 1, kst.tab_names(frame)
-        finally:
-            b.close()
-            server.close()
-
-
-def test_window_open_from_a_click_opens_a_platform_window():
-    server = kst.Server({"/boton.html": kst.html("Boton", BUTTON.format(href="/popup.html")),
-                         "/popup.html": kst.html("Popup")})
-    b = kst.Browser(EXE, [server.url("/boton.html")], settings=settings(0))
-    try:
-        app = kst.app_for(b.proc.pid)
-        frame = kst.main_frame(app)
-        kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Boton", what="page with the button")
-        click_page(frame)
-        assert server.wait_for("/popup.html"), "the popup never loaded"
+    server = serve({"/abre.html": opener, "/popup.html": kst.html("Popup")})
+    b = kestrun([server.url("/abre.html")], settings=settings(policy))
+    app = kst.app_for(b.proc.pid)
+    frame = kst.main_frame(app)
+    if policy == 0:
+        banner = kst.wait_find(frame, lambda n: kst.role(n) == "text" and kst.text_of(n) ==
+                               "¡ Publicidad bloqueada !" and n.getState().contains(
+                                   kst.atspi().STATE_SHOWING), what="banner")
+        shown = time.monotonic()
+        kst.wait_until(lambda: not banner.getState().contains(kst.atspi().STATE_SHOWING), timeout=10,
+                       what="banner hidden")
+        gone = time.monotonic() - shown
+        assert 1.0 < gone < 4.0, f"banner shown for {gone:.1f} s"
+        assert "/popup.html" not in server.requests
+    else:
+        assert server.wait_for("/popup.html"), "the allowed popup never loaded"
         kst.wait_until(lambda: len(kst.frames_of(app)) == 2, what="a window of its own")
-        assert len(kst.tab_names(frame)) == 1
-    finally:
-        b.close()
-        server.close()
+    assert len(kst.tab_names(frame)) == 1, kst.tab_names(frame)
 
 
-def test_closing_tab_two_of_four_keeps_typed_text_of_the_page_moved_left():
+def test_window_open_from_a_click_opens_a_platform_window(kestrun, serve):
+    server = serve({"/boton.html": kst.html("Boton", BUTTON.format(href="/popup.html")),
+                         "/popup.html": kst.html("Popup")})
+    b = kestrun([server.url("/boton.html")], settings=settings(0))
+    app = kst.app_for(b.proc.pid)
+    frame = kst.main_frame(app)
+    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Boton", what="page with the button")
+    click_page(frame)
+    assert server.wait_for("/popup.html"), "the popup never loaded"
+    kst.wait_until(lambda: len(kst.frames_of(app)) == 2, what="a window of its own")
+    assert len(kst.tab_names(frame)) == 1
+
+
+def test_closing_tab_two_of_four_keeps_typed_text_of_the_page_moved_left(kestrun, serve):
     form = kst.html("Formulario", '<input id="campo" autofocus style="position:fixed;left:0;top:0;width:100%;'
                     'height:100%;font-size:30px">'
                     '<script>setInterval(function(){fetch("/valor?v="+encodeURIComponent('
                     'document.getElementById("campo").value))},300)</script>')
-    server = kst.Server({"/a.html": kst.html("A"), "/b.html": kst.html("B"), "/form.html": form,
+    server = serve({"/a.html": kst.html("A"), "/b.html": kst.html("B"), "/form.html": form,
                          "/d.html": kst.html("D"), "/valor": ("text/plain", b"ok")})
-    b = kst.Browser(EXE, [server.url("/a.html")])
-    try:
-        frame = kst.main_frame(kst.app_for(b.proc.pid))
-        wid = kst.x_window(b.proc.pid)
-        kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-A", what="tab 1")
-        for path, title in (("/b.html", "B"), ("/form.html", "Formulario"), ("/d.html", "D")):
-            kst.key(wid, "ctrl+n")
-            combo = kst.wait_find(frame, lambda n: kst.role(n) == "combo box", what="address bar",
-                                  max_depth=kst.CONTROLS_DEPTH)
-            entry = kst.wait_find(combo, lambda n: kst.role(n) == "text")
-            kst.click_node(entry)
-            kst.select_all_text(wid)
-            kst.type_text(wid, server.url(path))
-            kst.key(wid, "Return")
-            kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-" + title, what=title)
-        tabs = kst.page_tabs(frame)
-        kst.click_node(tabs[2])
-        kst.wait_until(lambda: kst.selected_tab(frame) == 3, what="tab 3")
-        click_page(frame)
-        kst.type_text(wid, "escrito")
-        kst.wait_until(lambda: any(r == "/valor?v=escrito" for r in server.requests), what="typed text")
-        form_loads = server.requests.count("/form.html")
-        tabs = kst.page_tabs(frame)
-        kst.click_node(tabs[1])
-        kst.wait_until(lambda: kst.selected_tab(frame) == 2, what="tab 2")
-        kst.key(wid, "ctrl+F1")
-        kst.wait_until(lambda: kst.tab_names(frame) == ["A", "Formulario", "D"], what="tabs after the close")
-        assert kst.selected_tab(frame) == 3
-        n = len(server.requests)
-        kst.wait_until(lambda: len(server.requests) > n + 2, what="page still reporting")
-        assert server.requests[-1] == "/valor?v=escrito", server.requests[-3:]
-        assert server.requests.count("/form.html") == form_loads, "the page was loaded again"
-    finally:
-        b.close()
-        server.close()
+    b = kestrun([server.url("/a.html")])
+    frame = kst.main_frame(kst.app_for(b.proc.pid))
+    wid = kst.x_window(b.proc.pid)
+    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-A", what="tab 1")
+    for path, title in (("/b.html", "B"), ("/form.html", "Formulario"), ("/d.html", "D")):
+        kst.key(wid, "ctrl+n")
+        combo = kst.wait_find(frame, lambda n: kst.role(n) == "combo box", what="address bar",
+                              max_depth=kst.CONTROLS_DEPTH)
+        entry = kst.wait_find(combo, lambda n: kst.role(n) == "text")
+        kst.click_node(entry)
+        kst.select_all_text(wid)
+        kst.type_text(wid, server.url(path))
+        kst.key(wid, "Return")
+        kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-" + title, what=title)
+    tabs = kst.page_tabs(frame)
+    kst.click_node(tabs[2])
+    kst.wait_until(lambda: kst.selected_tab(frame) == 3, what="tab 3")
+    click_page(frame)
+    kst.type_text(wid, "escrito")
+    kst.wait_until(lambda: any(r == "/valor?v=escrito" for r in server.requests), what="typed text")
+    form_loads = server.requests.count("/form.html")
+    tabs = kst.page_tabs(frame)
+    kst.click_node(tabs[1])
+    kst.wait_until(lambda: kst.selected_tab(frame) == 2, what="tab 2")
+    kst.key(wid, "ctrl+F1")
+    kst.wait_until(lambda: kst.tab_names(frame) == ["A", "Formulario", "D"], what="tabs after the close")
+    assert kst.selected_tab(frame) == 3
+    n = len(server.requests)
+    kst.wait_until(lambda: len(server.requests) > n + 2, what="page still reporting")
+    assert server.requests[-1] == "/valor?v=escrito", server.requests[-3:]
+    assert server.requests.count("/form.html") == form_loads, "the page was loaded again"
 
 
 def open_link_in_new_window_from_context_menu(app, frame):
@@ -144,63 +127,45 @@ def open_link_in_new_window_from_context_menu(app, frame):
     item.queryAction().doAction(0)
 
 
-def test_context_menu_link_at_nine_and_ten_tabs():
-    server = kst.Server({"/enlaces.html": kst.html("Enlaces", LINK.format(href="/destino.html")),
+def test_context_menu_link_at_nine_and_ten_tabs(kestrun, serve):
+    server = serve({"/enlaces.html": kst.html("Enlaces", LINK.format(href="/destino.html")),
                          "/destino.html": kst.html("Destino")})
-    b = kst.Browser(EXE, [server.url("/enlaces.html")])
-    try:
-        app = kst.app_for(b.proc.pid)
-        frame = kst.main_frame(app)
-        wid = kst.x_window(b.proc.pid)
-        kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Enlaces", what="page with the link")
-        for n in range(2, 10):
-            kst.key(wid, "ctrl+n")
-            kst.wait_until(lambda: len(kst.tab_names(frame)) == n, what=f"tab {n}")
-        kst.click_node(kst.page_tabs(frame)[0])
-        kst.wait_until(lambda: kst.selected_tab(frame) == 1, what="tab 1")
-        open_link_in_new_window_from_context_menu(app, frame)
-        kst.wait_until(lambda: len(kst.tab_names(frame)) == 10, what="a tenth tab")
-        assert kst.selected_tab(frame) == 10
-        kst.wait_until(lambda: kst.tab_names(frame)[9:] == ["Destino"], what="the link's page in tab 10")
+    b = kestrun([server.url("/enlaces.html")])
+    app = kst.app_for(b.proc.pid)
+    frame = kst.main_frame(app)
+    wid = kst.x_window(b.proc.pid)
+    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Enlaces", what="page with the link")
+    for n in range(2, 10):
+        kst.key(wid, "ctrl+n")
+        kst.wait_until(lambda: len(kst.tab_names(frame)) == n, what=f"tab {n}")
+    kst.click_node(kst.page_tabs(frame)[0])
+    kst.wait_until(lambda: kst.selected_tab(frame) == 1, what="tab 1")
+    open_link_in_new_window_from_context_menu(app, frame)
+    kst.wait_until(lambda: len(kst.tab_names(frame)) == 10, what="a tenth tab")
+    assert kst.selected_tab(frame) == 10
+    kst.wait_until(lambda: kst.tab_names(frame)[9:] == ["Destino"], what="the link's page in tab 10")
 
-        kst.click_node(kst.page_tabs(frame)[0])
-        kst.wait_until(lambda: kst.selected_tab(frame) == 1, what="tab 1 again")
-        open_link_in_new_window_from_context_menu(app, frame)
-        kst.wait_until(lambda: kst.tab_names(frame)[:1] == ["Destino"], what="the link's page in place of tab 1")
-        assert len(kst.tab_names(frame)) == 10
-        assert len(kst.frames_of(app)) == 1, "no window of its own"
-    finally:
-        b.close()
-        server.close()
+    kst.click_node(kst.page_tabs(frame)[0])
+    kst.wait_until(lambda: kst.selected_tab(frame) == 1, what="tab 1 again")
+    open_link_in_new_window_from_context_menu(app, frame)
+    kst.wait_until(lambda: kst.tab_names(frame)[:1] == ["Destino"], what="the link's page in place of tab 1")
+    assert len(kst.tab_names(frame)) == 10
+    assert len(kst.frames_of(app)) == 1, "no window of its own"
 
 
-def test_thousand_popups_during_load_give_one_banner_and_nothing_else():
+def test_thousand_popups_during_load_give_one_banner_and_nothing_else(kestrun, serve):
     flood = kst.html("Muchas", "<script>for (var i = 0; i < 1000; i++) window.open('/popup.html?' + i)</script>")
-    server = kst.Server({"/muchas.html": flood, "/popup.html": kst.html("Popup")})
-    b = kst.Browser(EXE, [server.url("/muchas.html")], settings=settings(0))
-    try:
-        app = kst.app_for(b.proc.pid)
-        frame = kst.main_frame(app)
-        kst.wait_find(frame, lambda n: kst.role(n) == "text" and kst.text_of(n) == "¡ Publicidad bloqueada !"
-                      and n.getState().contains(kst.atspi().STATE_SHOWING), what="banner",
-                      max_depth=kst.CONTROLS_DEPTH)
-        kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Muchas", what="the page completes")
-        # Still answering: a new tab opens at once.
-        kst.key(kst.x_window(b.proc.pid), "ctrl+n")
-        kst.wait_until(lambda: len(kst.tab_names(frame)) == 2, timeout=5, what="a new tab")
-        assert len(kst.frames_of(app)) == 1
-        assert not any(r.startswith("/popup.html") for r in server.requests)
-    finally:
-        b.close()
-        server.close()
+    server = serve({"/muchas.html": flood, "/popup.html": kst.html("Popup")})
+    b = kestrun([server.url("/muchas.html")], settings=settings(0))
+    app = kst.app_for(b.proc.pid)
+    frame = kst.main_frame(app)
+    kst.wait_find(frame, lambda n: kst.role(n) == "text" and kst.text_of(n) == "¡ Publicidad bloqueada !"
+                  and n.getState().contains(kst.atspi().STATE_SHOWING), what="banner",
+                  max_depth=kst.CONTROLS_DEPTH)
+    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Muchas", what="the page completes")
+    # Still answering: a new tab opens at once.
+    kst.key(kst.x_window(b.proc.pid), "ctrl+n")
+    kst.wait_until(lambda: len(kst.tab_names(frame)) == 2, timeout=5, what="a new tab")
+    assert len(kst.frames_of(app)) == 1
+    assert not any(r.startswith("/popup.html") for r in server.requests)
 
-
-if __name__ == "__main__":
-    r = kst.Runner()
-    r.run("link with target", test_link_with_target_opens_a_selected_tab)
-    r.run("popup during load, both policies", test_popup_during_load_blocked_with_banner_or_opened_by_policy)
-    r.run("window.open from a click", test_window_open_from_a_click_opens_a_platform_window)
-    r.run("close keeps typed text", test_closing_tab_two_of_four_keeps_typed_text_of_the_page_moved_left)
-    r.run("context menu at nine and ten tabs", test_context_menu_link_at_nine_and_ten_tabs)
-    r.run("a thousand popups", test_thousand_popups_during_load_give_one_banner_and_nothing_else)
-    r.finish()
