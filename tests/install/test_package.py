@@ -2,7 +2,7 @@
 unpacked into a throwaway root, started from there by an ordinary user until its first page loads,
 and made the default web browser through xdg-settings.
 
-Usage: test_package.py CHECKOUT APP_ID. KST_PACKAGE_DIR names a folder scripts/package already
+Usage: test_package.py CHECKOUT APP_ID VERSION. KST_PACKAGE_DIR names a folder scripts/package already
 filled, to check that package instead of building one. Needs an X display that accepts any local client (Xvfb -ac):
 the program runs as the user nobody, who cannot read the display's cookie.
 """
@@ -15,7 +15,7 @@ import sys
 import tempfile
 import time
 
-CHECKOUT, APP_ID = sys.argv[1], sys.argv[2]
+CHECKOUT, APP_ID, VERSION = sys.argv[1], sys.argv[2], sys.argv[3]
 PAGE_TITLE = "Paquete instalado"
 
 
@@ -49,6 +49,11 @@ def build_and_unpack(work):
     debs = glob.glob(os.path.join(out, "kestrun_*.deb"))
     if len(debs) != 1:
         sys.exit(f"expected one kestrun .deb, found {debs}")
+    # debian/changelog gives the package its version, CMakeLists.txt the program: one bumped alone
+    # ships a package that says one version and a program that says another.
+    version = run(["dpkg-deb", "-f", debs[0], "Version"]).strip()
+    if version != VERSION:
+        sys.exit(f"the package is version {version}, the program {VERSION}: add an entry to debian/changelog")
     depends = run(["dpkg-deb", "-f", debs[0], "Depends"])
     # The sandbox's helpers are started by path, not linked: shlibs alone would not name them.
     for needed in ("libwebkit2gtk-4.1-0", "libgtkmm-3.0-1v5", "bubblewrap", "xdg-dbus-proxy"):
