@@ -7,19 +7,21 @@ namespace kst {
 DownloadsWindowGtk::DownloadsWindowGtk() {
   set_title("Descargas");
   set_icon_name("folder-download");
-  set_default_size(760, 320);
+  set_default_size(960, 320);
   set_border_width(8);
 
   store_ = Gtk::ListStore::create(columns_);
   list_.set_model(store_);
+  // Only a long name gives way (its middle, with the whole name as the row's tooltip); the other
+  // columns are as wide as their texts.
   auto addText = [this](const char* title, Gtk::TreeModelColumn<Glib::ustring>& column, bool expand) {
     const int n = list_.append_column(title, column);
     Gtk::TreeViewColumn* c = list_.get_column(n - 1);
     c->set_resizable(true);
     c->set_expand(expand);
-    if (auto* cell = dynamic_cast<Gtk::CellRendererText*>(c->get_first_cell())) {
+    if (auto* cell = dynamic_cast<Gtk::CellRendererText*>(c->get_first_cell()); cell && expand) {
       cell->property_ellipsize() = Pango::ELLIPSIZE_MIDDLE;
-      if (!expand) c->set_min_width(90);
+      c->set_min_width(240);
     }
   };
   addText("Nombre", columns_.name, true);
@@ -33,7 +35,8 @@ DownloadsWindowGtk::DownloadsWindowGtk() {
     list_.append_column(*column);
   }
   addText("Velocidad", columns_.speed, false);
-  addText("Estado", columns_.state, true);
+  addText("Estado", columns_.state, false);
+  list_.set_tooltip_column(columns_.name.index());
   list_.get_selection()->set_mode(Gtk::SELECTION_SINGLE);
 
   buttons_.pack_start(open_, Gtk::PACK_SHRINK);

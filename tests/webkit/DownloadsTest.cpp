@@ -11,6 +11,7 @@
 #include "gtk/DownloadsWindowGtk.h"
 #include "support/PageHost.h"
 #include "unit/TempDir.h"
+#include "webkit/GlibPtr.h"
 #include "webkit/WebKitDownloads.h"
 
 namespace kst::test {
@@ -233,6 +234,58 @@ TEST(Downloads, ALinkMarkedForDownloadIsSavedUnderItsName) {
   EXPECT_EQ(ReadAll(d.folder / "nota.txt"), "texto");
 }
 
+// Right button pressed and released over the point, as a person opens the context menu.
+void RightClick(WebKitWebView* view, double x, double y) {
+  for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+    GdkEvent* e = gdk_event_new(type);
+    e->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(view))));
+    e->button.send_event = TRUE;
+    e->button.time = GDK_CURRENT_TIME;
+    e->button.x = x;
+    e->button.y = y;
+    e->button.button = 3;
+    gdk_event_set_device(e, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
+    gtk_main_do_event(e);
+    gdk_event_free(e);
+  }
+}
+
+// The menu item with this caption in a menu the engine popped up over the view, or null.
+GtkWidget* ShownMenuItem(WebKitWebView* view, const std::string& caption) {
+  for (GList* m = gtk_menu_get_for_attach_widget(GTK_WIDGET(view)); m; m = m->next) {
+    if (!gtk_widget_get_visible(GTK_WIDGET(m->data))) continue;
+    GList* items = gtk_container_get_children(GTK_CONTAINER(m->data));
+    GtkWidget* found = nullptr;
+    for (GList* i = items; i && !found; i = i->next)
+      if (GTK_IS_MENU_ITEM(i->data) && gl::Str(gtk_menu_item_get_label(GTK_MENU_ITEM(i->data))) == caption)
+        found = GTK_WIDGET(i->data);
+    g_list_free(items);
+    if (found) return found;
+  }
+  return nullptr;
+}
+
+TEST(Downloads, ThePageMenusItemIsSpanishAndSavesTheLink) {
+  DownloadsHost d;
+  d.host.site.Route("/menu.html", [](const std::string&) {
+    return Answer("text/html", "<a id=l href=\"/datos.bin\" style=\"font-size:40px\">datos</a>");
+  });
+  d.host.site.Route("/datos.bin", [](const std::string&) { return Answer("text/plain", "datos del enlace"); });
+  ASSERT_TRUE(d.host.Load(0, d.host.site.Url("/menu.html")));
+  auto at =
+      d.host.Js(0, "var r = document.getElementById('l').getBoundingClientRect(); (r.left + 5) + ',' + (r.top + 5)");
+  RightClick(d.host.Engine(0), std::stod(at.substr(0, at.find(','))), std::stod(at.substr(at.find(',') + 1)));
+  GtkWidget* item = nullptr;
+  ASSERT_TRUE(
+      PageHost::WaitFor([&] { return (item = ShownMenuItem(d.host.Engine(0), "Descargar archivo enlazado")); }));
+  gtk_menu_item_activate(GTK_MENU_ITEM(item));
+  gtk_menu_shell_deactivate(GTK_MENU_SHELL(gtk_widget_get_parent(item)));
+  ASSERT_TRUE(d.WaitEnded(1));
+  EXPECT_EQ(d.Files(d.folder), (std::vector<std::string>{"datos.bin"}));
+  EXPECT_EQ(ReadAll(d.folder / "datos.bin"), "datos del enlace");
+  EXPECT_EQ(d.Files(d.home.path()), (std::vector<std::string>{"Descargas"}));
+}
+
 TEST(Downloads, ADownloadGoesOnWhenItsTabClosesAndWhenExitIsRefused) {
   DownloadsHost d;
   RawServer server(2000000, 2000000);
@@ -317,6 +370,9 @@ TEST(DownloadsWindow, ButtonsAndRowsFitTheWindow) {
   int bx = 0, by = 0;
   ASSERT_TRUE(window.openButton().translate_coordinates(window, 0, 0, bx, by));
   EXPECT_GE(ly, by + window.openButton().get_allocated_height()) << "the list starts under the buttons";
+  // Every column fits beside the others: nothing needs scrolling sideways to be read.
+  auto h = window.list().get_hadjustment();
+  EXPECT_LE(h->get_upper(), h->get_page_size() + 1) << "the list is wider than its window";
   std::vector<std::string> titles;
   for (auto* column : window.list().get_columns()) titles.push_back(column->get_title());
   EXPECT_EQ(titles, (std::vector<std::string>{"Nombre", "Progreso", "Velocidad", "Estado"}));
