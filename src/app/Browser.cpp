@@ -66,11 +66,19 @@ Browser::Browser(BrowserParts parts, BrowserState& state, BrowserConfig config)
   };
   dialogs.about = [this] { AboutBox(p_.dialogs, p_.launcher, p_.messages, config_.version).ShowModal(); };
   browserCommands_->RegisterCommands(commands_, dialogs);
+
+  if (DownloadParts* d = p_.downloads) {
+    downloads_ = std::make_unique<Downloads>(DownloadsParts{d->engine, d->view, p_.statusBox, p_.messages, p_.launcher},
+                                             d->folder);
+    downloads_->RegisterCommands(commands_);
+    mainWindow_->confirmExit = [this] { return downloads_->ConfirmExit(); };
+  }
 }
 
 Browser::~Browser() {
   // Handlers go first: nothing a part says while it is torn down reaches them.
   registrations_.clear();
+  if (mainWindow_) mainWindow_->confirmExit = nullptr;
   if (pageEvents_) {
     pageEvents_->onNewWindow = nullptr;
     pageEvents_->onNavigateComplete = nullptr;

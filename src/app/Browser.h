@@ -21,6 +21,7 @@
 #include "dialogs/AboutBox.h"
 #include "dialogs/InternetOptions.h"
 #include "dialogs/OptionsDialog.h"
+#include "downloads/Downloads.h"
 #include "nav/BrowserCommands.h"
 #include "nav/FindInPage.h"
 #include "nav/AddressBar.h"
@@ -28,6 +29,7 @@
 #include "nav/SearchBox.h"
 #include "contracts/Clipboard.h"
 #include "contracts/Dialogs.h"
+#include "contracts/Downloads.h"
 #include "contracts/EventLoop.h"
 #include "contracts/FavoritesViews.h"
 #include "contracts/BrowsingEngine.h"
@@ -47,6 +49,13 @@
 #include "tools/DesignMode.h"
 
 namespace kst {
+
+// The engine's downloads, the Descargas window and the folder downloads are saved in.
+struct DownloadParts {
+  DownloadEngine& engine;
+  DownloadsView& view;
+  std::function<std::filesystem::path()> folder;
+};
 
 // What the window gives the logic to work through.
 struct BrowserParts {
@@ -79,6 +88,7 @@ struct BrowserParts {
   BrowsingEngine& engine;
   ToolWindowLauncher* toolLauncher = nullptr;  // opens the developer tools; absent in tests
   FavoritesWidgets* favorites = nullptr;       // the favorites tree, history list and panes; may be absent (tests)
+  DownloadParts* downloads = nullptr;          // absent in tests that need none
 };
 
 struct BrowserConfig {
@@ -118,6 +128,7 @@ class Browser {
   SidePanes* sidePanes() { return sidePanes_.get(); }
   BrowserCommands& browserCommands() { return *browserCommands_; }
   FindInPage& findInPage() { return *findInPage_; }
+  Downloads* downloads() { return downloads_.get(); }
   // The web views' events go here.
   WebViewEvents& viewEvents() { return *pageEvents_; }
 
@@ -138,6 +149,7 @@ class Browser {
   std::unique_ptr<SidePanes> sidePanes_;
   std::unique_ptr<FindInPage> findInPage_;
   std::unique_ptr<BrowserCommands> browserCommands_;
+  std::unique_ptr<Downloads> downloads_;
   std::vector<Subscription> registrations_;
 };
 

@@ -115,6 +115,8 @@ void MainWindow::LayoutPageArea() {
 }
 
 void MainWindow::ExitProgram() {
+  // Downloads still running are the person's to give up.
+  if (confirmExit && !confirmExit()) return;
   for (ToolWindow tool : kToolWindowsClosingOrder) {
     StepRunner run;
     run.Step([&] {

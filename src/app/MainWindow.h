@@ -2,6 +2,7 @@
 // that keeps the page area filling the window, and the exit command.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,8 +69,9 @@ class MainWindow {
   // Window size in twips (outer size as the layout rule counts it).
   void OnResized(int windowWidth, int windowHeight);
   void LayoutPageArea();
-  // The exit command: the tool windows, then the main window.
+  // The exit command: the tool windows, then the main window; nothing when `confirmExit` says no.
   void ExitProgram();
+  std::function<bool()> confirmExit;
 
   TabSet& tabs() { return tabs_; }
   BrowserState& state() { return state_; }

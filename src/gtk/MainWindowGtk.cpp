@@ -116,6 +116,9 @@ MainWindowGtk::MainWindowGtk(const std::filesystem::path& appFolder, WebKitOptio
       panes_->tree(), panes_->historyList(), panes_->favoritesPane(), panes_->historyPane(), favoritesDialogs_});
   finder_ = std::make_unique<WebKitFinder>(*views_);
   engine_ = std::make_unique<WebKitBrowsingEngine>(*views_);
+  downloadEngine_ = std::make_unique<WebKitDownloads>(views_.get());
+  downloads_ =
+      std::make_unique<DownloadParts>(DownloadParts{*downloadEngine_, downloadsWindow_, DesktopDownloadFolder});
   // Above the views: added after them, and their restacking keeps to themselves.
   pageArea_.add_overlay(findBar_.widget());
   browser_ = std::make_unique<Browser>(
@@ -146,7 +149,8 @@ MainWindowGtk::MainWindowGtk(const std::filesystem::path& appFolder, WebKitOptio
                    *finder_,
                    *engine_,
                    toolLauncher_.get(),
-                   favoritesWidgets_.get()},
+                   favoritesWidgets_.get(),
+                   downloads_.get()},
       state_,
       BrowserConfig{appFolder / "Opciones.Kst", build::kContactEmail, build::kSearchHost,
                     [this] { return englishOption_.get_active(); },
@@ -630,6 +634,7 @@ void MainWindowGtk::OnPageAreaAllocated() {
 void MainWindowGtk::Close() {
   closing_ = true;
   tools_.CloseAll();
+  downloadsWindow_.hide();
   hide();
   // The visits still queued reach the file before the program ends (bounded wait).
   history_->Flush(std::chrono::seconds(2));

@@ -16,6 +16,7 @@
 #include "files/ErrorLog.h"
 #include "shell/MenuTable.h"
 #include "favorites/HistoryAddresses.h"
+#include "gtk/DownloadsWindowGtk.h"
 #include "gtk/FavoritesDialogsGtk.h"
 #include "gtk/GtkDialogs.h"
 #include "gtk/GtkFileDialogs.h"
@@ -27,6 +28,7 @@
 #include "gtk/SidePanesGtk.h"
 #include "sqlite/SqliteHistoryStore.h"
 #include "webkit/WebKitBrowsingEngine.h"
+#include "webkit/WebKitDownloads.h"
 #include "webkit/WebKitFinder.h"
 #include "webkit/WebKitViewSet.h"
 
@@ -179,6 +181,10 @@ class MainWindowGtk final : public Gtk::Window, public MainWindowView {
   std::unique_ptr<FavoritesWidgets> favoritesWidgets_;
   std::unique_ptr<WebKitFinder> finder_;
   std::unique_ptr<WebKitBrowsingEngine> engine_;
+  // The web context's downloads and the Descargas window.
+  std::unique_ptr<WebKitDownloads> downloadEngine_;
+  DownloadsWindowGtk downloadsWindow_;
+  std::unique_ptr<DownloadParts> downloads_;
   std::unique_ptr<Browser> browser_;
 
   // Connections to GTK and GLib signals whose handlers reach the logic: cut before it goes.

@@ -52,6 +52,7 @@ enum class CommandId {
   DuplicateTab,
   RefreshFromWindowMenu,
   CloseTabFromWindowMenu,
+  ShowDownloads,
   // "&?"
   About,
   // Toolbar and address-row buttons.

@@ -100,6 +100,7 @@ void WebKitSlot::SwapPageWith(WebKitSlot& other) {
   std::swap(lastTitle_, other.lastTitle_);
   std::swap(readTitle_, other.readTitle_);
   std::swap(stopRequested_, other.stopRequested_);
+  std::swap(downloadAddress_, other.downloadAddress_);
   hoveredLink_.clear();
   other.hoveredLink_.clear();
   // Objects read from the old page fail as stale: the registry token belongs to the page.
@@ -121,6 +122,7 @@ void WebKitSlot::DropView() {
   gtk_widget_hide(notice_);
   stopRequested_ = false;
   hoveredLink_.clear();
+  downloadAddress_.clear();
   lastTitle_.clear();
   readTitle_.clear();
   if (!view_) return;
@@ -282,6 +284,7 @@ Result<NewWindowFacts> WebKitSlot::NewWindowRequest() {
 
 std::string WebKitSlot::LocationURL() {
   if (!view_) return blankUri_;
+  if (!downloadAddress_.empty()) return downloadAddress_;
   return gl::Str(webkit_web_view_get_uri(view_.get()));
 }
 

@@ -121,6 +121,7 @@ class WebKitSlot final : public WebView {
   bool silent_ = false;
   std::string blankUri_;  // what a slot without an engine view shows: "" or "about:blank"
   std::string hoveredLink_;
+  std::string downloadAddress_;                   // what a view whose only load became a download shows
   std::string lastTitle_;                         // the last title raised for the current page
   std::string readTitle_;                         // read from the page when the engine had not told it yet
   std::optional<NewWindowFacts> newWindowFacts_;  // while NewWindow2 is being handled

@@ -59,9 +59,15 @@ void WebKitSlot::ConnectSignals() {
   g_signal_connect(v, "notify::is-web-process-responsive", G_CALLBACK(OnResponsive), this);
 }
 
-// Every navigation of the page or of one of its frames; the program never cancels one here.
+// Every navigation of the page or of one of its frames; the program never cancels one here. A
+// response the engine cannot show is downloaded (the engine's default would drop it).
 gboolean WebKitSlot::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                     gpointer self) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    if (webkit_response_policy_decision_is_mime_type_supported(WEBKIT_RESPONSE_POLICY_DECISION(decision))) return FALSE;
+    webkit_policy_decision_download(decision);
+    return TRUE;
+  }
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
   auto* s = static_cast<WebKitSlot*>(self);
   WebKitNavigationAction* action =
@@ -79,6 +85,7 @@ void WebKitSlot::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoin
   };
   switch (event) {
     case WEBKIT_LOAD_STARTED:
+      s->downloadAddress_.clear();
       status(StartText(uri));
       break;
     case WEBKIT_LOAD_REDIRECTED:
@@ -110,10 +117,23 @@ void WebKitSlot::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoin
   }
 }
 
-gboolean WebKitSlot::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* failingUri, GError* error, gpointer self) {
+gboolean WebKitSlot::OnLoadFailed(WebKitWebView* view, WebKitLoadEvent, gchar* failingUri, GError* error,
+                                  gpointer self) {
   // A load replaced by another one is not worth a word.
   if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return FALSE;
   auto* s = static_cast<WebKitSlot*>(self);
+  if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
+    // The load became a download. A view that had no page before (a tab opened for the link)
+    // shows the address it was opened for rather than staying empty and untitled.
+    if (!webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(view))) {
+      s->downloadAddress_ = gl::Str(failingUri);
+      s->lastTitle_ = s->downloadAddress_;
+      s->Raise([&](WebViewEvents& e) { e.TitleChange(s->index_, s->downloadAddress_); });
+      s->Raise([&](WebViewEvents& e) { e.DocumentComplete(s->index_, s->downloadAddress_); });
+    }
+    s->Raise([&](WebViewEvents& e) { e.StatusTextChange(s->index_, "Listo"); });
+    return TRUE;
+  }
   std::string text = "No se ha podido cargar " + gl::Str(failingUri);
   if (error && error->message) text += std::string(": ") + error->message;
   s->Raise([&](WebViewEvents& e) { e.StatusTextChange(s->index_, text); });

@@ -1,11 +1,15 @@
 // New-window requests of a slot: what the page asked for, told as the new-window handler reads it.
 #include "webkit/WebKitSlot.h"
 
+#include <utility>
+#include <vector>
+
 namespace kst {
 
 namespace {
 
 constexpr const char* kOpenLinkLabel = "Abrir vínculo en una ventana nueva";
+constexpr const char* kDownloadLinkLabel = "Descargar archivo enlazado";
 
 // Only what the request itself says: the page cannot be asked while it waits for the answer.
 NewWindowFacts FactsOf(WebKitNavigationAction* action) {
@@ -50,16 +54,29 @@ GtkWidget* WebKitSlot::OnCreate(WebKitWebView* view, WebKitNavigationAction* act
 gboolean WebKitSlot::OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit,
                                    gpointer self) {
   auto* s = static_cast<WebKitSlot*>(self);
-  guint position = 0;
+  // The items are collected first: replacing one changes the list being walked.
+  std::vector<std::pair<WebKitContextMenuItem*, gint>> replaced;
+  gint position = 0;
   for (GList* l = webkit_context_menu_get_items(menu); l; l = l->next, ++position) {
     auto* item = WEBKIT_CONTEXT_MENU_ITEM(l->data);
-    if (webkit_context_menu_item_get_stock_action(item) != WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW) continue;
-    const char* link = webkit_hit_test_result_get_link_uri(hit);
-    WebKitContextMenuItem* own = webkit_context_menu_item_new_from_gaction(
-        G_ACTION(s->openLinkAction_.get()), kOpenLinkLabel, g_variant_new_string(link ? link : ""));
+    const auto action = webkit_context_menu_item_get_stock_action(item);
+    if (action == WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW ||
+        action == WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK)
+      replaced.emplace_back(item, position);
+  }
+  for (auto [item, at] : replaced) {
+    WebKitContextMenuItem* own = nullptr;
+    if (webkit_context_menu_item_get_stock_action(item) == WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK) {
+      // The engine's own action (a download of the link), under a Spanish caption.
+      own = webkit_context_menu_item_new_from_stock_action_with_label(WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK,
+                                                                      kDownloadLinkLabel);
+    } else {
+      const char* link = webkit_hit_test_result_get_link_uri(hit);
+      own = webkit_context_menu_item_new_from_gaction(G_ACTION(s->openLinkAction_.get()), kOpenLinkLabel,
+                                                      g_variant_new_string(link ? link : ""));
+    }
     webkit_context_menu_remove(menu, item);
-    webkit_context_menu_insert(menu, own, static_cast<gint>(position));
-    break;
+    webkit_context_menu_insert(menu, own, at);
   }
   return FALSE;
 }
