@@ -44,6 +44,7 @@
 #include "contracts/Widgets.h"
 #include "tabs/NewWindowHandler.h"
 #include "tabs/TabCommands.h"
+#include "session/SessionKeeper.h"
 #include "tools/DesignMode.h"
 
 namespace kst {
@@ -79,6 +80,8 @@ struct BrowserParts {
   BrowsingEngine& engine;
   ToolWindowLauncher* toolLauncher = nullptr;  // opens the developer tools; absent in tests
   FavoritesWidgets* favorites = nullptr;       // the favorites tree, history list and panes; may be absent (tests)
+  // Paces the saves of the open tabs ($XDG_STATE_HOME/kestrun); absent: no session is kept.
+  Timer* sessionTimer = nullptr;
 };
 
 struct BrowserConfig {
@@ -118,6 +121,8 @@ class Browser {
   SidePanes* sidePanes() { return sidePanes_.get(); }
   BrowserCommands& browserCommands() { return *browserCommands_; }
   FindInPage& findInPage() { return *findInPage_; }
+  // Present when the window gave a timer for it.
+  SessionKeeper* session() { return session_.get(); }
   // The web views' events go here.
   WebViewEvents& viewEvents() { return *pageEvents_; }
 
@@ -138,6 +143,7 @@ class Browser {
   std::unique_ptr<SidePanes> sidePanes_;
   std::unique_ptr<FindInPage> findInPage_;
   std::unique_ptr<BrowserCommands> browserCommands_;
+  std::unique_ptr<SessionKeeper> session_;
   std::vector<Subscription> registrations_;
 };
 

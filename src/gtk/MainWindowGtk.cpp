@@ -146,7 +146,8 @@ MainWindowGtk::MainWindowGtk(const std::filesystem::path& appFolder, WebKitOptio
                    *finder_,
                    *engine_,
                    toolLauncher_.get(),
-                   favoritesWidgets_.get()},
+                   favoritesWidgets_.get(),
+                   &sessionTimer_},
       state_,
       BrowserConfig{appFolder / "Opciones.Kst", build::kContactEmail, build::kSearchHost,
                     [this] { return englishOption_.get_active(); },
@@ -176,6 +177,9 @@ MainWindowGtk::MainWindowGtk(const std::filesystem::path& appFolder, WebKitOptio
   strip_.onMouseDown = [this](int button, int x, int y) { browser_->tabCommands().OnStripMouseDown(button, x, y); };
   browser_->tabCommands().showWindowMenu = [this](int, int) { windowPopup_.popup_at_pointer(nullptr); };
   bannerTimer_.onTick = [this] { browser_->newWindows().OnBannerTimer(); };
+  sessionTimer_.onTick = [this] {
+    if (auto* session = browser_->session()) session->OnTimer();
+  };
   WireTextBoxes();
 
   connections_.push_back(
@@ -576,6 +580,7 @@ void MainWindowGtk::LoadHidden(const std::string& commandLine) {
     };
   }
   browser_->mainWindow().Load(commandLine);
+  if (auto* session = browser_->session()) session->Start();
   if (auto* favorites = browser_->favorites()) favorites->Fill();
 }
 
@@ -629,6 +634,7 @@ void MainWindowGtk::OnPageAreaAllocated() {
 
 void MainWindowGtk::Close() {
   closing_ = true;
+  if (auto* session = browser_->session()) session->Finish();
   tools_.CloseAll();
   hide();
   // The visits still queued reach the file before the program ends (bounded wait).

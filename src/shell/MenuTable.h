@@ -52,6 +52,7 @@ enum class CommandId {
   DuplicateTab,
   RefreshFromWindowMenu,
   CloseTabFromWindowMenu,
+  RestoreSession,
   // "&?"
   About,
   // Toolbar and address-row buttons.

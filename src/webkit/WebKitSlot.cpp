@@ -99,6 +99,8 @@ void WebKitSlot::SwapPageWith(WebKitSlot& other) {
   std::swap(lastTitle_, other.lastTitle_);
   std::swap(readTitle_, other.readTitle_);
   std::swap(stopRequested_, other.stopRequested_);
+  std::swap(errorPage_, other.errorPage_);
+  std::swap(insecure_, other.insecure_);
   hoveredLink_.clear();
   other.hoveredLink_.clear();
   // Objects read from the old page fail as stale: the registry token belongs to the page.
@@ -119,6 +121,8 @@ void WebKitSlot::SwapPageWith(WebKitSlot& other) {
 void WebKitSlot::DropView() {
   gtk_widget_hide(notice_);
   stopRequested_ = false;
+  errorPage_ = {};
+  insecure_ = false;
   hoveredLink_.clear();
   lastTitle_.clear();
   readTitle_.clear();

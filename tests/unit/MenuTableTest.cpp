@@ -54,6 +54,8 @@ TEST(MenuTable, EveryItemWithItsImageShortcutAndPlace) {
       {"MnuActualizar2", "&Actualizar", "", 19, 1},
       {"", "", "", 0, 1},
       {"MnuCerrar1", "&Cerrar", "", 10, 1},
+      {"", "", "", 0, 1},
+      {"MnuRestaurarSesion", "&Restaurar sesión anterior", "", 0, 1},
       {"MnuAyuda", "&?", "", 0, 0},
   };
   const auto& table = MainMenuTable();
