@@ -11,6 +11,7 @@ Browser::Browser(BrowserParts parts, BrowserState& state, BrowserConfig config)
 
   addressBar_ = std::make_unique<AddressBar>(p_.address, p_.views, state_, p_.log);
   addressBar_->RegisterCommands(commands_);
+  addressBar_->SetWebSearch(config_.searchHost, config_.englishSearch);
 
   pageEvents_ = std::make_unique<PageEvents>(PageEventControls{p_.loadTime, p_.statusBox, p_.progress, p_.address},
                                              tabs(), p_.views, state_, p_.clock, p_.log);
@@ -73,6 +74,17 @@ Browser::Browser(BrowserParts parts, BrowserState& state, BrowserConfig config)
     downloads_->RegisterCommands(commands_);
     mainWindow_->confirmExit = [this] { return downloads_->ConfirmExit(); };
   }
+  if (p_.sessionTimer) {
+    session_ = std::make_unique<SessionKeeper>(
+        SessionParts{p_.views, tabs(), *tabCommands_, p_.statusBox, *p_.sessionTimer, p_.log}, state_,
+        SessionStore(StateHome() / "kestrun"));
+    session_->RegisterCommands(commands_);
+    pageEvents_->onNavigateComplete = [this, h = p_.history](int index, const std::string& url) {
+      if (h) h->RecordVisit(url);
+      session_->OnPageChanged(index);
+    };
+    pageEvents_->onDocumentComplete = [this](int index) { session_->OnDocumentComplete(index); };
+  }
 }
 
 Browser::~Browser() {
@@ -82,6 +94,7 @@ Browser::~Browser() {
   if (pageEvents_) {
     pageEvents_->onNewWindow = nullptr;
     pageEvents_->onNavigateComplete = nullptr;
+    pageEvents_->onDocumentComplete = nullptr;
   }
 }
 

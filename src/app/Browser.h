@@ -46,6 +46,7 @@
 #include "contracts/Widgets.h"
 #include "tabs/NewWindowHandler.h"
 #include "tabs/TabCommands.h"
+#include "session/SessionKeeper.h"
 #include "tools/DesignMode.h"
 
 namespace kst {
@@ -89,6 +90,8 @@ struct BrowserParts {
   ToolWindowLauncher* toolLauncher = nullptr;  // opens the developer tools; absent in tests
   FavoritesWidgets* favorites = nullptr;       // the favorites tree, history list and panes; may be absent (tests)
   DownloadParts* downloads = nullptr;          // absent in tests that need none
+  // Paces the saves of the open tabs ($XDG_STATE_HOME/kestrun); absent: no session is kept.
+  Timer* sessionTimer = nullptr;
 };
 
 struct BrowserConfig {
@@ -129,6 +132,8 @@ class Browser {
   BrowserCommands& browserCommands() { return *browserCommands_; }
   FindInPage& findInPage() { return *findInPage_; }
   Downloads* downloads() { return downloads_.get(); }
+  // Present when the window gave a timer for it.
+  SessionKeeper* session() { return session_.get(); }
   // The web views' events go here.
   WebViewEvents& viewEvents() { return *pageEvents_; }
 
@@ -150,6 +155,7 @@ class Browser {
   std::unique_ptr<FindInPage> findInPage_;
   std::unique_ptr<BrowserCommands> browserCommands_;
   std::unique_ptr<Downloads> downloads_;
+  std::unique_ptr<SessionKeeper> session_;
   std::vector<Subscription> registrations_;
 };
 

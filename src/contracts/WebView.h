@@ -98,6 +98,10 @@ class WebView {
   // view uses it) and afterwards reads as a blank page, as a view that never loaded anything
   // does, with the same events as loading "about:blank".
   virtual Status Discard() { return Navigate("about:blank"); }
+
+  // The page shown came over a connection whose certificate is not trusted (the person chose to
+  // go on all the same).
+  virtual bool Insecure() const { return false; }
 };
 
 // The ten views of the main window.

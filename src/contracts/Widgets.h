@@ -51,6 +51,9 @@ class ComboBox {
   // becomes the selected one and its text the edit text (this is not a pick by the person).
   // Returns its index, or -1.
   virtual int SelectString(const std::string& /*prefix*/) { return -1; }
+  // Marks the address as not secure (a certificate the person accepted although not trusted).
+  virtual void ShowInsecure(bool /*insecure*/) {}
+  virtual bool ShowsInsecure() const { return false; }
 };
 
 class ProgressBar {

@@ -320,4 +320,17 @@ void GtkTimer::SetEnabled(bool enabled) {
       intervalMs_);
 }
 
+// The entry's own icon, inside the designed box: the row's layout stays as it is.
+void GtkComboBox::ShowInsecure(bool insecure) {
+  if (insecure == insecure_) return;
+  insecure_ = insecure;
+  Gtk::Entry& e = entry();
+  if (insecure) {
+    e.set_icon_from_icon_name("channel-insecure-symbolic", Gtk::ENTRY_ICON_PRIMARY);
+    e.set_icon_tooltip_text(kInsecureText, Gtk::ENTRY_ICON_PRIMARY);
+  } else {
+    e.unset_icon(Gtk::ENTRY_ICON_PRIMARY);
+  }
+}
+
 }  // namespace kst

@@ -35,6 +35,9 @@ class GtkTextBox final : public TextBox {
 // The address-bar combo box. Its list is kept in order by the program's own model (alphabetical
 // without regard to case); the GTK list mirrors it. Picking an entry raises `onClick`; the
 // program's own changes raise nothing.
+// What the address's icon says while the page came over a certificate that is not trusted.
+inline constexpr const char* kInsecureText = "No seguro: el certificado de este sitio no es de confianza";
+
 class GtkComboBox final : public ComboBox {
  public:
   explicit GtkComboBox(Gtk::ComboBoxText& combo);
@@ -49,6 +52,8 @@ class GtkComboBox final : public ComboBox {
   int SelLength() const override;
   void SetSelection(int start, int length) override;
   int SelectString(const std::string& prefix) override;
+  void ShowInsecure(bool insecure) override;
+  bool ShowsInsecure() const override { return insecure_; }
 
   std::function<void()> onClick;
   // Whether the text is being changed by the program (SetText, completion) rather than the person.
@@ -59,6 +64,7 @@ class GtkComboBox final : public ComboBox {
   Gtk::ComboBoxText& combo_;
   AddressListModel model_;
   int quiet_ = 0;
+  bool insecure_ = false;
 };
 
 // A progress bar with its text drawn over the bar (a label laid over it).

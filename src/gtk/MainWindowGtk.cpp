@@ -150,7 +150,8 @@ MainWindowGtk::MainWindowGtk(const std::filesystem::path& appFolder, WebKitOptio
                    *engine_,
                    toolLauncher_.get(),
                    favoritesWidgets_.get(),
-                   downloads_.get()},
+                   downloads_.get(),
+                   &sessionTimer_},
       state_,
       BrowserConfig{appFolder / "Opciones.Kst", build::kContactEmail, build::kSearchHost,
                     [this] { return englishOption_.get_active(); },
@@ -180,6 +181,9 @@ MainWindowGtk::MainWindowGtk(const std::filesystem::path& appFolder, WebKitOptio
   strip_.onMouseDown = [this](int button, int x, int y) { browser_->tabCommands().OnStripMouseDown(button, x, y); };
   browser_->tabCommands().showWindowMenu = [this](int, int) { windowPopup_.popup_at_pointer(nullptr); };
   bannerTimer_.onTick = [this] { browser_->newWindows().OnBannerTimer(); };
+  sessionTimer_.onTick = [this] {
+    if (auto* session = browser_->session()) session->OnTimer();
+  };
   WireTextBoxes();
 
   connections_.push_back(
@@ -580,6 +584,7 @@ void MainWindowGtk::LoadHidden(const std::string& commandLine) {
     };
   }
   browser_->mainWindow().Load(commandLine);
+  if (auto* session = browser_->session()) session->Start();
   if (auto* favorites = browser_->favorites()) favorites->Fill();
 }
 
@@ -633,6 +638,7 @@ void MainWindowGtk::OnPageAreaAllocated() {
 
 void MainWindowGtk::Close() {
   closing_ = true;
+  if (auto* session = browser_->session()) session->Finish();
   tools_.CloseAll();
   downloadsWindow_.hide();
   hide();

@@ -159,6 +159,7 @@ class MainWindowGtk final : public Gtk::Window, public MainWindowView {
   GtkProgress progress_{progressBar_, progressText_, 100};
   GtkTextBox popupBanner_{popupBannerEntry_};
   GtkTimer bannerTimer_{kBannerMilliseconds};
+  GtkTimer sessionTimer_{300};  // the open tabs are saved at most about three times a second
   GtkEventLoop loop_;
   GtkClipboard clipboard_;
   GtkLauncher launcher_;

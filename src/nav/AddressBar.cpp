@@ -4,8 +4,14 @@
 
 #include "core/StepRunner.h"
 #include "core/Text.h"
+#include "nav/SearchBox.h"
 
 namespace kst {
+
+bool IsWebSearch(const std::string& typed) {
+  const std::string t = text::Trim(typed);
+  return !t.empty() && t.find(' ') != std::string::npos && t.find("://") == std::string::npos && t[0] != '/';
+}
 
 AddressBar::AddressBar(ComboBox& url, WebViewSet& views, BrowserState& state, ErrorLog& log)
     : address_(url), views_(views), state_(state), log_(log) {}
@@ -54,7 +60,13 @@ void AddressBar::OnEditedByPerson() { state_.addressTypedFor = state_.tabs.Activ
 
 Status AddressBar::NavigateActive() {
   state_.addressTypedFor = -1;  // the address is the page's again
-  return views_[state_.tabs.ActiveIndex()].Navigate(address_.Text());
+  const std::string typed = address_.Text();
+  if (!searchHost_.empty() && IsWebSearch(typed)) {
+    const bool english = englishSearch_ && englishSearch_();
+    return views_[state_.tabs.ActiveIndex()].Navigate(
+        SearchAddress(searchHost_, EscapeQuery(text::Trim(typed)), english));
+  }
+  return views_[state_.tabs.ActiveIndex()].Navigate(typed);
 }
 
 void AddressBar::OnKeyDown(int keyCode) {

@@ -1,6 +1,7 @@
 // The address bar: completion while typing, "www" expansion, and navigation of the active view.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "shell/BrowserState.h"
@@ -11,9 +12,19 @@
 
 namespace kst {
 
+// Typed text that is words to search for rather than an address: it holds a blank inside and no
+// "://" (an absolute path with blanks stays a file).
+bool IsWebSearch(const std::string& typed);
+
 class AddressBar {
  public:
   AddressBar(ComboBox& url, WebViewSet& views, BrowserState& state, ErrorLog& log);
+
+  // Words typed into the bar go to the web search on `host`, in English while `english` says so.
+  void SetWebSearch(std::string host, std::function<bool()> english) {
+    searchHost_ = std::move(host);
+    englishSearch_ = std::move(english);
+  }
 
   // Registers the go button.
   void RegisterCommands(CommandRegistry& registry);
@@ -40,6 +51,8 @@ class AddressBar {
   WebViewSet& views_;
   BrowserState& state_;
   ErrorLog& log_;
+  std::string searchHost_;
+  std::function<bool()> englishSearch_;
 };
 
 }  // namespace kst

@@ -52,6 +52,7 @@ void PageEvents::NewWindow2(int index, bool& cancel) {
 }
 
 void PageEvents::NavigateComplete(int index, const std::string& url) {
+  if (index == state_.tabs.ActiveIndex()) c_.address.ShowInsecure(views_[index].Insecure());
   if (onNavigateComplete) onNavigateComplete(index, url);
 }
 
@@ -73,6 +74,7 @@ void PageEvents::DocumentComplete(int index, const std::string&) {
   if (index == state_.tabs.ActiveIndex()) run.Step([&] { return tabs_.SelectTab(index + 1); });
   run.Step([&] { views_[index].SetSilent(false); });
   tabs_.tabSelectionEnabled = 1;
+  if (onDocumentComplete) run.Step([&] { onDocumentComplete(index); });
 }
 
 void PageEvents::TitleChange(int index, const std::string&) {

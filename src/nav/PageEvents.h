@@ -48,6 +48,7 @@ class PageEvents : public WebViewEvents {
   // Who handles new-window requests and main-frame commits (set by the features that own them).
   std::function<void(int, bool&)> onNewWindow;
   std::function<void(int, const std::string&)> onNavigateComplete;
+  std::function<void(int)> onDocumentComplete;  // after the page's own handling
 
   const LocalTime& LoadStartTime() const { return loadStartTime_; }
 

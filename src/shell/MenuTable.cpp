@@ -50,6 +50,7 @@ const std::vector<MenuEntry>& MainMenuTable() {
       {K::Item, C::CloseTabFromWindowMenu, "MnuCerrar1", "&Cerrar", "", 10, 1},
       {K::Separator, C::WindowMenu, "", "", "", 0, 1},
       {K::Item, C::ShowDownloads, "MnuDescargas", "D&escargas", "", 0, 1},
+      {K::Item, C::RestoreSession, "MnuRestaurarSesion", "&Restaurar sesión anterior", "", 0, 1},
       {K::Menu, C::About, "MnuAyuda", "&?", "", 0, 0, true},
   };
   return kTable;

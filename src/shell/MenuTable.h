@@ -53,6 +53,7 @@ enum class CommandId {
   RefreshFromWindowMenu,
   CloseTabFromWindowMenu,
   ShowDownloads,
+  RestoreSession,
   // "&?"
   About,
   // Toolbar and address-row buttons.

@@ -9,6 +9,7 @@ inline constexpr const char* kBlank = " Origen (MnuBlanco_Click): ";
 inline constexpr const char* kCurrent = " Origen (MnuActualNew_Click): ";
 inline constexpr const char* kStartPage = " Origen (MnuInicial_Click): ";
 inline constexpr const char* kClipboard = " Origen (mnupegarpp_Click): ";
+inline constexpr const char* kGiven = " Origen (RestaurarSesion): ";
 inline constexpr const char* kClose = " Origen (BtnCerrarWeb_Click): ";
 inline constexpr const char* kStripMouseDown = " Origen (BotonesWeb_MouseDown): ";
 }  // namespace origin
@@ -33,7 +34,9 @@ void TabCommands::OpenCurrentPage() { Open(Source::Current, origin::kCurrent); }
 void TabCommands::OpenStartPage() { Open(Source::StartPage, origin::kStartPage); }
 void TabCommands::OpenClipboardAddress() { Open(Source::Clipboard, origin::kClipboard); }
 
-void TabCommands::Open(Source source, const char* origin) {
+void TabCommands::OpenAddress(const std::string& address) { Open(Source::Given, origin::kGiven, address); }
+
+void TabCommands::Open(Source source, const char* origin, const std::string& given) {
   StepRunner run;
   TabModel& model = state_.tabs;
   if (model.Count() >= kMaxTabs) {
@@ -71,6 +74,9 @@ void TabCommands::Open(Source source, const char* origin) {
         break;
       case Source::Clipboard:
         address = clipboardAddress;
+        break;
+      case Source::Given:
+        address = given;
         break;
     }
     return views_[index].Navigate(address);

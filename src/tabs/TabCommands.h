@@ -30,8 +30,9 @@ class TabCommands {
   void OpenBlankPage();    // a blank page; the focus stays where it was
   void OpenCurrentPage();  // the active tab's address again
   void DuplicateTab() { OpenCurrentPage(); }
-  void OpenStartPage();         // the start page
-  void OpenClipboardAddress();  // the address on the clipboard
+  void OpenStartPage();                          // the start page
+  void OpenClipboardAddress();                   // the address on the clipboard
+  void OpenAddress(const std::string& address);  // a given address (a session brought back)
 
   // Closes the selected tab (never the first, never the only one); the pages to its right move
   // one tab to the left with their history and state.
@@ -43,8 +44,8 @@ class TabCommands {
   std::function<void(int x, int y)> showWindowMenu;
 
  private:
-  enum class Source { Blank, Current, StartPage, Clipboard };
-  void Open(Source source, const char* origin);
+  enum class Source { Blank, Current, StartPage, Clipboard, Given };
+  void Open(Source source, const char* origin, const std::string& given = "");
 
   TabSet& tabs_;
   ComboBox& address_;

@@ -60,6 +60,7 @@ Status TabSet::ActivateView(int index) {
   run.Step([&] { return views_[index].ZOrder(0); });
   run.Step([&] { return views_[index].SetFocus(); });
   run.Step([&] { return state_.tabs.SetActive(index); });
+  run.Step([&] { address_.ShowInsecure(views_[index].Insecure()); });
   run.Step([&] { SetWindowCaptionFor(views_[index].LocationName()); });
   if (run.failed()) return run.last();
   return {};

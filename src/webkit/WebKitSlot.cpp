@@ -101,6 +101,8 @@ void WebKitSlot::SwapPageWith(WebKitSlot& other) {
   std::swap(readTitle_, other.readTitle_);
   std::swap(stopRequested_, other.stopRequested_);
   std::swap(downloadAddress_, other.downloadAddress_);
+  std::swap(errorPage_, other.errorPage_);
+  std::swap(insecure_, other.insecure_);
   hoveredLink_.clear();
   other.hoveredLink_.clear();
   // Objects read from the old page fail as stale: the registry token belongs to the page.
@@ -121,6 +123,8 @@ void WebKitSlot::SwapPageWith(WebKitSlot& other) {
 void WebKitSlot::DropView() {
   gtk_widget_hide(notice_);
   stopRequested_ = false;
+  errorPage_ = {};
+  insecure_ = false;
   hoveredLink_.clear();
   downloadAddress_.clear();
   lastTitle_.clear();

@@ -58,6 +58,7 @@ class WebKitSlot final : public WebView {
   Status ZOrder(int position) override;
   Status SetFocus() override;
   Status Discard() override;
+  bool Insecure() const override { return insecure_; }
 
   // Moves this slot's page (engine view, history, typed text) to `other` and the other's here;
   // each slot keeps its place, size, stacking and flags.
@@ -88,7 +89,14 @@ class WebKitSlot final : public WebView {
   // Engine signals (WebKitSlotEvents.cpp).
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
   static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer);
+  // Pages that could not be shown (WebKitSlotErrors.cpp).
   static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer);
+  static gboolean OnTlsErrors(WebKitWebView*, gchar*, GTlsCertificate*, GTlsCertificateFlags, gpointer);
+  // A link of the program's own pages ("kestrun-action:"): true when `uri` is one, whatever it did.
+  bool HandleProgramAction(const std::string& uri);
+  void ShowErrorPage(const std::string& html, const std::string& address, const std::string& status);
+  // The status text the events show instead of the engine's while the program's page stands.
+  std::string ShownStatus(const std::string& text) const;
   static void OnTitle(WebKitWebView*, GParamSpec*, gpointer);
   static void OnProgress(WebKitWebView*, GParamSpec*, gpointer);
   static void OnMouseTarget(WebKitWebView*, WebKitHitTestResult*, guint, gpointer);
@@ -126,6 +134,16 @@ class WebKitSlot final : public WebView {
   std::string readTitle_;                         // read from the page when the engine had not told it yet
   std::optional<NewWindowFacts> newWindowFacts_;  // while NewWindow2 is being handled
   bool stopRequested_ = false;                    // "Detener" ended the page's process
+  // The program's own page for a load that failed or a certificate not trusted, while it stands.
+  struct ErrorPage {
+    std::string status;     // the failure, kept in the status box instead of "Listo"
+    bool starting = false;  // the page's own load has been asked for and not started yet
+    std::string token;      // the one-time secret its action links carry
+    std::string address;    // what failed
+    std::string host;       // of a certificate warning
+    gl::Object<GTlsCertificate> certificate;
+  } errorPage_;
+  bool insecure_ = false;  // the page shown came over a certificate the person accepted
   ScriptChannel channel_;
   std::shared_ptr<WebKitDom> dom_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

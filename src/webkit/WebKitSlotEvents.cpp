@@ -1,5 +1,6 @@
 // The engine's signals of a slot view, turned into the program's web-view events.
 #include <cmath>
+#include <utility>
 
 #include "webkit/DomScript.h"
 #include "webkit/WebKitSlot.h"
@@ -46,6 +47,7 @@ void WebKitSlot::ConnectSignals() {
   g_signal_connect(v, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
   g_signal_connect(v, "load-changed", G_CALLBACK(OnLoadChanged), this);
   g_signal_connect(v, "load-failed", G_CALLBACK(OnLoadFailed), this);
+  g_signal_connect(v, "load-failed-with-tls-errors", G_CALLBACK(OnTlsErrors), this);
   g_signal_connect(v, "notify::title", G_CALLBACK(OnTitle), this);
   g_signal_connect(v, "notify::estimated-load-progress", G_CALLBACK(OnProgress), this);
   g_signal_connect(v, "mouse-target-changed", G_CALLBACK(OnMouseTarget), this);
@@ -73,6 +75,10 @@ gboolean WebKitSlot::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisi
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   std::string uri = gl::Str(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+  if (s->HandleProgramAction(uri)) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
   s->Raise([&](WebViewEvents& e) { e.BeforeNavigate2(s->index_, uri); });
   return FALSE;
 }
@@ -80,8 +86,18 @@ gboolean WebKitSlot::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisi
 void WebKitSlot::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
   auto* s = static_cast<WebKitSlot*>(self);
   std::string uri = gl::Str(webkit_web_view_get_uri(view));
+  if (event == WEBKIT_LOAD_STARTED) {
+    // Any load but the program's own page ends what that page said.
+    if (!std::exchange(s->errorPage_.starting, false)) s->errorPage_ = {};
+  }
+  if (event == WEBKIT_LOAD_COMMITTED) {
+    GTlsCertificateFlags errors{};
+    GTlsCertificate* certificate = nullptr;
+    s->insecure_ = webkit_web_view_get_tls_info(view, &certificate, &errors) && errors != 0;
+  }
   auto status = [&](const std::string& text) {
-    s->Raise([&](WebViewEvents& e) { e.StatusTextChange(s->index_, text); });
+    const std::string shown = s->ShownStatus(text);
+    s->Raise([&](WebViewEvents& e) { e.StatusTextChange(s->index_, shown); });
   };
   switch (event) {
     case WEBKIT_LOAD_STARTED:
@@ -117,29 +133,6 @@ void WebKitSlot::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoin
   }
 }
 
-gboolean WebKitSlot::OnLoadFailed(WebKitWebView* view, WebKitLoadEvent, gchar* failingUri, GError* error,
-                                  gpointer self) {
-  // A load replaced by another one is not worth a word.
-  if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return FALSE;
-  auto* s = static_cast<WebKitSlot*>(self);
-  if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
-    // The load became a download. A view that had no page before (a tab opened for the link)
-    // shows the address it was opened for rather than staying empty and untitled.
-    if (!webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(view))) {
-      s->downloadAddress_ = gl::Str(failingUri);
-      s->lastTitle_ = s->downloadAddress_;
-      s->Raise([&](WebViewEvents& e) { e.TitleChange(s->index_, s->downloadAddress_); });
-      s->Raise([&](WebViewEvents& e) { e.DocumentComplete(s->index_, s->downloadAddress_); });
-    }
-    s->Raise([&](WebViewEvents& e) { e.StatusTextChange(s->index_, "Listo"); });
-    return TRUE;
-  }
-  std::string text = "No se ha podido cargar " + gl::Str(failingUri);
-  if (error && error->message) text += std::string(": ") + error->message;
-  s->Raise([&](WebViewEvents& e) { e.StatusTextChange(s->index_, text); });
-  return FALSE;
-}
-
 void WebKitSlot::OnTitle(WebKitWebView* view, GParamSpec*, gpointer self) {
   auto* s = static_cast<WebKitSlot*>(self);
   std::string title = OneLine(webkit_web_view_get_title(view));
@@ -167,6 +160,7 @@ void WebKitSlot::OnMouseTarget(WebKitWebView*, WebKitHitTestResult* hit, guint, 
 
 void WebKitSlot::OnResourceLoad(WebKitWebView*, WebKitWebResource*, WebKitURIRequest* request, gpointer self) {
   auto* s = static_cast<WebKitSlot*>(self);
+  if (!s->errorPage_.status.empty()) return;
   std::string text = "Cargando " + gl::Str(webkit_uri_request_get_uri(request)) + "...";
   s->Raise([&](WebViewEvents& e) { e.StatusTextChange(s->index_, text); });
 }

@@ -142,7 +142,8 @@ class Browser:
         env = dict(os.environ)
         env.update(HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
                    XDG_DATA_HOME=os.path.join(self.home, ".local/share"),
-                   XDG_CACHE_HOME=os.path.join(self.home, ".cache"), NO_AT_BRIDGE="0",
+                   XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
+                   XDG_STATE_HOME=os.path.join(self.home, ".local/state"), NO_AT_BRIDGE="0",
                    GTK_MODULES="gail:atk-bridge")
         self.proc = subprocess.Popen([self.exe, *args], env=env, cwd=self.root)
 

@@ -62,19 +62,22 @@ void Serve(SoupServer*, SoupServerMessage* message, const char* path, GHashTable
 
 }  // namespace
 
-LoopbackServer::LoopbackServer(std::string fixturesDir) : fixtures_(std::move(fixturesDir)) {
-  server_ = soup_server_new(nullptr, nullptr);
+LoopbackServer::LoopbackServer(std::string fixturesDir, int port, GTlsCertificate* tls)
+    : fixtures_(std::move(fixturesDir)) {
+  server_ = tls ? soup_server_new("tls-certificate", tls, nullptr) : soup_server_new(nullptr, nullptr);
   soup_server_add_handler(server_, nullptr, Serve, this, nullptr);
   GError* error = nullptr;
-  if (!soup_server_listen_local(server_, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
+  const auto options =
+      static_cast<SoupServerListenOptions>(SOUP_SERVER_LISTEN_IPV4_ONLY | (tls ? SOUP_SERVER_LISTEN_HTTPS : 0));
+  if (!soup_server_listen_local(server_, static_cast<guint>(port), options, &error)) {
     std::string message = error ? error->message : "?";
     if (error) g_error_free(error);
     throw std::runtime_error("loopback server: " + message);
   }
   GSList* uris = soup_server_get_uris(server_);
-  int port = g_uri_get_port(static_cast<GUri*>(uris->data));
+  port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
   g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
-  base_ = "http://127.0.0.1:" + std::to_string(port);
+  base_ = std::string(tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_);
 }
 
 LoopbackServer::~LoopbackServer() {

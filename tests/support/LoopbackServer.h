@@ -10,6 +10,7 @@
 #include <vector>
 
 typedef struct _SoupServer SoupServer;
+typedef struct _GTlsCertificate GTlsCertificate;
 
 namespace kst::test {
 
@@ -27,12 +28,14 @@ class LoopbackServer {
 
   // Files under `fixturesDir` are served by their path; "{{NAME}}" in them is replaced by the
   // value given to Substitute (the other origin's address, for example).
-  explicit LoopbackServer(std::string fixturesDir = "");
+  // On `port` when given (0: any free one); over HTTPS with `tls` when given.
+  explicit LoopbackServer(std::string fixturesDir = "", int port = 0, GTlsCertificate* tls = nullptr);
   ~LoopbackServer();
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
 
   std::string Base() const { return base_; }  // "http://127.0.0.1:<port>"
+  int Port() const { return port_; }
   std::string Url(const std::string& path) const { return base_ + (path.starts_with('/') ? "" : "/") + path; }
 
   void Route(const std::string& path, Handler handler) { routes_[path] = std::move(handler); }
@@ -45,6 +48,7 @@ class LoopbackServer {
  private:
   std::string fixtures_;
   std::string base_;
+  int port_ = 0;
   SoupServer* server_ = nullptr;
   std::map<std::string, Handler> routes_;
   std::map<std::string, std::string> substitutions_;

@@ -144,5 +144,34 @@ TEST(AddressBar, SortedListWithDuplicatesAndPrefixSearch) {
   EXPECT_EQ(m.FindPrefix(""), 0);
 }
 
+TEST(AddressBar, WordsTypedIntoTheBarGoToTheWebSearchInTheChosenLanguage) {
+  struct Row {
+    std::string typed;
+    std::string loads;  // "" when it goes as an address
+  };
+  const Row rows[] = {
+      {.typed = "tiempo en madrid",
+       .loads = "https://buscar.example/search?hl=es&ie=ISO-8859-1&q=tiempo%20en%20madrid&lr=lang_es"},
+      {.typed = "  niño  ", .loads = ""},  // one word: an address, as before
+      {.typed = "http://a/b c", .loads = ""},
+      {.typed = "/home/yo/mis notas.html", .loads = ""},
+      {.typed = "a+b c", .loads = "https://buscar.example/search?hl=es&ie=ISO-8859-1&q=a%2Bb%20c&lr=lang_es"},
+      {.typed = "ejemplo.com", .loads = ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.typed);
+    Bar b;
+    b.bar.SetWebSearch("buscar.example", [] { return false; });
+    b.url.text = r.typed;
+    b.bar.GoToAddress();
+    EXPECT_EQ(b.views[0].url, r.loads.empty() ? r.typed : r.loads);
+  }
+  Bar english;
+  english.bar.SetWebSearch("buscar.example", [] { return true; });
+  english.url.text = "hola mundo";
+  english.bar.GoToAddress();
+  EXPECT_EQ(english.views[0].url, "https://buscar.example/search?hl=en&lr=&ie=ISO-8859-1&q=hola%20mundo");
+}
+
 }  // namespace
 }  // namespace kst

@@ -56,6 +56,7 @@ TEST(MenuTable, EveryItemWithItsImageShortcutAndPlace) {
       {"MnuCerrar1", "&Cerrar", "", 10, 1},
       {"", "", "", 0, 1},
       {"MnuDescargas", "D&escargas", "", 0, 1},
+      {"MnuRestaurarSesion", "&Restaurar sesión anterior", "", 0, 1},
       {"MnuAyuda", "&?", "", 0, 0},
   };
   const auto& table = MainMenuTable();

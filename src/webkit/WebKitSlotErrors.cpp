@@ -1,0 +1,208 @@
+// Pages that could not be shown: a load that failed gets the program's own page saying why, and a
+// certificate the engine does not trust gets a warning from which the person may go on anyway.
+// The warning's buttons are links of the program's own scheme carrying a one-time secret, so that
+// no web page can press them.
+#include <sys/random.h>
+
+#include <ctime>
+
+#include "contracts/ErrorPages.h"
+#include "webkit/WebKitSlot.h"
+
+namespace kst {
+
+namespace {
+
+constexpr std::string_view kActionScheme = "kestrun-action:";
+constexpr std::string_view kContinueAction = "continuar/";
+constexpr std::string_view kBackAction = "volver/";
+
+LoadFailure Classify(const GError* error) {
+  if (!error) return LoadFailure::Other;
+  if (error->domain == G_RESOLVER_ERROR) return LoadFailure::NoSuchHost;
+  if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT))
+    return LoadFailure::RestrictedPort;
+  if (error->domain == G_IO_ERROR) {
+    switch (error->code) {
+      case G_IO_ERROR_CONNECTION_REFUSED:
+        return LoadFailure::ConnectionRefused;
+      case G_IO_ERROR_TIMED_OUT:
+        return LoadFailure::TimedOut;
+      case G_IO_ERROR_NETWORK_UNREACHABLE:
+      case G_IO_ERROR_HOST_UNREACHABLE:
+        return LoadFailure::NoNetwork;
+      default:
+        break;
+    }
+  }
+  return LoadFailure::Other;
+}
+
+// Loads that end without anything to tell: replaced by another, or turned into a download or
+// refused by the program's own policy.
+bool NothingToTell(const GError* error) {
+  return g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+         g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
+         g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD) ||
+         g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+}
+
+std::string NewToken() {
+  unsigned char bytes[16];
+  std::size_t got = 0;
+  while (got < sizeof bytes) {
+    const ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
+    if (n <= 0) continue;  // interrupted; the kernel's pool never runs dry once seeded
+    got += static_cast<std::size_t>(n);
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string token;
+  for (unsigned char b : bytes) {
+    token += kHex[b >> 4];
+    token += kHex[b & 0xF];
+  }
+  return token;
+}
+
+std::string HostOf(const std::string& uri) {
+  GUri* parsed = g_uri_parse(uri.c_str(), G_URI_FLAGS_NONE, nullptr);
+  if (!parsed) return "";
+  std::string host = gl::Str(g_uri_get_host(parsed));
+  g_uri_unref(parsed);
+  return host;
+}
+
+std::string DateText(GDateTime* when) {
+  if (!when) return "";
+  gl::Chars text(g_date_time_format(when, "%d/%m/%Y %H:%M:%S UTC"));
+  g_date_time_unref(when);
+  return gl::Str(text.get());
+}
+
+CertificateFacts FactsOf(GTlsCertificate* certificate, GTlsCertificateFlags errors, const std::string& host) {
+  CertificateFacts facts;
+  facts.host = host;
+  const std::pair<GTlsCertificateFlags, CertificateProblem> kProblems[] = {
+      {G_TLS_CERTIFICATE_UNKNOWN_CA, CertificateProblem::UnknownIssuer},
+      {G_TLS_CERTIFICATE_EXPIRED, CertificateProblem::Expired},
+      {G_TLS_CERTIFICATE_NOT_ACTIVATED, CertificateProblem::NotYetValid},
+      {G_TLS_CERTIFICATE_BAD_IDENTITY, CertificateProblem::WrongHost},
+      {G_TLS_CERTIFICATE_REVOKED, CertificateProblem::Revoked},
+      {G_TLS_CERTIFICATE_INSECURE, CertificateProblem::InsecureAlgorithm},
+  };
+  unsigned rest = errors;
+  for (auto [flag, problem] : kProblems) {
+    if (!(errors & flag)) continue;
+    facts.problems.push_back(problem);
+    rest &= ~static_cast<unsigned>(flag);
+  }
+  if (rest) facts.problems.push_back(CertificateProblem::Other);
+  gl::Chars subject(g_tls_certificate_get_subject_name(certificate));
+  gl::Chars issuer(g_tls_certificate_get_issuer_name(certificate));
+  facts.subject = gl::Str(subject.get());
+  facts.issuer = gl::Str(issuer.get());
+  facts.validFrom = DateText(g_tls_certificate_get_not_valid_before(certificate));
+  facts.validUntil = DateText(g_tls_certificate_get_not_valid_after(certificate));
+  GByteArray* der = nullptr;
+  g_object_get(certificate, "certificate", &der, nullptr);
+  if (der) {
+    GChecksum* sum = g_checksum_new(G_CHECKSUM_SHA256);
+    g_checksum_update(sum, der->data, der->len);
+    std::vector<unsigned char> digest(32);
+    gsize length = digest.size();
+    g_checksum_get_digest(sum, digest.data(), &length);
+    digest.resize(length);
+    g_checksum_free(sum);
+    g_byte_array_unref(der);
+    facts.fingerprint = FingerprintText(digest);
+  }
+  return facts;
+}
+
+}  // namespace
+
+std::string WebKitSlot::ShownStatus(const std::string& text) const {
+  return errorPage_.status.empty() ? text : errorPage_.status;
+}
+
+void WebKitSlot::ShowErrorPage(const std::string& html, const std::string& address, const std::string& status) {
+  errorPage_.status = status;
+  errorPage_.address = address;
+  errorPage_.starting = true;
+  // The address stays the failed one: the address bar, "Reintentar" and history all name it.
+  webkit_web_view_load_alternate_html(view_.get(), html.c_str(), address.c_str(), address.c_str());
+}
+
+gboolean WebKitSlot::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* failingUri, GError* error, gpointer self) {
+  auto* s = static_cast<WebKitSlot*>(self);
+  if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
+    // The load became a download. A view that had no page before (a tab opened for the link)
+    // shows the address it was opened for rather than staying empty and untitled.
+    if (s->view_ && !webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(s->view_.get()))) {
+      s->downloadAddress_ = gl::Str(failingUri);
+      s->lastTitle_ = s->downloadAddress_;
+      s->Raise([&](WebViewEvents& e) { e.TitleChange(s->index_, s->downloadAddress_); });
+      s->Raise([&](WebViewEvents& e) { e.DocumentComplete(s->index_, s->downloadAddress_); });
+    }
+    s->Raise([&](WebViewEvents& e) { e.StatusTextChange(s->index_, "Listo"); });
+    return TRUE;
+  }
+  if (NothingToTell(error)) return FALSE;
+  const std::string address = gl::Str(failingUri);
+  std::string text = LoadFailureStatus(address);
+  if (error && error->message) text += std::string(": ") + error->message;
+  s->Raise([&](WebViewEvents& e) { e.StatusTextChange(s->index_, text); });
+  if (!s->view_ || address.empty()) return FALSE;
+  s->ShowErrorPage(LoadFailedPage(address, Classify(error), error ? gl::Str(error->message) : ""), address, text);
+  return TRUE;  // the engine's own error page is not shown
+}
+
+gboolean WebKitSlot::OnTlsErrors(WebKitWebView*, gchar* failingUri, GTlsCertificate* certificate,
+                                 GTlsCertificateFlags errors, gpointer self) {
+  auto* s = static_cast<WebKitSlot*>(self);
+  const std::string address = gl::Str(failingUri);
+  if (!s->view_ || !certificate) return FALSE;
+  const std::string host = HostOf(address);
+  const std::string token = NewToken();
+  const CertificateFacts facts = FactsOf(certificate, errors, host);
+  const std::string status = "No se ha podido cargar " + address + ": el certificado del sitio no es de confianza";
+  s->Raise([&](WebViewEvents& e) { e.StatusTextChange(s->index_, status); });
+  const std::string page = CertificateWarningPage(address, facts, std::string(kActionScheme) + "volver/" + token,
+                                                  std::string(kActionScheme) + "continuar/" + token);
+  s->ShowErrorPage(page, address, status);
+  s->errorPage_.token = token;
+  s->errorPage_.host = host;
+  s->errorPage_.certificate.reset(G_TLS_CERTIFICATE(g_object_ref(certificate)));
+  return TRUE;
+}
+
+bool WebKitSlot::HandleProgramAction(const std::string& uri) {
+  if (!uri.starts_with(kActionScheme)) return false;
+  std::string_view action = std::string_view(uri).substr(kActionScheme.size());
+  ErrorPage& page = errorPage_;
+  // Only the page that holds the secret can ask, and only once.
+  auto carries = [&](std::string_view name) {
+    return !page.token.empty() && action.starts_with(name) && action.substr(name.size()) == page.token;
+  };
+  if (!view_ || page.token.empty()) return true;
+  if (carries(kBackAction)) {
+    page.token.clear();
+    if (webkit_web_view_can_go_back(view_.get()))
+      webkit_web_view_go_back(view_.get());
+    else
+      webkit_web_view_load_uri(view_.get(), "about:blank");
+  } else if (carries(kContinueAction) && page.certificate && !page.host.empty()) {
+    page.token.clear();
+    const std::string address = page.address, host = page.host;
+    // For this certificate and this host alone, until the program ends.
+    webkit_web_context_allow_tls_certificate_for_host(webkit_web_view_get_context(view_.get()), page.certificate.get(),
+                                                      host.c_str());
+    const CertificateFacts facts = FactsOf(page.certificate.get(), GTlsCertificateFlags{}, host);
+    shared_.LogError("Se acepta un certificado que no es de confianza para " + host + " (huella SHA-256 " +
+                     facts.fingerprint + ") hasta que se cierre el programa");
+    webkit_web_view_load_uri(view_.get(), address.c_str());
+  }
+  return true;
+}
+
+}  // namespace kst

@@ -1,0 +1,108 @@
+"""The open tabs survive a run that did not end by the program's exit: killed with four tabs, the
+next start brings them back with the same one selected; a damaged session file is set aside."""
+import os
+import signal
+import sys
+
+import kst
+
+kst.ensure_session()
+EXE = sys.argv[1]
+PAGES = ("Uno", "Dos", "Tres", "Cuatro")
+
+
+def url_entry(frame):
+    combo = kst.wait_find(frame, lambda n: kst.role(n) == "combo box", what="address bar",
+                          max_depth=kst.CONTROLS_DEPTH)
+    return kst.wait_find(combo, lambda n: kst.role(n) == "text", what="address entry")
+
+
+def session_file(root):
+    return os.path.join(root, "home", ".local/state", "kestrun", "sesion")
+
+
+def read(path):
+    try:
+        with open(path, encoding="utf-8") as f:
+            return f.read()
+    except OSError:
+        return ""
+
+
+def status_text(frame):
+    box = kst.labelled_text(frame, lambda t: t.startswith("La sesión anterior"))
+    return kst.text_of(box) if box else ""
+
+
+def test_killed_with_four_tabs_the_next_start_brings_them_back():
+    server = kst.Server({f"/{p.lower()}.html": kst.html(p) for p in PAGES})
+    root = kst.tempfile.mkdtemp(prefix="kst-e2e-")
+    b = kst.Browser(EXE, [server.url("/uno.html")], root=root)
+    try:
+        frame = kst.main_frame(kst.app_for(b.proc.pid))
+        kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Uno", what="first page")
+        wid = kst.x_window(b.proc.pid)
+        for n, page in enumerate(PAGES[1:], start=2):
+            kst.key(wid, "ctrl+n")
+            kst.wait_until(lambda: len(kst.tab_names(frame)) == n, what=f"tab {n}")
+            kst.click_node(url_entry(frame))
+            kst.select_all_text(wid)
+            kst.type_text(wid, server.url(f"/{page.lower()}.html"))
+            kst.key(wid, "Return")
+            kst.wait_until(lambda: frame.name == f"Kestrun Browser 3.1-{page}", what=f"page {page}")
+        kst.click_node(kst.page_tabs(frame)[2])
+        kst.wait_until(lambda: kst.selected_tab(frame) == 3, what="tab 3 selected")
+        kst.wait_until(lambda: "selected 2\n" in read(session_file(root)) and all(
+            server.url(f"/{p.lower()}.html") in read(session_file(root)) for p in PAGES), what="session saved")
+        b.proc.send_signal(signal.SIGKILL)
+        b.proc.wait(10)
+
+        b = kst.Browser(EXE, [server.url("/uno.html")], root=root)
+        frame = kst.main_frame(kst.app_for(b.proc.pid))
+        kst.wait_until(lambda: kst.tab_names(frame) == list(PAGES), timeout=30, what="the four tabs back")
+        kst.wait_until(lambda: kst.selected_tab(frame) == 3, what="tab 3 selected again")
+        kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Tres", what="tab 3's page shown")
+        kst.wait_until(lambda: status_text(frame) != "", what="the status box says the tabs came back")
+
+        # The program's own exit: the next start is as usual, and the menu brings the tabs back.
+        kst.press_keys("Kestrun Browser", "ctrl+s", pid=b.proc.pid)
+        assert b.wait_exit(20) == 0
+        b = kst.Browser(EXE, [server.url("/uno.html")], root=root)
+        app = kst.app_for(b.proc.pid)
+        frame = kst.main_frame(app)
+        kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Uno", what="start page")
+        assert kst.tab_names(frame) == ["Uno"], kst.tab_names(frame)
+        kst.run_menu(app, "Restaurar sesión anterior")
+        kst.wait_until(lambda: kst.tab_names(frame) == list(PAGES), timeout=30, what="tabs from the menu")
+    finally:
+        b.keep = False
+        b.close()
+        server.close()
+
+
+def test_a_damaged_session_file_is_set_aside_and_the_start_goes_on():
+    server = kst.Server({"/uno.html": kst.html("Uno")})
+    root = kst.tempfile.mkdtemp(prefix="kst-e2e-")
+    folder = os.path.dirname(session_file(root))
+    os.makedirs(folder)
+    with open(session_file(root), "w", encoding="utf-8") as f:
+        f.write("kestrun-session 1\nselected 1\ntab " + server.url("/uno.html") + "\ntab http://dos")
+    open(os.path.join(folder, "en-marcha"), "w").close()  # as a killed run leaves it
+    b = kst.Browser(EXE, [server.url("/uno.html")], root=root)
+    try:
+        frame = kst.main_frame(kst.app_for(b.proc.pid))
+        kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Uno", what="start page")
+        assert os.path.exists(session_file(root) + ".danado"), os.listdir(folder)
+        kst.wait_until(lambda: "tab " + server.url("/uno.html") in read(session_file(root)), what="new session")
+        assert kst.tab_names(frame) == ["Uno"], kst.tab_names(frame)
+    finally:
+        b.keep = False
+        b.close()
+        server.close()
+
+
+if __name__ == "__main__":
+    r = kst.Runner()
+    r.run("killed with four tabs, they come back", test_killed_with_four_tabs_the_next_start_brings_them_back)
+    r.run("damaged session file set aside", test_a_damaged_session_file_is_set_aside_and_the_start_goes_on)
+    r.finish()
