@@ -21,7 +21,7 @@ DownloadsWindowGtk::DownloadsWindowGtk() {
     c->set_expand(expand);
     if (auto* cell = dynamic_cast<Gtk::CellRendererText*>(c->get_first_cell()); cell && expand) {
       cell->property_ellipsize() = Pango::ELLIPSIZE_MIDDLE;
-      c->set_min_width(240);
+      c->set_min_width(180);
     }
   };
   addText("Nombre", columns_.name, true);
@@ -30,7 +30,7 @@ DownloadsWindowGtk::DownloadsWindowGtk() {
     column->pack_start(progressCell_, true);
     column->add_attribute(progressCell_.property_value(), columns_.percent);
     column->add_attribute(progressCell_.property_text(), columns_.progress);
-    column->set_min_width(200);
+    column->set_min_width(180);
     column->set_resizable(true);
     list_.append_column(*column);
   }

@@ -245,10 +245,16 @@ int GtkMessageBox::Run(const std::string& text, Icon icon, const std::string& ti
       break;
   }
   Gtk::Window* parent = parent_ ? parent_() : nullptr;
+  // Yes and No in Spanish whatever the desktop's language: the toolkit's own buttons follow it.
+  const Gtk::ButtonsType own = buttons == Gtk::BUTTONS_YES_NO ? Gtk::BUTTONS_NONE : buttons;
   std::unique_ptr<Gtk::MessageDialog> dialog =
       parent && parent->get_visible()
-          ? std::make_unique<Gtk::MessageDialog>(*parent, GtkTextBox::Sanitized(text), false, type, buttons, true)
-          : std::make_unique<Gtk::MessageDialog>(GtkTextBox::Sanitized(text), false, type, buttons, true);
+          ? std::make_unique<Gtk::MessageDialog>(*parent, GtkTextBox::Sanitized(text), false, type, own, true)
+          : std::make_unique<Gtk::MessageDialog>(GtkTextBox::Sanitized(text), false, type, own, true);
+  if (buttons == Gtk::BUTTONS_YES_NO) {
+    dialog->add_button("_Sí", Gtk::RESPONSE_YES);
+    dialog->add_button("_No", Gtk::RESPONSE_NO);
+  }
   dialog->set_title(GtkTextBox::Sanitized(title));
   return dialog->run();
 }

@@ -154,6 +154,4 @@ int WebKitDownloads::Start(const std::string& address) {
   return id;
 }
 
-int WebKitDownloads::RunningCount() const { return static_cast<int>(entries_.size()); }
-
 }  // namespace kst

@@ -33,9 +33,6 @@ class WebKitDownloads final : public DownloadEngine {
   void Cancel(int id) override;
   int Start(const std::string& address) override;
 
-  // Downloads begun and not yet ended.
-  int RunningCount() const;
-
  private:
   struct Entry {
     int id = 0;
