@@ -2,6 +2,7 @@
 #include <cmath>
 #include <utility>
 
+#include "contracts/ErrorPages.h"
 #include "webkit/DomScript.h"
 #include "webkit/WebKitSlot.h"
 
@@ -24,6 +25,38 @@ std::string OneLine(const char* text) {
 }
 
 namespace {
+
+// The address a main-frame load started with, kept on the view (see RefusedPortAddress).
+constexpr const char* kStartedAddressKey = "kst-started-address";
+
+void NoteLoadStarted(WebKitWebView* view, const std::string& uri) {
+  g_object_set_data_full(G_OBJECT(view), kStartedAddressKey, g_strdup(uri.c_str()), g_free);
+}
+
+// The ports the engine will not load, kept for other services (mail, file sharing, ...).
+bool RestrictedPort(int port) {
+  static constexpr int kPorts[] = {1,    7,    9,    11,   13,   15,   17,   19,   20,   21,   22,   23,   25,   37,
+                                   42,   43,   53,   69,   77,   79,   87,   95,   101,  102,  103,  104,  109,  110,
+                                   111,  113,  115,  117,  119,  123,  135,  137,  139,  143,  161,  179,  389,  427,
+                                   465,  512,  513,  514,  515,  526,  530,  531,  532,  540,  548,  554,  556,  563,
+                                   587,  601,  636,  989,  990,  993,  995,  1719, 1720, 1723, 2049, 3659, 4045, 5060,
+                                   5061, 6000, 6566, 6665, 6666, 6667, 6668, 6669, 6679, 6697, 10080};
+  for (int p : kPorts)
+    if (p == port) return true;
+  return false;
+}
+
+// The engine refuses an address on such a port by committing a blank page without a word: the
+// address it started with, when that is what just happened.
+std::string RefusedPortAddress(WebKitWebView* view, const std::string& committed) {
+  if (committed != "about:blank") return "";
+  const std::string started = gl::Str(static_cast<const char*>(g_object_get_data(G_OBJECT(view), kStartedAddressKey)));
+  GUri* parsed = started.empty() ? nullptr : g_uri_parse(started.c_str(), G_URI_FLAGS_NONE, nullptr);
+  if (!parsed) return "";
+  const int port = g_uri_get_port(parsed);
+  g_uri_unref(parsed);
+  return RestrictedPort(port) ? started : "";
+}
 
 std::string HostOf(const std::string& uri) {
   GUri* parsed = g_uri_parse(uri.c_str(), G_URI_FLAGS_NONE, nullptr);
@@ -89,6 +122,16 @@ void WebKitSlot::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoin
   if (event == WEBKIT_LOAD_STARTED) {
     // Any load but the program's own page ends what that page said.
     if (!std::exchange(s->errorPage_.starting, false)) s->errorPage_ = {};
+  }
+  if (event == WEBKIT_LOAD_STARTED) NoteLoadStarted(view, uri);
+  if (event == WEBKIT_LOAD_COMMITTED) {
+    if (const std::string refused = RefusedPortAddress(view, uri); !refused.empty()) {
+      g_object_set_data(G_OBJECT(view), kStartedAddressKey, nullptr);
+      const std::string text = LoadFailureStatus(refused);
+      s->Raise([&](WebViewEvents& e) { e.StatusTextChange(s->index_, text); });
+      s->ShowErrorPage(LoadFailedPage(refused, LoadFailure::RestrictedPort, ""), refused, text);
+      return;
+    }
   }
   if (event == WEBKIT_LOAD_COMMITTED) {
     GTlsCertificateFlags errors{};

@@ -54,7 +54,11 @@ TEST(ErrorPages, EachFailureShowsItsOwnPageAndReintentarLoadsThePageOnceTheServe
 
   // Back on the refused address, then the server comes up: "Reintentar" loads the page.
   ASSERT_TRUE(host[0].Navigate(refused).ok());
-  ASSERT_TRUE(PageHost::WaitFor([&] { return host.Js(0, "document.getElementById('reintentar') ? 1 : 0") == "1"; }));
+  ASSERT_TRUE(PageHost::WaitFor([&] {
+    return host.Js(0,
+                   "document.getElementById('reintentar') ? document.getElementById('direccion').textContent : ''") ==
+           refused;
+  }));
   LoopbackServer up(std::string(KST_FIXTURES_DIR) + "/webkit", port);
   const std::size_t from = host.log.events.size();
   host.Js(0, "document.getElementById('reintentar').click(); 1");
@@ -65,8 +69,12 @@ TEST(ErrorPages, EachFailureShowsItsOwnPageAndReintentarLoadsThePageOnceTheServe
 
 TEST(ErrorPages, ACancelledLoadShowsNothing) {
   PageHost host(1);
-  host.site.Route("/slow.html",
-                  [](const std::string&) { return HttpResponse{.body = "<p>tarde</p>", .delayMs = 3000}; });
+  host.site.Route("/slow.html", [](const std::string&) {
+    HttpResponse r;
+    r.body = "<p>tarde</p>";
+    r.delayMs = 3000;
+    return r;
+  });
   ASSERT_TRUE(host[0].Navigate(host.site.Url("slow.html")).ok());
   PageHost::Pump(300);
   ASSERT_TRUE(host.Load(0, host.site.Url("plain.html")));  // replaces the slow one
