@@ -293,6 +293,19 @@ void GtkEventLoop::RunPending() {
   for (int i = 0; i < 1000 && g_main_context_pending(nullptr); ++i) g_main_context_iteration(nullptr, FALSE);
 }
 
+void GtkEventLoop::Wait(double seconds) {
+  bool over = false;
+  const auto ms = static_cast<unsigned>(std::max(0.0, seconds) * 1000.0);
+  sigc::connection timer = Glib::signal_timeout().connect(
+      [&over] {
+        over = true;
+        return false;
+      },
+      ms);
+  while (!over) g_main_context_iteration(nullptr, TRUE);
+  timer.disconnect();
+}
+
 }  // namespace kst
 
 namespace kst {

@@ -151,6 +151,7 @@ class GtkInputBox final : public InputBox {
 class GtkEventLoop final : public EventLoop {
  public:
   void RunPending() override;
+  void Wait(double seconds) override;
 };
 
 class GtkClipboard final : public Clipboard {
