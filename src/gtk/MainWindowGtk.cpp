@@ -409,6 +409,26 @@ void MainWindowGtk::WireTextBoxes() {
     if (!address_.ProgramIsWriting()) browser_->addressBar().OnEditedByPerson();
   }));
   address_.onClick = [this] { browser_->addressBar().OnListPick(); };
+  // The keyboard in the bar and a selection the person makes there keep page events off its text.
+  connections_.push_back(entry.signal_focus_in_event().connect(
+      [this](GdkEventFocus*) {
+        browser_->addressBar().OnFocusChanged(true);
+        return false;
+      },
+      false));
+  connections_.push_back(entry.signal_focus_out_event().connect(
+      [this, &entry](GdkEventFocus*) {
+        // The window losing the keyboard to another program leaves it in the bar.
+        auto* top = dynamic_cast<Gtk::Window*>(entry.get_toplevel());
+        if (top && top->is_active()) browser_->addressBar().OnFocusChanged(false);
+        return false;
+      },
+      false));
+  connections_.push_back(entry.property_selection_bound().signal_changed().connect([this, &entry] {
+    int from = 0, to = 0;
+    if (!address_.ProgramIsWriting() && entry.get_selection_bounds(from, to))
+      browser_->addressBar().OnSelectedByPerson();
+  }));
 
   // The search box: its text escaped on every change; Enter searches.
   connections_.push_back(
