@@ -147,6 +147,9 @@ void GtkTabStrip::Detach() {
   modelSubscription_.Reset();
   onClick = nullptr;
   onMouseDown = nullptr;
+  // The window's end removes every page: with the tabs hidden, their accessibles ask for no label
+  // the notebook no longer has (see TabRemoved).
+  notebook_.set_show_tabs(false);
 }
 
 void GtkTabStrip::Attach(TabModel& model) {
@@ -186,7 +189,16 @@ void GtkTabStrip::TabAppended(int) {
 
 void GtkTabStrip::TabRemoved(int position) {
   ++quiet_;
+  // While a screen reader follows the strip, GTK's accessible of the removed tab asks the notebook
+  // for its label once the page is gone (a critical each time); with the tabs hidden it asks nothing.
+  const bool tabsShown = notebook_.get_show_tabs();
+  const bool canFocus = notebook_.get_can_focus();
+  if (tabsShown) notebook_.set_show_tabs(false);
   notebook_.remove_page(position - 1);
+  if (tabsShown) {
+    notebook_.set_show_tabs(true);
+    notebook_.set_can_focus(canFocus);  // showing the tabs makes the strip take the keyboard again
+  }
   --quiet_;
 }
 

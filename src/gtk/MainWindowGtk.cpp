@@ -10,6 +10,7 @@
 #include "shell/MenuTable.h"
 #include "core/Text.h"
 #include "favorites/FavoritesFolder.h"
+#include "gtk/MenuItemAction.h"
 #include "gtk/Twips.h"
 #include "sqlite/HistoryClearing.h"
 
@@ -57,7 +58,7 @@ const char* kCss = R"css(
   .kst-toolbar radiobutton { padding: 0; min-height: 0; font-size: 7.5pt; }
   .kst-toolbar radiobutton radio { margin-right: 2px; margin-left: 0; min-width: 11px; min-height: 11px; }
   .kst-toolbar .kst-progress-text { font-family: Tahoma, sans-serif; font-size: 8.25pt; }
-  .kst-toolbar progressbar { -GtkProgressBar-min-horizontal-bar-width: 1; min-width: 0; }
+  .kst-toolbar progressbar { min-width: 0; }
   .kst-toolbar progressbar trough { min-width: 0; }
   .kst-toolbar progressbar trough { min-height: 21px; border-radius: 0; }
   .kst-toolbar progressbar progress { min-height: 21px; min-width: 0; border-radius: 0; }
@@ -516,6 +517,7 @@ void MainWindowGtk::WireAccessKeys(Gtk::Menu& menu) {
 }
 
 void MainWindowGtk::BuildMenus() {
+  RunHiddenMenuItemsDirectly();
   std::vector<Gtk::MenuShell*> shells{&menuBar_};
   for (const MenuEntry& e : MainMenuTable()) {
     shells.resize(static_cast<std::size_t>(e.depth) + 1);

@@ -91,7 +91,7 @@ def html(title, body=""):
 class Browser:
     """The browser process with its own HOME and application folder."""
 
-    def __init__(self, exe, args=(), settings=None, root=None):
+    def __init__(self, exe, args=(), settings=None, root=None, keep_stderr=False):
         self.keep = root is not None
         self.root = root or tempfile.mkdtemp(prefix="kst-e2e-")
         self.home = os.path.join(self.root, "home")
@@ -109,10 +109,21 @@ class Browser:
                    XDG_DATA_HOME=os.path.join(self.home, ".local/share"),
                    XDG_CACHE_HOME=os.path.join(self.home, ".cache"), NO_AT_BRIDGE="0",
                    GTK_MODULES="gail:atk-bridge")
-        self.proc = subprocess.Popen([self.exe, *args], env=env, cwd=self.root)
+        # keep_stderr: what the program writes there goes to a file the test reads (stderr_text).
+        self.stderr_path = os.path.join(self.root, "stderr.txt") if keep_stderr else None
+        err = open(self.stderr_path, "wb") if keep_stderr else None
+        try:
+            self.proc = subprocess.Popen([self.exe, *args], env=env, cwd=self.root, stderr=err)
+        finally:
+            if err:
+                err.close()
 
     def file(self, name):
         return os.path.join(self.appdir, name)
+
+    def stderr_text(self):
+        with open(self.stderr_path, encoding="utf-8", errors="replace") as f:
+            return f.read()
 
     def wait_exit(self, timeout=20):
         return self.proc.wait(timeout=timeout)
