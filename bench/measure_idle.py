@@ -23,7 +23,9 @@ kst.ensure_session()
 
 BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
 IDLE = float(os.environ.get("KST_IDLE_SECONDS", "20"))
-SETTLE = 3.0
+# After the tools open: the text cursor of a box that took the keyboard blinks for ten seconds,
+# then rests; KST_IDLE_SETTLE=12 leaves it out of the measured time.
+SETTLE = float(os.environ.get("KST_IDLE_SETTLE", "3"))
 TICKS = os.sysconf("SC_CLK_TCK")
 
 # Menu caption and the title of the window it opens.
@@ -62,7 +64,7 @@ def measure(server, captions):
         frame = kst.main_frame(app)
         kst.wait_until(lambda: frame.name.endswith("-Quieta"), what="the page")
         startup = cpu_seconds(b.proc.pid)  # the splash's two seconds and the first page
-        time.sleep(SETTLE)  # the splash is over, the first-activation work done
+        time.sleep(3)  # the splash is over, the first-activation work done
         for caption, title in TOOLS:
             if caption in captions:
                 open_tool(app, caption, title)
