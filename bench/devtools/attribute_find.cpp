@@ -32,6 +32,7 @@ struct Quiet : WebViewEvents {
 
 struct NoPasses : EventLoop {
   void RunPending() override {}
+  void Wait(double) override {}
 };
 
 // 100,000 elements: 10,000 of them share the id "Fila"; the first or the last of those has the attribute.

@@ -1,5 +1,6 @@
 #include "app/Splash.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/StepRunner.h"
@@ -19,11 +20,11 @@ bool RunStartUp(SplashView& splash, EventLoop& loop, const Clock& clock, Launche
     splashOpen = true;
     splash.SetVersionText(VersionText());
     // A monotonic clock: the animation ends two seconds later whatever the time of day.
-    const double start = clock.MonotonicSeconds();
-    int step = 1;
-    while (clock.MonotonicSeconds() < start + kSplashSeconds) {
-      loop.RunPending();
-      const int value = splash.BarValue() + step;
+    const double end = clock.MonotonicSeconds() + kSplashSeconds;
+    int step = kSplashStep;
+    for (double now = clock.MonotonicSeconds(); now < end; now = clock.MonotonicSeconds()) {
+      loop.Wait(std::min(kSplashFrameSeconds, end - now));
+      const int value = std::clamp(splash.BarValue() + step, 0, splash.BarMax());
       splash.SetBarValue(value);
       if (value >= splash.BarMax())
         step = -std::abs(step);

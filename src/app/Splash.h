@@ -17,6 +17,10 @@ inline constexpr int kVersionMajor = 3;
 inline constexpr int kVersionMinor = 1;
 inline constexpr int kVersionRevision = 0;
 inline constexpr double kSplashSeconds = 2.0;
+// The bar moves once a frame by a step that takes it across in a second and back in the next:
+// the same bouncing bar, paced by a timer instead of by a loop that never rests.
+inline constexpr double kSplashFrameSeconds = 0.02;
+inline constexpr int kSplashStep = 10;
 inline constexpr const char* kSplashBarText = "Cargando...";
 inline constexpr const char* kSplashProduct = "Para GNU/Linux";
 inline constexpr const char* kSplashCompany = "Kestrun";

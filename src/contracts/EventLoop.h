@@ -14,6 +14,9 @@ class EventLoop {
   virtual ~EventLoop() = default;
   // One pass of the event loop over the events already pending.
   virtual void RunPending() = 0;
+  // Lets events run, sleeping while none is pending, until `seconds` have gone by: how a handler
+  // paces itself (an animation), never by running passes in a loop.
+  virtual void Wait(double seconds) = 0;
 };
 
 }  // namespace kst

@@ -53,6 +53,8 @@ void OptionsDialog::OnPopupToggle() {
 
 void OptionsDialog::OnViewLog() {
   const std::filesystem::path logFile = log_.path().empty() ? appFolder_ / kErrorLogName : log_.path();
+  // The program owns its log: on a fresh install there is none yet, and an empty one is opened.
+  if (logFile == log_.path()) log_.CreateIfMissing();
   StepRunner run;
   run.Step([&] { return p_.launcher.OpenFile(logFile); });
   if (!run.failed()) return;

@@ -55,8 +55,12 @@ void Favorites::AddFavorite() {
   if (!chosen) return;
   // The person's favorite must not vanish without a word: a name already taken or a folder that
   // cannot be written is told.
-  if (Status s = organizer.AddShortcut(chosen->folder, chosen->name, chosen->address); !s.ok())
+  if (Status s = organizer.AddShortcut(chosen->folder, chosen->name, chosen->address); !s.ok()) {
     messages_.Show("No se pudo agregar el favorito: " + s.failure().description, MessageBox::Icon::Exclamation);
+    return;
+  }
+  // The pane shows the new favorite at once.
+  Fill();
 }
 
 void Favorites::OrganizeFavorites() {

@@ -33,7 +33,8 @@ class Favorites {
   void Fill();
   // A click on the node at this index of the tree last shown: a shortcut opens in the active tab.
   void OnNodeClick(int node);
-  // "&Agregar a Favoritos...": the active page's title and address into a new shortcut file.
+  // "&Agregar a Favoritos...": the active page's title and address into a new shortcut file, then
+  // a fill.
   void AddFavorite();
   // "&Organizar Favoritos...": the organize dialog, then a fill.
   void OrganizeFavorites();

@@ -175,25 +175,51 @@ std::string ReadShortcutAddress(const std::filesystem::path& file) {
   return {};
 }
 
+namespace {
+
+// UTF-8 text without its control characters: C0, DEL and C1 (U+0080 to U+009F).
+std::string WithoutControls(std::string_view typed) {
+  const std::string text = IsUtf8(typed) ? std::string(typed) : cp1252::ToUtf8(typed);
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t start = pos;
+    const long cp = cp1252::DecodeUtf8(text, pos);
+    if (cp < 0) {
+      ++pos;  // cannot happen after the conversion; skipped all the same
+      continue;
+    }
+    if (cp < 0x20 || (cp >= 0x7f && cp <= 0x9f)) continue;
+    out.append(text, start, pos - start);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> ShortcutAddress(std::string_view address) {
+  const std::string clean = WithoutControls(address);
+  std::string_view v = clean;
+  while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+  while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+  if (CutCharacters(v, kMaxShortcutAddress).size() < v.size()) return std::nullopt;
+  return std::string(v);
+}
+
 std::string ShortcutFileText(std::string_view address) {
   std::string url;
   for (char c : address)
     if (c != '\r' && c != '\n') url += c;
+  if (url.size() >= 2 && (url.front() == '"' || url.front() == '\'') && url.back() == url.front())
+    url = '"' + url + '"';
   return "[InternetShortcut]\r\nURL=" + url + "\r\n";
 }
 
 std::optional<std::string> SafeEntryName(std::string_view typed) {
-  std::string text = IsUtf8(typed) ? std::string(typed) : cp1252::ToUtf8(typed);
   std::string out;
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '/' || c == '\\')
-      out += '-';
-    else if (u < 0x20 || u == 0x7f)
-      out += ' ';
-    else
-      out += c;
-  }
+  for (char c : WithoutControls(typed)) out += (c == '/' || c == '\\') ? '-' : c;
+  for (auto at = out.find(kShortcutExtension); at != std::string::npos; at = out.find(kShortcutExtension, at))
+    out.replace(at, 4, ".URL");
   std::string_view v = out;
   // Leading dots would hide the entry or name the folder itself or its parent.
   while (!v.empty() && (v.front() == '.' || v.front() == ' ')) v.remove_prefix(1);

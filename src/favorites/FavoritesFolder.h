@@ -25,11 +25,21 @@ std::filesystem::path LocateFavoritesFolder(const std::filesystem::path& dataHom
 // as UTF-8 (bytes that are not UTF-8 read as Windows-1252), cut at 2047 characters; empty when the
 // file cannot be read or has no such key.
 std::string ReadShortcutAddress(const std::filesystem::path& file);
-// The text of a new shortcut file for an address (line breaks in it are dropped).
+// An address as a shortcut file holds it and ReadShortcutAddress gives it back: UTF-8 (bytes that
+// are not read as Windows-1252), control characters (C0, DEL, C1) dropped, blanks trimmed. Nothing
+// when it is longer than a shortcut can give back (kMaxShortcutAddress characters).
+std::optional<std::string> ShortcutAddress(std::string_view address);
+inline constexpr const char* kAddressTooLongText =
+    "La dirección es demasiado larga para un favorito (más de 2047 caracteres)";
+// The text of a new shortcut file for an address made by ShortcutAddress. An address that starts
+// and ends with the same quote is written inside one more pair of quotes, which the reading takes
+// away.
 std::string ShortcutFileText(std::string_view address);
 
 // A name a person typed made into one file name of the favorites folder: no path separators, no
-// control characters, no leading dots or blanks, at most 200 bytes. Nothing when nothing is left.
+// control characters, no leading dots or blanks, at most 200 bytes, and no ".url" inside it (made
+// ".URL"), since the tree shows a shortcut's name up to its first ".url". Nothing when nothing is
+// left.
 std::optional<std::string> SafeEntryName(std::string_view typed);
 
 // The stem of a shortcut file name (up to the first ".url"), or nothing when the name is not one

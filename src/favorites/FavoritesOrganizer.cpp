@@ -251,12 +251,15 @@ Status FavoritesOrganizer::AddShortcut(const std::string& folder, const std::str
                                        const std::string& address) {
   auto name = SafeEntryName(typedName);
   if (!name) return Refused("El nombre no es válido");
+  // Only what reads back as written goes into the file.
+  const auto url = ShortcutAddress(address);
+  if (!url) return MakeFailure(err::kBadFileName, kAddressTooLongText, kSource);
   auto dir = Resolve(folder, Use::WriteInto);
   if (!dir) return dir.failure();
   const auto p = *dir / (*name + kShortcutExtension);
   if (Exists(p)) return MakeFailure(err::kPathAccess, "Ya existe un favorito con ese nombre", kSource);
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << ShortcutFileText(address);
+  out << ShortcutFileText(*url);
   out.close();
   if (!out) {
     std::error_code ec;
@@ -312,15 +315,14 @@ Result<FavoritesOrganizer::ImportReport> FavoritesOrganizer::Import(const std::f
       const std::string title = InnerText(html, i, lower, "</a", after);
       auto name = SafeEntryName(title);
       if (!name) name = SafeEntryName(href);
-      std::string address;
-      for (char c : href)
-        if (c != '\r' && c != '\n') address += c;
-      if (address.empty() || !name) {
+      // An address too long for a shortcut is skipped, not cut.
+      const std::optional<std::string> address = ShortcutAddress(href);
+      if (!address || address->empty() || !name) {
         ++report.skipped;
       } else {
         const auto p = FreeName(stack.back(), *name, kShortcutExtension);
         std::ofstream out(p, std::ios::binary | std::ios::trunc);
-        out << ShortcutFileText(address);
+        out << ShortcutFileText(*address);
         out.close();
         if (out)
           ++report.imported;

@@ -1,6 +1,8 @@
 #include "favorites/HistoryList.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
 
 #include "core/LowerCase.h"
 #include "core/StepRunner.h"
@@ -49,30 +51,65 @@ std::string HistoryTimeText(std::int64_t localSeconds) {
 }
 
 std::vector<HistoryRow> HistoryRows(UrlCache& cache, std::int64_t utcOffsetSeconds) {
-  struct Sorted {
-    HistoryRow row;
-    std::size_t keyAt;  // the address without regard to case, in `keys`
-  };
-  std::vector<Sorted> entries;
-  std::string keys;
+  std::vector<HistoryRow> read;
+  std::string keys;  // the addresses without regard to case, one after another in the history's order
   ReadHistoryEntries(cache, [&](const HistoryEntryView& e) {
     if (!CountsAsWebPage(e.address)) return;
-    entries.push_back(Sorted{
-        HistoryRow{std::string(e.address), e.lastAccess + utcOffsetSeconds, e.expiry + utcOffsetSeconds, e.visits},
-        keys.size()});
+    read.push_back(
+        HistoryRow{std::string(e.address), e.lastAccess + utcOffsetSeconds, e.expiry + utcOffsetSeconds, e.visits});
     const std::size_t at = keys.size();
     keys.append(e.address);
     for (std::size_t i = at; i < keys.size(); ++i) keys[i] = LowerAscii(keys[i]);
   });
-  auto key = [&](const Sorted& e) { return std::string_view(keys).substr(e.keyAt, e.row.address.size()); };
-  // Keys are laid out in the history's order: equal texts keep it.
-  std::sort(entries.begin(), entries.end(), [&](const Sorted& a, const Sorted& b) {
-    const int c = key(a).compare(key(b));
-    return c < 0 || (c == 0 && a.keyAt < b.keyAt);
+
+  // Every address of a history starts alike ("visited: user@http"): the sort compares the sixteen
+  // characters that follow the part all share as two numbers, and reads the texts only past them.
+  struct Key {
+    std::uint64_t head, next;  // the first sixteen characters after the shared part, the first one highest
+    std::size_t at;            // where the rest starts in `keys`
+    std::uint32_t row;         // the row in the history's order, which also orders equal texts
+  };
+  std::size_t shared = std::string::npos;
+  {
+    std::size_t at = 0;
+    for (const HistoryRow& r : read) {
+      const std::size_t n = r.address.size();
+      if (shared == std::string::npos) {
+        shared = n;
+      } else {
+        std::size_t k = 0;
+        while (k < shared && k < n && keys[k] == keys[at + k]) ++k;
+        shared = k;
+      }
+      at += n;
+    }
+  }
+  std::vector<Key> order;
+  std::vector<std::size_t> ends;  // where each row's key ends in `keys`
+  order.reserve(read.size());
+  ends.reserve(read.size());
+  std::size_t at = 0;
+  for (std::size_t row = 0; row < read.size(); ++row) {
+    const std::size_t from = at + shared, end = at + read[row].address.size();
+    std::uint64_t head = 0, next = 0;
+    for (std::size_t k = 0; k < 8; ++k) {
+      head = (head << 8) | (from + k < end ? static_cast<unsigned char>(keys[from + k]) : 0u);
+      next = (next << 8) | (from + 8 + k < end ? static_cast<unsigned char>(keys[from + 8 + k]) : 0u);
+    }
+    order.push_back(Key{head, next, std::min(from + 16, end), static_cast<std::uint32_t>(row)});
+    ends.push_back(end);
+    at = end;
+  }
+  const std::string_view all = keys;
+  std::sort(order.begin(), order.end(), [&](const Key& a, const Key& b) {
+    if (a.head != b.head) return a.head < b.head;
+    if (a.next != b.next) return a.next < b.next;
+    const int c = all.substr(a.at, ends[a.row] - a.at).compare(all.substr(b.at, ends[b.row] - b.at));
+    return c < 0 || (c == 0 && a.row < b.row);
   });
   std::vector<HistoryRow> rows;
-  rows.reserve(entries.size());
-  for (Sorted& e : entries) rows.push_back(std::move(e.row));
+  rows.reserve(read.size());
+  for (const Key& k : order) rows.push_back(std::move(read[k.row]));
   return rows;
 }
 

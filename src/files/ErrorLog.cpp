@@ -45,6 +45,12 @@ std::string ErrorLog::FormatEntry(const LocalTime& when, const std::string& text
   return entry;
 }
 
+void ErrorLog::CreateIfMissing() const noexcept {
+  if (!file_.is_absolute()) return;
+  const int fd = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd >= 0) ::close(fd);
+}
+
 void ErrorLog::LogError(const std::string& text) noexcept {
   try {
     // No folder for the program's files (a path without one): nothing is written anywhere.

@@ -28,6 +28,9 @@ class ErrorLog {
   void Report(const StepRunner& run, std::string_view origin) noexcept;
 
   const std::filesystem::path& path() const { return file_; }
+  // Creates the log empty when there is none yet, so that it can be opened before the first entry;
+  // an existing log is left as it is.
+  void CreateIfMissing() const noexcept;
 
   // The entry as written, without the line end.
   static std::string FormatEntry(const LocalTime& when, const std::string& text, const std::string& title,

@@ -147,6 +147,9 @@ void GtkTabStrip::Detach() {
   modelSubscription_.Reset();
   onClick = nullptr;
   onMouseDown = nullptr;
+  // The window's end removes every page: with the tabs hidden, their accessibles ask for no label
+  // the notebook no longer has (see TabRemoved).
+  notebook_.set_show_tabs(false);
 }
 
 void GtkTabStrip::Attach(TabModel& model) {
@@ -186,7 +189,16 @@ void GtkTabStrip::TabAppended(int) {
 
 void GtkTabStrip::TabRemoved(int position) {
   ++quiet_;
+  // While a screen reader follows the strip, GTK's accessible of the removed tab asks the notebook
+  // for its label once the page is gone (a critical each time); with the tabs hidden it asks nothing.
+  const bool tabsShown = notebook_.get_show_tabs();
+  const bool canFocus = notebook_.get_can_focus();
+  if (tabsShown) notebook_.set_show_tabs(false);
   notebook_.remove_page(position - 1);
+  if (tabsShown) {
+    notebook_.set_show_tabs(true);
+    notebook_.set_can_focus(canFocus);  // showing the tabs makes the strip take the keyboard again
+  }
   --quiet_;
 }
 
@@ -297,6 +309,19 @@ std::optional<std::string> GtkInputBox::Ask(const std::string& prompt, const std
 void GtkEventLoop::RunPending() {
   // One pass over what is pending now; a busy page cannot keep us here forever.
   for (int i = 0; i < 1000 && g_main_context_pending(nullptr); ++i) g_main_context_iteration(nullptr, FALSE);
+}
+
+void GtkEventLoop::Wait(double seconds) {
+  bool over = false;
+  const auto ms = static_cast<unsigned>(std::max(0.0, seconds) * 1000.0);
+  sigc::connection timer = Glib::signal_timeout().connect(
+      [&over] {
+        over = true;
+        return false;
+      },
+      ms);
+  while (!over) g_main_context_iteration(nullptr, TRUE);
+  timer.disconnect();
 }
 
 }  // namespace kst

@@ -157,6 +157,7 @@ class GtkInputBox final : public InputBox {
 class GtkEventLoop final : public EventLoop {
  public:
   void RunPending() override;
+  void Wait(double seconds) override;
 };
 
 class GtkClipboard final : public Clipboard {

@@ -10,6 +10,7 @@
 #include "shell/MenuTable.h"
 #include "core/Text.h"
 #include "favorites/FavoritesFolder.h"
+#include "gtk/MenuItemAction.h"
 #include "gtk/Twips.h"
 #include "sqlite/HistoryClearing.h"
 
@@ -57,7 +58,7 @@ const char* kCss = R"css(
   .kst-toolbar radiobutton { padding: 0; min-height: 0; font-size: 7.5pt; }
   .kst-toolbar radiobutton radio { margin-right: 2px; margin-left: 0; min-width: 11px; min-height: 11px; }
   .kst-toolbar .kst-progress-text { font-family: Tahoma, sans-serif; font-size: 8.25pt; }
-  .kst-toolbar progressbar { -GtkProgressBar-min-horizontal-bar-width: 1; min-width: 0; }
+  .kst-toolbar progressbar { min-width: 0; }
   .kst-toolbar progressbar trough { min-width: 0; }
   .kst-toolbar progressbar trough { min-height: 21px; border-radius: 0; }
   .kst-toolbar progressbar progress { min-height: 21px; min-width: 0; border-radius: 0; }
@@ -417,6 +418,26 @@ void MainWindowGtk::WireTextBoxes() {
     if (!address_.ProgramIsWriting()) browser_->addressBar().OnEditedByPerson();
   }));
   address_.onClick = [this] { browser_->addressBar().OnListPick(); };
+  // The keyboard in the bar and a selection the person makes there keep page events off its text.
+  connections_.push_back(entry.signal_focus_in_event().connect(
+      [this](GdkEventFocus*) {
+        browser_->addressBar().OnFocusChanged(true);
+        return false;
+      },
+      false));
+  connections_.push_back(entry.signal_focus_out_event().connect(
+      [this, &entry](GdkEventFocus*) {
+        // The window losing the keyboard to another program leaves it in the bar.
+        auto* top = dynamic_cast<Gtk::Window*>(entry.get_toplevel());
+        if (top && top->is_active()) browser_->addressBar().OnFocusChanged(false);
+        return false;
+      },
+      false));
+  connections_.push_back(entry.property_selection_bound().signal_changed().connect([this, &entry] {
+    int from = 0, to = 0;
+    if (!address_.ProgramIsWriting() && entry.get_selection_bounds(from, to))
+      browser_->addressBar().OnSelectedByPerson();
+  }));
 
   // The search box: its text escaped on every change; Enter searches.
   connections_.push_back(
@@ -504,6 +525,7 @@ void MainWindowGtk::WireAccessKeys(Gtk::Menu& menu) {
 }
 
 void MainWindowGtk::BuildMenus() {
+  RunHiddenMenuItemsDirectly();
   std::vector<Gtk::MenuShell*> shells{&menuBar_};
   for (const MenuEntry& e : MainMenuTable()) {
     shells.resize(static_cast<std::size_t>(e.depth) + 1);

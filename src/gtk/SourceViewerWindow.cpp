@@ -26,11 +26,14 @@ struct SourceViewerWindow::Core {
     Status Close() override { return window ? window->Close() : Status(); }
   };
   explicit Core(Gtk::Window& main)
-      : messages([this, &main]() -> Gtk::Window* {
-          return view.window && view.window->get_visible() ? view.window : &main;
-        }) {}
+      : messages([this, &main]() -> Gtk::Window* { return Owner(main); }),
+        input([this, &main]() -> Gtk::Window* { return Owner(main); }) {}
+  // The viewer's boxes, the frame question among them, stand over the viewer while it shows:
+  // over the main window the window manager would raise that one and hide the viewer.
+  Gtk::Window* Owner(Gtk::Window& main) { return view.window && view.window->get_visible() ? view.window : &main; }
   Proxy view;
   GtkMessageBox messages;
+  GtkInputBox input;
   std::unique_ptr<SourceViewer> logic;
 };
 
@@ -52,7 +55,7 @@ SourceViewerWindow::SourceViewerWindow(const ToolWindowServices& s) : core_(std:
 
   core_->view.window = this;
   core_->logic = std::make_unique<SourceViewer>(
-      core_->view, SourceViewerParts{s.views, s.tabs, s.input, core_->messages, s.launcher, s.log, s.appFolder});
+      core_->view, SourceViewerParts{s.views, s.tabs, core_->input, core_->messages, s.launcher, s.log, s.appFolder});
   // Each handler holds the logic for as long as it runs.
   auto run = [this](void (SourceViewer::*handler)()) {
     return [this, handler] {

@@ -38,17 +38,76 @@ void GtkSearchBox::AddItem(const std::string& item) {
 
 void GtkSearchBox::SetFocus() { combo_.get_entry()->grab_focus_without_selecting(); }
 
+namespace {
+
+// The process's focus history; windows are only compared, never reached through these pointers.
+struct FocusRecord {
+  const GtkWidget* active = nullptr;  // the toplevel that has the keyboard, if one of ours
+  bool activeModal = false;
+  // The latest window to get the keyboard, and from where.
+  const GtkWidget* arrived = nullptr;
+  FocusHistory::From arrivedFrom = FocusHistory::From::Outside;
+  guint leftIdle = 0;
+};
+
+FocusRecord& Record() {
+  static FocusRecord record;
+  return record;
+}
+
+gboolean OnFocusChange(GSignalInvocationHint* hint, guint count, const GValue* values, gpointer focusIn) {
+  if (count < 1) return TRUE;
+  auto* widget = static_cast<GtkWidget*>(g_value_get_object(&values[0]));
+  if (!widget || !GTK_IS_WINDOW(widget) || !gtk_widget_is_toplevel(widget)) return TRUE;
+  (void)hint;
+  FocusRecord& r = Record();
+  if (focusIn) {
+    if (r.leftIdle) g_source_remove(std::exchange(r.leftIdle, 0u));
+    // Coming back to the window that had the keyboard last is no change of window either.
+    r.arrived = widget;
+    r.arrivedFrom = !r.active || r.active == widget ? FocusHistory::From::Outside
+                    : r.activeModal                 ? FocusHistory::From::OwnModalBox
+                                                    : FocusHistory::From::OwnWindow;
+    r.active = widget;
+    r.activeModal = gtk_window_get_modal(GTK_WINDOW(widget));
+  } else if (r.active == widget && !r.leftIdle) {
+    r.leftIdle = g_idle_add(
+        [](gpointer) -> gboolean {
+          Record().leftIdle = 0;
+          Record().active = nullptr;
+          return G_SOURCE_REMOVE;
+        },
+        nullptr);
+  }
+  return TRUE;
+}
+
+void WatchFocus() {
+  static const bool installed = [] {
+    const guint in = g_signal_lookup("focus-in-event", GTK_TYPE_WIDGET);
+    const guint out = g_signal_lookup("focus-out-event", GTK_TYPE_WIDGET);
+    g_signal_add_emission_hook(in, 0, OnFocusChange, GINT_TO_POINTER(1), nullptr);
+    g_signal_add_emission_hook(out, 0, OnFocusChange, nullptr, nullptr);
+    return true;
+  }();
+  (void)installed;
+}
+
+}  // namespace
+
+FocusHistory::From FocusHistory::CameFrom(const Gtk::Window& window) {
+  const FocusRecord& r = Record();
+  return r.arrived == GTK_WIDGET(window.gobj()) ? r.arrivedFrom : From::Outside;
+}
+
 ToolActivation::ToolActivation(Gtk::Window& window, std::function<void()> onActivated)
     : window_(window), onActivated_(std::move(onActivated)) {
+  WatchFocus();
   activeChanged_ = window_.property_is_active().signal_changed().connect([this] {
-    if (!window_.property_is_active().get_value()) {
-      // Losing the keyboard to one of the program's own modal boxes is no change of window.
-      lostToDialog_ = false;
-      for (Gtk::Window* w : Gtk::Window::list_toplevels())
-        if (w != &window_ && w->get_modal() && w->get_visible()) lostToDialog_ = true;
-      return;
-    }
-    if (std::exchange(lostToDialog_, false)) return;
+    if (!window_.property_is_active().get_value()) return;
+    // Only a change between the program's own windows counts: not the way back from another
+    // program, nor the return from one of the program's message or input boxes.
+    if (FocusHistory::CameFrom(window_) != FocusHistory::From::OwnWindow) return;
     if (std::chrono::steady_clock::now() < ignoreUntil_) {
       ignoreUntil_ = {};
       return;
@@ -91,8 +150,15 @@ ToolResize::ToolResize(Gtk::Window& window, Gtk::Layout& layout, std::function<v
   });
   allocated_ = layout.signal_size_allocate().connect([this](Gtk::Allocation& a) {
     const int w = a.get_width(), h = a.get_height();
+    // Placing the content queues another allocation of the same size: only a new size (or a
+    // change of minimized state) is told, or the window would re-place itself for ever.
+    if (placed_ && w == width_ && h == height_ && minimized_ == placedMinimized_) return;
     idle_.disconnect();
     idle_ = Glib::signal_idle().connect([this, w, h] {
+      placed_ = true;
+      width_ = w;
+      height_ = h;
+      placedMinimized_ = minimized_;
       onResized_(Tw(w), Tw(h), minimized_);
       return false;
     });

@@ -71,9 +71,19 @@ class DetachedComboBox final : public ComboBox {
   std::string text_;
 };
 
+// Where the keyboard was before a window of this process got it: watches every toplevel's focus
+// changes. Between two windows of the process the focus-out and the focus-in come in one batch; a
+// focus-out that no focus-in follows before the loop falls idle means the keyboard left the program.
+class FocusHistory {
+ public:
+  enum class From { Outside, OwnWindow, OwnModalBox };
+  // Where `window`'s latest activation came from.
+  static From CameFrom(const Gtk::Window& window);
+};
+
 // Tells when a tool window becomes the active one among the program's windows: a window the
-// person comes back to from another of them. Coming back from the program's own message and input
-// boxes does not count.
+// person comes back to from another of them. Coming back from another program, or from the
+// program's own message and input boxes, does not count.
 class ToolActivation {
  public:
   ToolActivation(Gtk::Window& window, std::function<void()> onActivated);
@@ -89,7 +99,6 @@ class ToolActivation {
   void Raise();
   Gtk::Window& window_;
   std::function<void()> onActivated_;
-  bool lostToDialog_ = false;
   std::chrono::steady_clock::time_point ignoreUntil_{};
   sigc::connection activeChanged_, idle_;
 };
@@ -110,6 +119,9 @@ class ToolResize {
  private:
   std::function<void(int, int, bool)> onResized_;
   bool minimized_ = false;
+  // What was last told, in pixels.
+  bool placed_ = false, placedMinimized_ = false;
+  int width_ = 0, height_ = 0;
   sigc::connection state_, allocated_, idle_;
 };
 

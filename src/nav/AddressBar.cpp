@@ -58,6 +58,15 @@ void AddressBar::OnKeyUp() {
 
 void AddressBar::OnEditedByPerson() { state_.addressTypedFor = state_.tabs.ActiveIndex(); }
 
+void AddressBar::OnFocusChanged(bool focused) {
+  focused_ = focused;
+  if (!focused) state_.addressTypedFor = -1;  // page events show the page's address again
+}
+
+void AddressBar::OnSelectedByPerson() {
+  if (focused_) state_.addressTypedFor = state_.tabs.ActiveIndex();
+}
+
 Status AddressBar::NavigateActive() {
   state_.addressTypedFor = -1;  // the address is the page's again
   const std::string typed = address_.Text();

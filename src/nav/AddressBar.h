@@ -38,6 +38,12 @@ class AddressBar {
   void OnEditedByPerson();
   // The person picked an entry of the drop-down list.
   void OnListPick();
+  // The keyboard came to the bar (true) or went to another control of the window (false). Once it
+  // is in the bar, the person's selection holds the text against page events, as typing does,
+  // until the keyboard leaves the bar or the person navigates.
+  void OnFocusChanged(bool focused);
+  // The person selected text in the bar (a click, a drag, a double or triple click).
+  void OnSelectedByPerson();
   void GoToAddress();
 
   // Control characters left to the combo box itself (Backspace, Escape, Enter, Ctrl+V, Ctrl+C,
@@ -53,6 +59,7 @@ class AddressBar {
   ErrorLog& log_;
   std::string searchHost_;
   std::function<bool()> englishSearch_;
+  bool focused_ = false;
 };
 
 }  // namespace kst

@@ -154,7 +154,9 @@ void AttributeEditor::OnListAttributes() {
     const AttributeList& attributes = (*result)->second;
     std::vector<std::string> labels;
     labels.reserve(attributes.entries.size());
-    for (const AttributeEntry& a : attributes.entries) labels.push_back(a.value ? a.name + " = " + *a.value : a.name);
+    // An attribute written without a value (<input disabled>) reads back empty: its name alone.
+    for (const AttributeEntry& a : attributes.entries)
+      labels.push_back(a.value && !a.value->empty() ? a.name + " = " + *a.value : a.name);
     view_.AddAttributes(labels);
     listed = true;
   }

@@ -45,7 +45,13 @@ class FakeEventLoop : public EventLoop {
       f();
     }
   }
+  // A wait is one pass; the time it stands for is added up.
+  void Wait(double seconds) override {
+    waited += seconds;
+    RunPending();
+  }
   int passes = 0;
+  double waited = 0;
   std::function<void()> duringEvents;
 };
 

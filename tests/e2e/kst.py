@@ -127,7 +127,7 @@ class Browser:
     """The browser process with its own HOME and application folder, both under root (the folders
     an earlier start left there are used again)."""
 
-    def __init__(self, exe, root, args=(), settings=None):
+    def __init__(self, exe, root, args=(), settings=None, keep_stderr=False):
         self.root = root
         self.home = os.path.join(self.root, "home")
         self.appdir = os.path.join(self.root, "app")
@@ -145,10 +145,21 @@ class Browser:
                    XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
                    XDG_STATE_HOME=os.path.join(self.home, ".local/state"), NO_AT_BRIDGE="0",
                    GTK_MODULES="gail:atk-bridge")
-        self.proc = subprocess.Popen([self.exe, *args], env=env, cwd=self.root)
+        # keep_stderr: what the program writes there goes to a file the test reads (stderr_text).
+        self.stderr_path = os.path.join(self.root, "stderr.txt") if keep_stderr else None
+        err = open(self.stderr_path, "wb") if keep_stderr else None
+        try:
+            self.proc = subprocess.Popen([self.exe, *args], env=env, cwd=self.root, stderr=err)
+        finally:
+            if err:
+                err.close()
 
     def file(self, name):
         return os.path.join(self.appdir, name)
+
+    def stderr_text(self):
+        with open(self.stderr_path, encoding="utf-8", errors="replace") as f:
+            return f.read()
 
     def wait_exit(self, timeout=20):
         return self.proc.wait(timeout=timeout)

@@ -2,12 +2,9 @@
 next start brings them back with the same one selected; a damaged session file is set aside."""
 import os
 import signal
-import sys
 
 import kst
 
-kst.ensure_session()
-EXE = sys.argv[1]
 PAGES = ("Uno", "Dos", "Tres", "Cuatro")
 
 
@@ -34,75 +31,59 @@ def status_text(frame):
     return kst.text_of(box) if box else ""
 
 
-def test_killed_with_four_tabs_the_next_start_brings_them_back():
-    server = kst.Server({f"/{p.lower()}.html": kst.html(p) for p in PAGES})
-    root = kst.tempfile.mkdtemp(prefix="kst-e2e-")
-    b = kst.Browser(EXE, [server.url("/uno.html")], root=root)
-    try:
-        frame = kst.main_frame(kst.app_for(b.proc.pid))
-        kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Uno", what="first page")
-        wid = kst.x_window(b.proc.pid)
-        for n, page in enumerate(PAGES[1:], start=2):
-            kst.key(wid, "ctrl+n")
-            kst.wait_until(lambda: len(kst.tab_names(frame)) == n, what=f"tab {n}")
-            kst.click_node(url_entry(frame))
-            kst.select_all_text(wid)
-            kst.type_text(wid, server.url(f"/{page.lower()}.html"))
-            kst.key(wid, "Return")
-            kst.wait_until(lambda: frame.name == f"Kestrun Browser 3.1-{page}", what=f"page {page}")
-        kst.click_node(kst.page_tabs(frame)[2])
-        kst.wait_until(lambda: kst.selected_tab(frame) == 3, what="tab 3 selected")
-        kst.wait_until(lambda: "selected 2\n" in read(session_file(root)) and all(
-            server.url(f"/{p.lower()}.html") in read(session_file(root)) for p in PAGES), what="session saved")
-        b.proc.send_signal(signal.SIGKILL)
-        b.proc.wait(10)
+def test_killed_with_four_tabs_the_next_start_brings_them_back(kestrun, new_root, serve):
+    server = serve({f"/{p.lower()}.html": kst.html(p) for p in PAGES})
+    root = new_root()
+    b = kestrun([server.url("/uno.html")], root=root)
+    frame = kst.main_frame(kst.app_for(b.proc.pid))
+    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Uno", what="first page")
+    wid = kst.x_window(b.proc.pid)
+    for n, page in enumerate(PAGES[1:], start=2):
+        kst.key(wid, "ctrl+n")
+        kst.wait_until(lambda: len(kst.tab_names(frame)) == n, what=f"tab {n}")
+        kst.click_node(url_entry(frame))
+        kst.select_all_text(wid)
+        kst.type_text(wid, server.url(f"/{page.lower()}.html"))
+        kst.key(wid, "Return")
+        kst.wait_until(lambda: frame.name == f"Kestrun Browser 3.1-{page}", what=f"page {page}")
+    kst.click_node(kst.page_tabs(frame)[2])
+    kst.wait_until(lambda: kst.selected_tab(frame) == 3, what="tab 3 selected")
+    kst.wait_until(lambda: "selected 2\n" in read(session_file(root)) and all(
+        server.url(f"/{p.lower()}.html") in read(session_file(root)) for p in PAGES), what="session saved")
+    b.proc.send_signal(signal.SIGKILL)
+    b.proc.wait(10)
 
-        b = kst.Browser(EXE, [server.url("/uno.html")], root=root)
-        frame = kst.main_frame(kst.app_for(b.proc.pid))
-        kst.wait_until(lambda: kst.tab_names(frame) == list(PAGES), timeout=30, what="the four tabs back")
-        kst.wait_until(lambda: kst.selected_tab(frame) == 3, what="tab 3 selected again")
-        kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Tres", what="tab 3's page shown")
-        kst.wait_until(lambda: status_text(frame) != "", what="the status box says the tabs came back")
+    b = kestrun([server.url("/uno.html")], root=root)
+    frame = kst.main_frame(kst.app_for(b.proc.pid))
+    kst.wait_until(lambda: kst.tab_names(frame) == list(PAGES), timeout=30, what="the four tabs back")
+    kst.wait_until(lambda: kst.selected_tab(frame) == 3, what="tab 3 selected again")
+    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Tres", what="tab 3's page shown")
+    kst.wait_until(lambda: status_text(frame) != "", what="the status box says the tabs came back")
 
-        # The program's own exit: the next start is as usual, and the menu brings the tabs back.
-        kst.press_keys("Kestrun Browser", "ctrl+s", pid=b.proc.pid)
-        assert b.wait_exit(20) == 0
-        b = kst.Browser(EXE, [server.url("/uno.html")], root=root)
-        app = kst.app_for(b.proc.pid)
-        frame = kst.main_frame(app)
-        kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Uno", what="start page")
-        assert kst.tab_names(frame) == ["Uno"], kst.tab_names(frame)
-        kst.run_menu(app, "Restaurar sesión anterior")
-        kst.wait_until(lambda: kst.tab_names(frame) == list(PAGES), timeout=30, what="tabs from the menu")
-    finally:
-        b.keep = False
-        b.close()
-        server.close()
+    # The program's own exit: the next start is as usual, and the menu brings the tabs back.
+    kst.press_keys("Kestrun Browser", "ctrl+s", pid=b.proc.pid)
+    assert b.wait_exit(20) == 0
+    b = kestrun([server.url("/uno.html")], root=root)
+    app = kst.app_for(b.proc.pid)
+    frame = kst.main_frame(app)
+    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Uno", what="start page")
+    assert kst.tab_names(frame) == ["Uno"], kst.tab_names(frame)
+    kst.run_menu(app, "Restaurar sesión anterior")
+    kst.wait_until(lambda: kst.tab_names(frame) == list(PAGES), timeout=30, what="tabs from the menu")
 
 
-def test_a_damaged_session_file_is_set_aside_and_the_start_goes_on():
-    server = kst.Server({"/uno.html": kst.html("Uno")})
-    root = kst.tempfile.mkdtemp(prefix="kst-e2e-")
+def test_a_damaged_session_file_is_set_aside_and_the_start_goes_on(kestrun, new_root, serve):
+    server = serve({"/uno.html": kst.html("Uno")})
+    root = new_root()
     folder = os.path.dirname(session_file(root))
     os.makedirs(folder)
     with open(session_file(root), "w", encoding="utf-8") as f:
         f.write("kestrun-session 1\nselected 1\ntab " + server.url("/uno.html") + "\ntab http://dos")
     open(os.path.join(folder, "en-marcha"), "w").close()  # as a killed run leaves it
-    b = kst.Browser(EXE, [server.url("/uno.html")], root=root)
-    try:
-        frame = kst.main_frame(kst.app_for(b.proc.pid))
-        kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Uno", what="start page")
-        assert os.path.exists(session_file(root) + ".danado"), os.listdir(folder)
-        kst.wait_until(lambda: "tab " + server.url("/uno.html") in read(session_file(root)), what="new session")
-        assert kst.tab_names(frame) == ["Uno"], kst.tab_names(frame)
-    finally:
-        b.keep = False
-        b.close()
-        server.close()
+    b = kestrun([server.url("/uno.html")], root=root)
+    frame = kst.main_frame(kst.app_for(b.proc.pid))
+    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Uno", what="start page")
+    assert os.path.exists(session_file(root) + ".danado"), os.listdir(folder)
+    kst.wait_until(lambda: "tab " + server.url("/uno.html") in read(session_file(root)), what="new session")
+    assert kst.tab_names(frame) == ["Uno"], kst.tab_names(frame)
 
-
-if __name__ == "__main__":
-    r = kst.Runner()
-    r.run("killed with four tabs, they come back", test_killed_with_four_tabs_the_next_start_brings_them_back)
-    r.run("damaged session file set aside", test_a_damaged_session_file_is_set_aside_and_the_start_goes_on)
-    r.finish()

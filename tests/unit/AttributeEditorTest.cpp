@@ -33,8 +33,9 @@ struct Editor {
 };
 
 PageDoc CajaPage() {
-  return {{{.id = "otro", .attributes = {{"id", "otro"}}},
-           {.id = "caja", .attributes = {{"id", "caja"}, {"color", "azul"}, {"hidden", std::nullopt}}}}};
+  return {
+      {{.id = "otro", .attributes = {{"id", "otro"}}},
+       {.id = "caja", .attributes = {{"id", "caja"}, {"color", "azul"}, {"hidden", std::nullopt}, {"disabled", ""}}}}};
 }
 
 PageFrame Frame(std::string name, PageDoc doc) { return {.name = std::move(name), .document = std::move(doc)}; }
@@ -121,13 +122,14 @@ TEST(AttributeEditor, Table) {
        .page = CajaPage(),
        .listId = "Caja",
        .action = Do::List,
-       .attributes = {"id = caja", "color = azul", "hidden"},
+       .attributes = {"id = caja", "color = azul", "hidden", "disabled"},
        .listIdAfter = "Caja"},
       {.name = "list twice without frames: the second follows the first",
        .page = CajaPage(),
        .listId = "caja",
        .action = Do::ListTwice,
-       .attributes = {"id = caja", "color = azul", "hidden", "id = caja", "color = azul", "hidden"},
+       .attributes = {"id = caja", "color = azul", "hidden", "disabled", "id = caja", "color = azul", "hidden",
+                      "disabled"},
        .listIdAfter = "caja"},
       {.name = "list without frames does not copy the id",
        .page = CajaPage(),
@@ -145,7 +147,7 @@ TEST(AttributeEditor, Table) {
        .selectedFrame = 1,
        .id = "caja",
        .action = Do::List,
-       .attributes = {"id = caja", "color = azul", "hidden"},
+       .attributes = {"id = caja", "color = azul", "hidden", "disabled"},
        .listIdAfter = "caja"},
       {.name = "list in a frame, unknown id: the list is emptied",
        .frames = {Frame("menu", {}), Frame("main", CajaPage())},

@@ -147,12 +147,14 @@ TEST(OptionsDialog, UnwritableSettingsFileLogsOneLinePerHandlerAndStillCloses) {
 
 TEST(OptionsDialog, ErrorLogOpensInTheDesktopEditorOrTellsWhereItIs) {
   Options t;
+  ASSERT_FALSE(std::filesystem::exists(t.dir / "Errores.Log"));
   t.Open([](FakeOptionsView&, OptionsDialogEvents& e) {
     e.OnViewLog();
     e.OnCancel();
   });
   ASSERT_EQ(t.launcher.opened.size(), 1u);
   EXPECT_EQ(t.launcher.opened[0], t.dir / "Errores.Log");
+  EXPECT_TRUE(std::filesystem::exists(t.dir / "Errores.Log")) << "a fresh install's log is created to be opened";
   EXPECT_TRUE(t.messages.shown.empty());
 
   t.launcher.failOpen = true;
@@ -167,6 +169,15 @@ TEST(OptionsDialog, ErrorLogOpensInTheDesktopEditorOrTellsWhereItIs) {
             "manualmente (en el directorio: " +
                 t.dir.path().string() + ").\rY comunique su contenido a : errores@kestrun.example");
   EXPECT_EQ(ReadAll(t.dir / "Errores.Log"), "") << "nothing is logged";
+
+  // An existing log is opened as it stands.
+  t.log.LogError("antes");
+  const std::string before = ReadAll(t.dir / "Errores.Log");
+  t.Open([](FakeOptionsView&, OptionsDialogEvents& e) {
+    e.OnViewLog();
+    e.OnCancel();
+  });
+  EXPECT_EQ(ReadAll(t.dir / "Errores.Log"), before);
 }
 
 TEST(AboutBox, TextsAndClosing) {

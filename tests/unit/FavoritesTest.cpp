@@ -233,7 +233,12 @@ TEST(ShortcutFile, TypedNamesBecomeOneSafeName) {
       {".", std::nullopt},
       {".oculto", "oculto"},
       {"../../etc/passwd", "-..-etc-passwd"},
-      {"linea\nnueva\r", "linea nueva"},
+      {"linea\nnueva\r", "lineanueva"},
+      {"a\x1d\xc2\x85\xc2\x9d"
+       "b",
+       "ab"},                // C0 and C1 control characters dropped
+      {"a.urlb", "a.URLb"},  // the tree shows a name up to its first ".url"
+      {".url.url", "URL.URL"},
       {"   ", std::nullopt},
       {"", std::nullopt},
       {"  Hola  ", "Hola"},
@@ -242,6 +247,62 @@ TEST(ShortcutFile, TypedNamesBecomeOneSafeName) {
       {std::string(199, 'a') + "\xc3\xa9", std::string(199, 'a')},  // no character cut in half
   };
   for (const Case& c : cases) EXPECT_EQ(SafeEntryName(c.typed), c.name) << c.typed;
+}
+
+// What "Agregar a Favoritos" writes is what the tree reads back; what a shortcut cannot hold is refused.
+TEST(FavoritesOrganizer, AFavoriteWrittenReadsBackInTheTreeAsWritten) {
+  struct Case {
+    std::string name, address;
+    std::string shownName, shownAddress;  // empty address shown: refused
+    const char* why;
+  };
+  const std::string longest = "http://x/" + std::string(kMaxShortcutAddress - 9, 'a');
+  const Case cases[] = {
+      {"Diario", "  http://diario/ \t", "Diario", "http://diario/", "blanks trimmed before writing"},
+      {"Citado", "\"http://citado/\"", "Citado", "\"http://citado/\"", "quotes kept"},
+      {"Simple", "'http://simple/'", "Simple", "'http://simple/'", ""},
+      {"Largo", longest, "Largo", longest, "the longest a shortcut holds"},
+      {"Largo", longest + "b", "", "", "one character more: refused, not cut"},
+      {"Largo", longest.substr(0, 2046) + "\xc3\xa9", "Largo", longest.substr(0, 2046) + "\xc3\xa9",
+       "characters, not bytes"},
+      {"a\x1d"
+       "b\xc2\x85",
+       "http://x/\xc2\x9d\ry\x1d", "ab", "http://x/y", "control characters dropped"},
+      {"a.urlb", "http://a/", "a.URLb", "http://a/", "the name shows whole"},
+      {"caf\xe9", "http://caf\xe9/", "caf\xc3\xa9", "http://caf\xc3\xa9/", "Windows-1252 bytes written as UTF-8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempDir dir;
+    const Status s = FavoritesOrganizer(dir.path()).AddShortcut("", c.name, c.address);
+    if (c.shownAddress.empty()) {
+      ASSERT_FALSE(s.ok());
+      EXPECT_EQ(s.failure().description, kAddressTooLongText);
+      EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 0);
+      continue;
+    }
+    ASSERT_TRUE(s.ok()) << s.failure().description;
+    const FavoritesTree tree = BuildFavoritesTree(dir.path());
+    ASSERT_EQ(tree.nodes.size(), 2u);
+    EXPECT_EQ(tree.nodes[1].text, c.shownName);
+    EXPECT_EQ(tree.nodes[1].tag, c.shownAddress);
+  }
+}
+
+TEST(FavoritesOrganizer, ImportSkipsAnAddressTooLongAndShowsNamesWhole) {
+  TempDir dir;
+  const fs::path root = dir / "Favorites";
+  fs::create_directories(root);
+  WriteAll(dir / "b.html",
+           "<DL><DT><H3>Docs.urlviejo</H3><DL><DT><A HREF=\" http://a/\x0d \">a.urlb</A></DL>"
+           "<DT><A HREF=\"http://largo/" +
+               std::string(2100, 'a') + "\">Largo</A></DL>");
+  auto report = FavoritesOrganizer(root).Import(dir / "b.html", "");
+  ASSERT_TRUE(report.ok());
+  EXPECT_EQ(report->imported, 1);
+  EXPECT_EQ(report->skipped, 1);
+  EXPECT_EQ(Lines(BuildFavoritesTree(root)), (Lines_t{"Internet Favorites", "Internet Favorites > Docs.URLviejo/",
+                                                      "Docs.URLviejo > a.URLb [http://a/]"}));
 }
 
 struct FavoritesFixture {
@@ -306,7 +367,7 @@ TEST(Favorites, TheFolderIsCreatedWhenMissingAndNotWhenItCannotBe) {
   EXPECT_EQ(LocateFavoritesFolder(fs::path()), fs::path());
 }
 
-TEST(Favorites, AddingWritesOneShortcutInTheChosenFolderWithoutRefilling) {
+TEST(Favorites, AddingWritesOneShortcutInTheChosenFolderAndShowsItInTheTree) {
   FavoritesFixture f;
   fs::create_directories(f.dir / "Trabajo");
   f.views[0].url = "http://pagina/";
@@ -317,7 +378,9 @@ TEST(Favorites, AddingWritesOneShortcutInTheChosenFolderWithoutRefilling) {
   EXPECT_EQ(f.dialogs.asked, (std::pair<std::string, std::string>{"Página/de ../prueba", "http://pagina/"}));
   EXPECT_EQ(f.dialogs.offered, (Lines_t{"", "Trabajo"}));
   EXPECT_EQ(ReadAll(f.dir / "Trabajo/Página-de ..-prueba.url"), "[InternetShortcut]\r\nURL=http://pagina/\r\n");
-  EXPECT_EQ(f.tree.fills, 1) << "the new favorite shows after the next fill";
+  EXPECT_EQ(f.tree.fills, 2) << "the tree is filled again";
+  EXPECT_EQ(Lines(f.tree.tree), (Lines_t{"Internet Favorites", "Internet Favorites > Trabajo/",
+                                         "Trabajo > Página-de ..-prueba [http://pagina/]"}));
   EXPECT_TRUE(f.messages.shown.empty());
 
   // The same name again: the file stays as it was and the person is told.
@@ -373,7 +436,11 @@ TEST(FavoritesOrganizer, NothingLeavesTheFavoritesFolderOrOverwritesAnEntry) {
       {"an absolute path", [&] { return o.MoveTo("b.url", "/tmp"); }},
       {"through a link out of the folder", [&] { return o.AddShortcut("Enlace", "x", "http://x/"); }},
       {"removing what a link shows", [&] { return o.Remove("Enlace/fuera.url"); }},
-      {"renaming onto an existing entry", [&] { return o.Rename("A", "b.url"); }},
+      {"renaming onto an existing entry",
+       [&] {
+         Shortcut(root / "c.url", "http://c/");
+         return o.Rename("b.url", "c");
+       }},
       {"moving onto an existing entry",
        [&] {
          Shortcut(root / "A/b.url", "http://otra/");

@@ -60,6 +60,46 @@ TEST(HistoryList, FourColumnsInLocalTimeSortedByTheFirst) {
   EXPECT_EQ(HistoryTimeText(-86400 + 5), "31/12/1969 0:00:05");
 }
 
+// The fill's sort against the plain rule on addresses that share long beginnings, differ in case
+// and length around the sixteen characters compared first, and repeat.
+TEST(HistoryList, SortsLikeTheFirstColumnWithoutRegardToCase) {
+  FakeCache cache;
+  const std::vector<std::string> tails = {"",
+                                          "a",
+                                          "A",
+                                          "b",
+                                          "a/",
+                                          "abcdefghijklmnop",
+                                          "ABCDEFGHIJKLMNOP",
+                                          "abcdefghijklmnopq",
+                                          "abcdefghijklmnoP",
+                                          "abcdefghijklmno",
+                                          "z",
+                                          "_"};
+  unsigned seed = 7;
+  for (int i = 0; i < 400; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const std::string& a = tails[(seed >> 8) % tails.size()];
+    const std::string& b = tails[(seed >> 16) % tails.size()];
+    cache.records.push_back({.name = "Visited: yo@http://sitio.example/" + a + b, .hits = i});
+  }
+  cache.records.push_back({.name = "Visited: yo@https://otro/", .hits = 400});
+  auto lower = [](std::string s) {
+    for (char& c : s)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+  };
+  std::vector<FakeCache::Record> expected = cache.records;
+  std::stable_sort(expected.begin(), expected.end(),
+                   [&](const auto& x, const auto& y) { return lower(x.name) < lower(y.name); });
+  const auto rows = HistoryRows(cache, 0);
+  ASSERT_EQ(rows.size(), expected.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].address, expected[i].name) << "row " << i;
+    EXPECT_EQ(rows[i].visits, expected[i].hits) << "row " << i << ": equal texts keep the history's order";
+  }
+}
+
 struct ListFixture {
   TempDir dir;
   FakeClock clock;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "doubles/Doubles.h"
+#include "nav/AddressBar.h"
 #include "nav/SearchBox.h"
 #include "unit/TempDir.h"
 
@@ -134,6 +135,37 @@ TEST(PageEvents, TitleChangeRules) {
   e.events.TitleChange(2, "");
   EXPECT_EQ(e.url.text, "http://a.example/");
   EXPECT_EQ(e.url.ListCount(), 2);
+}
+
+// A person who selected the address to type over it keeps it while the keyboard stays in the bar.
+TEST(PageEvents, TitleChangeLeavesAnAddressThePersonSelectedUntilTheBarLosesTheKeyboard) {
+  Events e;
+  AddressBar bar{e.url, e.views, e.state, e.log};
+  e.url.text = "http://a.example/events.html";
+  e.views[0].url = "http://a.example/events.html";
+  e.views[0].title = "Eventos";
+  bar.OnFocusChanged(true);
+  bar.OnSelectedByPerson();
+  e.url.text = "http://a.example/events.html#seleccionado";  // stands for the selection kept as it is
+  e.events.TitleChange(0, "");
+  EXPECT_EQ(e.url.text, "http://a.example/events.html#seleccionado");
+  bar.OnFocusChanged(false);
+  e.events.TitleChange(0, "");
+  EXPECT_EQ(e.url.text, "http://a.example/events.html") << "once the bar lost the keyboard";
+
+  // A selection made by a click while the keyboard was elsewhere holds nothing.
+  bar.OnSelectedByPerson();
+  e.url.text = "otro";
+  e.events.TitleChange(0, "");
+  EXPECT_EQ(e.url.text, "http://a.example/events.html");
+
+  // Navigating gives the bar back to the page.
+  bar.OnFocusChanged(true);
+  bar.OnSelectedByPerson();
+  bar.OnKeyDown(13);
+  e.url.text = "escrito";
+  e.events.TitleChange(0, "");
+  EXPECT_EQ(e.url.text, "http://a.example/events.html");
 }
 
 TEST(PageEvents, StatusTextLogWrapsAndSkipsBlanks) {

@@ -10,7 +10,7 @@ namespace {
 
 using namespace kst::test;
 
-// Each pass of the event loop takes a millisecond on the clock.
+// A wait takes the time it asks for on the clock; a bare pass takes a millisecond.
 struct StartUp {
   FakeClock clock;
   FakeEventLoop loop;
@@ -18,6 +18,7 @@ struct StartUp {
   FakeLauncher launcher;
   FakeMessageBox messages;
   std::vector<std::string> order;
+  int barePasses = 0;
   StartUp() {
     clock.mono = 86399.5;  // half a second before midnight: a monotonic clock does not care
     launcher.onBeep = [this] { order.push_back("beep"); };
@@ -26,8 +27,13 @@ struct StartUp {
     struct TickingLoop : EventLoop {
       StartUp* s;
       void RunPending() override {
+        ++s->barePasses;
         s->loop.RunPending();
         s->clock.mono += 0.001;
+      }
+      void Wait(double seconds) override {
+        s->loop.Wait(seconds);
+        s->clock.mono += seconds;
       }
     } ticking;
     ticking.s = this;
@@ -44,14 +50,17 @@ TEST(Splash, TwoSecondsOfBouncingBarThenBeepCloseLoadAndShow) {
   StartUp s;
   const double start = s.clock.mono;
   ASSERT_TRUE(s.Run());
-  EXPECT_GE(s.clock.mono, start + 2.0);
-  EXPECT_LT(s.clock.mono, start + 2.0 + 0.0015) << "the animation stops when two seconds are over";
-  EXPECT_GE(s.loop.passes, 1999);
+  EXPECT_NEAR(s.clock.mono, start + 2.0, 1e-9) << "the animation stops when two seconds are over";
+  // Every pass waits on the loop for a frame: nothing spins while the bar runs.
+  EXPECT_EQ(s.barePasses, 0);
+  EXPECT_NEAR(s.loop.waited, 2.0, 1e-9);
+  EXPECT_GE(s.loop.passes, 100);
+  EXPECT_LE(s.loop.passes, 101);
   EXPECT_EQ(s.splash.version, "Versión 3.1.0");
-  // 2000 passes of one unit: up to 500, back to 0, up again...
+  // A frame's step of ten: up to 500 in a second, back to 0 in the next.
   EXPECT_EQ(s.splash.high, 500);
   EXPECT_EQ(s.splash.low, 0);
-  EXPECT_GE(s.splash.atTop, 2);
+  EXPECT_GE(s.splash.atTop, 1);
   EXPECT_EQ(s.splash.events, (std::vector<std::string>{"show", "close"}));
   EXPECT_EQ(s.order, (std::vector<std::string>{"beep", "load (splash closed)", "show"}));
   EXPECT_TRUE(s.messages.shown.empty());

@@ -295,5 +295,27 @@ TEST(DeveloperTools, ToolWindowsPlaceTheirContentBelowTheButtonRowAsDrawn) {
   }
 }
 
+// An open tool window over a still page asks for no new layout: placing the content after an
+// allocation must not queue the next one.
+TEST(DeveloperTools, OpenToolWindowsFallQuiet) {
+  Tools t;
+  ASSERT_TRUE(t.host.Load(0, t.host.site.Url("plain.html")));
+  SourceViewerWindow viewer(t.services);
+  ObjectTreeWindow tree(t.services);
+  EventsViewerWindow events(t.state);
+  std::vector<Gtk::Window*> windows{&viewer, &tree, &events};
+  for (Gtk::Window* w : windows) w->show();
+  PageHost::Pump(500);
+  std::vector<int> allocations(windows.size(), 0);
+  std::vector<sigc::connection> counters;
+  for (std::size_t i = 0; i < windows.size(); ++i)
+    counters.push_back(windows[i]->get_child()->signal_size_allocate().connect(
+        [&allocations, i](Gtk::Allocation&) { ++allocations[i]; }));
+  PageHost::Pump(500);
+  for (auto& c : counters) c.disconnect();
+  for (std::size_t i = 0; i < windows.size(); ++i)
+    EXPECT_EQ(allocations[i], 0) << windows[i]->get_title() << " keeps laying itself out";
+}
+
 }  // namespace
 }  // namespace kst::test

@@ -1,0 +1,37 @@
+"""A journey a screen reader follows leaves nothing on standard error: the program starts, a menu
+item runs through the accessibility bus, and a tab closes while the tab strip is being read."""
+import kst
+
+
+def test_no_toolkit_warning_or_critical_through_a_journey(exe, new_root, serve):
+    server = serve({"/uno.html": kst.html("Uno"), "/dos.html": kst.html("Dos")})
+    b = kst.Browser(exe, new_root(), [server.url("/uno.html")], keep_stderr=True)
+    try:
+        app = kst.app_for(b.proc.pid)
+        frame = kst.main_frame(app)
+        kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Uno", what="the first page")
+
+        # A second and a third tab, read by the screen reader as they come.
+        for expected in (2, 3):
+            kst.run_menu(app, "Página en blanco")
+            kst.wait_until(lambda: len(kst.tab_names(frame)) == expected, what=f"{expected} tabs")
+        # A tool window opened from the menu.
+        kst.run_menu(app, "Código Fuente")
+        kst.wait_find(app, lambda n: kst.role(n) == "frame" and n.name == "Código Fuente", what="the source viewer",
+                      max_depth=1)
+        # Closing tabs while the strip's tabs are known to the reader.
+        for expected in (2, 1):
+            names = kst.tab_names(frame)
+            assert len(names) == expected + 1, names
+            kst.run_menu(app, "Cerrar")
+            kst.wait_until(lambda: len(kst.tab_names(frame)) == expected, what=f"{expected} tabs after closing")
+            kst.tab_names(frame)
+
+        kst.run_menu(app, "Salir")
+        assert b.wait_exit(20) == 0
+        err = b.stderr_text()
+        bad = [line for line in err.splitlines() if "Gtk-WARNING" in line or "CRITICAL" in line]
+        assert not bad, "\n".join(bad)
+    finally:
+        b.stop()
+
