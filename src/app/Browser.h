@@ -25,6 +25,8 @@
 #include "nav/FindInPage.h"
 #include "nav/AddressBar.h"
 #include "nav/PageEvents.h"
+#include "nav/PageKeys.h"
+#include "nav/PageZoom.h"
 #include "nav/SearchBox.h"
 #include "contracts/Clipboard.h"
 #include "contracts/Dialogs.h"
@@ -44,6 +46,7 @@
 #include "contracts/Widgets.h"
 #include "tabs/NewWindowHandler.h"
 #include "tabs/TabCommands.h"
+#include "tabs/TabSwitching.h"
 #include "tools/DesignMode.h"
 
 namespace kst {
@@ -79,6 +82,7 @@ struct BrowserParts {
   BrowsingEngine& engine;
   ToolWindowLauncher* toolLauncher = nullptr;  // opens the developer tools; absent in tests
   FavoritesWidgets* favorites = nullptr;       // the favorites tree, history list and panes; may be absent (tests)
+  TextBox* zoomLevel = nullptr;                // the zoom level beside the progress box; may be absent (tests)
 };
 
 struct BrowserConfig {
@@ -118,6 +122,7 @@ class Browser {
   SidePanes* sidePanes() { return sidePanes_.get(); }
   BrowserCommands& browserCommands() { return *browserCommands_; }
   FindInPage& findInPage() { return *findInPage_; }
+  PageZoom* zoom() { return zoom_.get(); }
   // The web views' events go here.
   WebViewEvents& viewEvents() { return *pageEvents_; }
 
@@ -138,6 +143,9 @@ class Browser {
   std::unique_ptr<SidePanes> sidePanes_;
   std::unique_ptr<FindInPage> findInPage_;
   std::unique_ptr<BrowserCommands> browserCommands_;
+  std::unique_ptr<PageKeys> pageKeys_;
+  std::unique_ptr<TabSwitching> tabSwitching_;
+  std::unique_ptr<PageZoom> zoom_;
   std::vector<Subscription> registrations_;
 };
 

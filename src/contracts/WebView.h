@@ -51,6 +51,10 @@ struct NewWindowFacts {
   bool popupLimitReached = false;
 };
 
+// The event type of a request made by a middle click or Ctrl+click on a link: the link opens in a
+// new tab behind the selected one, as the context menu's item would open it.
+inline constexpr const char* kLinkInNewTabEvent = "auxclick";
+
 // Most windows pages may have open at once that they opened without a user gesture.
 inline constexpr int kPopupMaximum = 20;
 
@@ -117,6 +121,16 @@ class WebView {
   // 0 brings the view to the front of its siblings, 1 sends it to the back.
   virtual Status ZOrder(int position) = 0;
   virtual Status SetFocus() = 0;
+
+  // Loads the page again from the network, whatever the cache holds.
+  virtual Status RefreshBypassingCache() { return Refresh(); }
+  // The page's text and images together at this percentage (100: as designed).
+  virtual Status SetZoomPercent(int /*percent*/) {
+    return MakeFailure(err::kMemberMissing, "Sin ampliación", "WebView");
+  }
+  virtual int ZoomPercent() const { return 100; }
+  // Opens the engine's own developer tools for this page, in a window of their own.
+  virtual Status ShowInspector() { return MakeFailure(err::kMemberMissing, "Sin inspector", "WebView"); }
 
   // Ends the page shown: the view gives up its engine view (its web process ends when no other
   // view uses it) and afterwards reads as a blank page, as a view that never loaded anything

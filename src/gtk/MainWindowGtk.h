@@ -16,6 +16,7 @@
 #include "files/ErrorLog.h"
 #include "shell/MenuTable.h"
 #include "favorites/HistoryAddresses.h"
+#include "gtk/BrowserKeys.h"
 #include "gtk/FavoritesDialogsGtk.h"
 #include "gtk/GtkDialogs.h"
 #include "gtk/GtkFileDialogs.h"
@@ -87,6 +88,7 @@ class MainWindowGtk final : public Gtk::Window, public MainWindowView {
   void Close() override;
 
   Browser& browser() { return *browser_; }
+  BrowserKeysGtk& keys() { return *keys_; }
   CommandRegistry& commands() { return browser_->commands(); }
   BrowserState& state() { return state_; }
   ErrorLog& log() { return *log_; }
@@ -145,6 +147,7 @@ class MainWindowGtk final : public Gtk::Window, public MainWindowView {
   Gtk::Overlay progressBox_;
   Gtk::ProgressBar progressBar_;
   Gtk::Label progressText_;
+  Gtk::Label zoomLabel_;  // the selected page's zoom level, while it is not 100 %
   Gtk::Notebook tabNotebook_;
   Gtk::Menu windowPopup_;  // the "&Ventana" menu again, as the tab strip's context menu
   // Every widget that runs a command, by command: sensitive exactly while the command has a handler.
@@ -156,6 +159,7 @@ class MainWindowGtk final : public Gtk::Window, public MainWindowView {
   GtkTextBox statusBox_{statusEntry_};
   GtkProgress progress_{progressBar_, progressText_, 100};
   GtkTextBox popupBanner_{popupBannerEntry_};
+  GtkLabelBox zoomLevel_{zoomLabel_};
   GtkTimer bannerTimer_{kBannerMilliseconds};
   GtkEventLoop loop_;
   GtkClipboard clipboard_;
@@ -180,6 +184,7 @@ class MainWindowGtk final : public Gtk::Window, public MainWindowView {
   std::unique_ptr<WebKitFinder> finder_;
   std::unique_ptr<WebKitBrowsingEngine> engine_;
   std::unique_ptr<Browser> browser_;
+  std::unique_ptr<BrowserKeysGtk> keys_;
 
   // Connections to GTK and GLib signals whose handlers reach the logic: cut before it goes.
   std::vector<sigc::connection> connections_;

@@ -6,6 +6,7 @@ namespace kst {
 namespace {
 
 constexpr const char* kOpenLinkLabel = "Abrir vínculo en una ventana nueva";
+constexpr const char* kInspectLabel = "Inspeccionar elemento";
 
 // Only what the request itself says: the page cannot be asked while it waits for the answer.
 NewWindowFacts FactsOf(WebKitNavigationAction* action) {
@@ -51,15 +52,29 @@ gboolean WebKitSlot::OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkE
                                    gpointer self) {
   auto* s = static_cast<WebKitSlot*>(self);
   guint position = 0;
-  for (GList* l = webkit_context_menu_get_items(menu); l; l = l->next, ++position) {
+  // Replacing an item changes the list: start again after each.
+  for (GList* l = webkit_context_menu_get_items(menu); l; ++position) {
     auto* item = WEBKIT_CONTEXT_MENU_ITEM(l->data);
-    if (webkit_context_menu_item_get_stock_action(item) != WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW) continue;
-    const char* link = webkit_hit_test_result_get_link_uri(hit);
-    WebKitContextMenuItem* own = webkit_context_menu_item_new_from_gaction(
-        G_ACTION(s->openLinkAction_.get()), kOpenLinkLabel, g_variant_new_string(link ? link : ""));
+    l = l->next;
+    WebKitContextMenuItem* own = nullptr;
+    switch (webkit_context_menu_item_get_stock_action(item)) {
+      case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW: {
+        const char* link = webkit_hit_test_result_get_link_uri(hit);
+        own = webkit_context_menu_item_new_from_gaction(G_ACTION(s->openLinkAction_.get()), kOpenLinkLabel,
+                                                        g_variant_new_string(link ? link : ""));
+        break;
+      }
+      case WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT:
+        // The engine's own item in the program's language; it opens the inspector at the element.
+        own = webkit_context_menu_item_new_from_stock_action_with_label(WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT,
+                                                                        kInspectLabel);
+        break;
+      default:
+        continue;
+    }
     webkit_context_menu_remove(menu, item);
     webkit_context_menu_insert(menu, own, static_cast<gint>(position));
-    break;
+    l = g_list_nth(webkit_context_menu_get_items(menu), position + 1);
   }
   return FALSE;
 }

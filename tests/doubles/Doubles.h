@@ -105,8 +105,23 @@ class FakeWebView : public WebView {
     Log("focus");
     return {};
   }
+  Status SetZoomPercent(int percent) override {
+    zoom = percent;
+    Log("zoom " + std::to_string(percent));
+    return {};
+  }
+  int ZoomPercent() const override { return zoom; }
+  Status RefreshBypassingCache() override {
+    Log("reload past the cache");
+    return {};
+  }
+  Status ShowInspector() override {
+    Log("inspector");
+    return {};
+  }
 
   std::string url, title;
+  int zoom = 100;
   std::optional<HtmlDocument> document;
   std::optional<Failure> documentFailure;  // instead of the document (a page that does not answer)
   int page = 0;                            // identity of the page shown (a stand-in for its history and typed state)
@@ -151,6 +166,7 @@ class FakeViewSet : public WebViewSet {
     std::swap(views_.at(a)->title, views_.at(b)->title);
     std::swap(views_.at(a)->page, views_.at(b)->page);
     std::swap(views_.at(a)->document, views_.at(b)->document);
+    std::swap(views_.at(a)->zoom, views_.at(b)->zoom);
     return {};
   }
   const std::vector<int>& order() const { return order_; }
