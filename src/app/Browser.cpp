@@ -15,8 +15,14 @@ Browser::Browser(BrowserParts parts, BrowserState& state, BrowserConfig config)
 
   pageEvents_ = std::make_unique<PageEvents>(PageEventControls{p_.loadTime, p_.statusBox, p_.progress, p_.address},
                                              tabs(), p_.views, state_, p_.clock, p_.log);
-  if (p_.history)
-    pageEvents_->onNavigateComplete = [h = p_.history](int, const std::string& url) { h->RecordVisit(url); };
+  if (p_.zoomLevel) {
+    zoom_ = std::make_unique<PageZoom>(p_.views, state_, *p_.zoomLevel);
+    zoom_->RegisterCommands(commands_);
+  }
+  pageEvents_->onNavigateComplete = [this](int index, const std::string& url) {
+    if (p_.history) p_.history->RecordVisit(url);
+    if (zoom_) zoom_->OnNavigateComplete(index, url);
+  };
 
   searchBox_ = std::make_unique<SearchBox>(p_.views, state_, config_.searchHost);
   registrations_.push_back(commands_.Register(
@@ -26,7 +32,12 @@ Browser::Browser(BrowserParts parts, BrowserState& state, BrowserConfig config)
       std::make_unique<TabCommands>(tabs(), p_.address, p_.views, state_, p_.messages, p_.loop, p_.clipboard, p_.log);
   tabCommands_->RegisterCommands(commands_);
 
-  newWindows_ = std::make_unique<NewWindowHandler>(tabs(), p_.views, state_, p_.popupBanner, p_.bannerTimer, p_.loop);
+  newWindows_ = std::make_unique<NewWindowHandler>(tabs(), p_.views, state_, p_.popupBanner, p_.bannerTimer, p_.loop,
+                                                   &p_.messages);
+  tabSwitching_ = std::make_unique<TabSwitching>(tabs());
+  tabSwitching_->RegisterCommands(commands_);
+  pageKeys_ = std::make_unique<PageKeys>(p_.address, p_.views, state_);
+  pageKeys_->RegisterCommands(commands_);
   pageEvents_->onNewWindow = [this](int index, bool& cancel) { newWindows_->OnNewWindowRequest(index, cancel); };
 
   if (p_.toolLauncher) {

@@ -26,6 +26,8 @@
 #include "nav/FindInPage.h"
 #include "nav/AddressBar.h"
 #include "nav/PageEvents.h"
+#include "nav/PageKeys.h"
+#include "nav/PageZoom.h"
 #include "nav/SearchBox.h"
 #include "contracts/Clipboard.h"
 #include "contracts/Dialogs.h"
@@ -47,6 +49,7 @@
 #include "tabs/NewWindowHandler.h"
 #include "tabs/TabCommands.h"
 #include "session/SessionKeeper.h"
+#include "tabs/TabSwitching.h"
 #include "tools/DesignMode.h"
 
 namespace kst {
@@ -92,6 +95,7 @@ struct BrowserParts {
   DownloadParts* downloads = nullptr;          // absent in tests that need none
   // Paces the saves of the open tabs ($XDG_STATE_HOME/kestrun); absent: no session is kept.
   Timer* sessionTimer = nullptr;
+  TextBox* zoomLevel = nullptr;  // the zoom level beside the progress box; may be absent (tests)
 };
 
 struct BrowserConfig {
@@ -134,6 +138,7 @@ class Browser {
   Downloads* downloads() { return downloads_.get(); }
   // Present when the window gave a timer for it.
   SessionKeeper* session() { return session_.get(); }
+  PageZoom* zoom() { return zoom_.get(); }
   // The web views' events go here.
   WebViewEvents& viewEvents() { return *pageEvents_; }
 
@@ -156,6 +161,9 @@ class Browser {
   std::unique_ptr<BrowserCommands> browserCommands_;
   std::unique_ptr<Downloads> downloads_;
   std::unique_ptr<SessionKeeper> session_;
+  std::unique_ptr<PageKeys> pageKeys_;
+  std::unique_ptr<TabSwitching> tabSwitching_;
+  std::unique_ptr<PageZoom> zoom_;
   std::vector<Subscription> registrations_;
 };
 

@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kst {
 
@@ -42,6 +44,8 @@ class AboutBoxView {
   virtual void SetVersion(const std::string& version) = 0;
   virtual void SetDescription(const std::string& description) = 0;
   virtual void SetDisclaimer(const std::string& disclaimer) = 0;
+  // The "Teclas" page: each key (or keys) with what it does.
+  virtual void SetKeys(const std::vector<std::pair<std::string, std::string>>& /*keys*/) {}
   virtual void RunModal() = 0;
   virtual void Close() = 0;
 };

@@ -9,9 +9,10 @@ namespace kst {
 
 // The event being handled when the request was made.
 enum class NewWindowEvent {
-  kNone,         // no event: a link with a target, or a script on its own
-  kClick,        // a script answering the person's click
-  kContextMenu,  // the context menu's "open in a new window" on a link (the classic "MenuExtUnknown")
+  kNone,          // no event: a link with a target, or a script on its own
+  kClick,         // a script answering the person's click
+  kContextMenu,   // the context menu's "open in a new window" on a link (the classic "MenuExtUnknown")
+  kLinkInNewTab,  // a middle click or Ctrl+click on a link: a new tab behind the selected one
 };
 
 // The engine cannot be asked anything while it waits for the answer, so the view gathers these

@@ -94,6 +94,16 @@ class WebView {
   virtual Status ZOrder(int position) = 0;
   virtual Status SetFocus() = 0;
 
+  // Loads the page again from the network, whatever the cache holds.
+  virtual Status RefreshBypassingCache() { return Refresh(); }
+  // The page's text and images together at this percentage (100: as designed).
+  virtual Status SetZoomPercent(int /*percent*/) {
+    return MakeFailure(err::kMemberMissing, "Sin ampliación", "WebView");
+  }
+  virtual int ZoomPercent() const { return 100; }
+  // Opens the engine's own developer tools for this page, in a window of their own.
+  virtual Status ShowInspector() { return MakeFailure(err::kMemberMissing, "Sin inspector", "WebView"); }
+
   // Ends the page shown: the view gives up its engine view (its web process ends when no other
   // view uses it) and afterwards reads as a blank page, as a view that never loaded anything
   // does, with the same events as loading "about:blank".

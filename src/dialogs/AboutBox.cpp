@@ -1,5 +1,7 @@
 #include "dialogs/AboutBox.h"
 
+#include "shell/BrowserKeys.h"
+
 #include "core/StepRunner.h"
 
 namespace kst {
@@ -22,6 +24,9 @@ void AboutBox::ShowModal() {
   view_->SetTitle(kApplicationTitle);
   view_->SetDescription(kAboutDescription);
   view_->SetDisclaimer(kAboutDisclaimer);
+  std::vector<std::pair<std::string, std::string>> keys;
+  for (const KeyHelpLine& line : KeyHelp()) keys.emplace_back(line.keys, line.what);
+  view_->SetKeys(keys);
   view_->RunModal();
   view_.reset();
 }

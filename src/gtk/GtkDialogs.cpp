@@ -111,7 +111,15 @@ class GtkAboutBox final : public AboutBoxView {
     dialog_.set_type_hint(Gdk::WINDOW_TYPE_HINT_DIALOG);
     dialog_.set_icon_name("web-browser");
     dialog_.set_default_size(Px(5940), Px(4455));
-    dialog_.get_content_area()->pack_start(fixed_, Gtk::PACK_EXPAND_WIDGET);
+    // The designed box is the first page; the keys every browser has, the second.
+    dialog_.get_content_area()->pack_start(pages_, Gtk::PACK_EXPAND_WIDGET);
+    pages_.append_page(fixed_, "General");
+    pages_.append_page(keysScroll_, "Teclas");
+    keysScroll_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+    keysScroll_.add(keysGrid_);
+    keysGrid_.set_row_spacing(2);
+    keysGrid_.set_column_spacing(12);
+    keysGrid_.set_border_width(8);
     fixed_.get_style_context()->add_class("kst-dialog");
     icon_.set_from_icon_name("web-browser", Gtk::ICON_SIZE_DIALOG);
     Put(fixed_, icon_, 240, 240, 540, 540);
@@ -144,6 +152,20 @@ class GtkAboutBox final : public AboutBoxView {
   void SetVersion(const std::string& version) override { version_.set_text(Safe(version)); }
   void SetDescription(const std::string& text) override { description_.set_text(Safe(text)); }
   void SetDisclaimer(const std::string& text) override { disclaimer_.set_text(Safe(text)); }
+  void SetKeys(const std::vector<std::pair<std::string, std::string>>& keys) override {
+    int row = 0;
+    for (const auto& [shown, what] : keys) {
+      auto* k = Gtk::make_managed<Gtk::Label>(Safe(shown));
+      auto* w = Gtk::make_managed<Gtk::Label>(Safe(what));
+      k->set_xalign(0);
+      w->set_xalign(0);
+      k->get_style_context()->add_class("monospace");
+      w->set_line_wrap(true);
+      w->set_max_width_chars(28);
+      keysGrid_.attach(*k, 0, row);
+      keysGrid_.attach(*w, 1, row++);
+    }
+  }
   void RunModal() override {
     dialog_.show_all();
     // Enter presses the default button; Escape counts as it too.
@@ -157,7 +179,10 @@ class GtkAboutBox final : public AboutBoxView {
   AboutBoxEvents& events_;
   Gtk::Dialog dialog_;
   ModalRun run_;
+  Gtk::Notebook pages_;
   Gtk::Fixed fixed_;
+  Gtk::ScrolledWindow keysScroll_;
+  Gtk::Grid keysGrid_;
   Gtk::Image icon_;
   Gtk::Label title_, version_, description_, disclaimer_;
   Gtk::Separator separator_{Gtk::ORIENTATION_HORIZONTAL};

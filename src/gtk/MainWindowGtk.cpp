@@ -41,6 +41,7 @@ bool ParseShortcut(const std::string& shortcut, guint& key, Gdk::ModifierType& m
   if (shortcut.empty()) return false;
   std::string accel = shortcut;
   if (accel.rfind("Ctrl+", 0) == 0) accel = "<Control>" + accel.substr(5);
+  if (auto shift = accel.find("Shift+"); shift != std::string::npos) accel.replace(shift, 6, "<Shift>");
   Gtk::AccelGroup::parse(accel, key, mods);
   key = gdk_keyval_to_lower(key);
   return key != 0;
@@ -152,7 +153,8 @@ MainWindowGtk::MainWindowGtk(const std::filesystem::path& appFolder, WebKitOptio
                    toolLauncher_.get(),
                    favoritesWidgets_.get(),
                    downloads_.get(),
-                   &sessionTimer_},
+                   &sessionTimer_,
+                   &zoomLevel_},
       state_,
       BrowserConfig{appFolder / "Opciones.Kst", build::kContactEmail, build::kSearchHost,
                     [this] { return englishOption_.get_active(); },
@@ -170,6 +172,8 @@ MainWindowGtk::MainWindowGtk(const std::filesystem::path& appFolder, WebKitOptio
                     }});
   router_.target = &browser_->viewEvents();
   findBar_.SetEvents(&browser_->findInPage());
+  keys_ =
+      std::make_unique<BrowserKeysGtk>(BrowserKeysParts{*this, menuBar_, controls_, *views_, commands(), state_.tabs});
   WireSidePanes();
 
   // Every item and button runs its command through the registry, and is sensitive exactly while
@@ -213,6 +217,7 @@ void MainWindowGtk::TearDown() {
   // still raise signals while they are torn down, and none of them may reach a handler that is gone.
   for (auto& c : connections_) c.disconnect();
   connections_.clear();
+  keys_.reset();
   for (auto* c : {&resizeIdle_, &activateIdle_, &typingIdle_}) c->disconnect();
   commandsSubscription_.Reset();
   strip_.Detach();
@@ -318,6 +323,11 @@ void MainWindowGtk::BuildControls() {
   tabNotebook_.set_show_border(false);
   tabNotebook_.set_scrollable(true);
   Place(tabNotebook_, 0, 960, 4305, 345);
+  // Below the progress box's right end, in the tab row (above the strip); shown only while a page is zoomed.
+  zoomLabel_.set_xalign(1);
+  zoomLabel_.get_style_context()->add_class("kst-progress-text");
+  zoomLabel_.set_no_show_all(true);
+  Place(zoomLabel_, 10545, 990, 900, 255);
 }
 
 // The character code a key press carries, as the address bar and search box count them: a control

@@ -17,6 +17,7 @@
 #include "shell/MenuTable.h"
 #include "favorites/HistoryAddresses.h"
 #include "gtk/DownloadsWindowGtk.h"
+#include "gtk/BrowserKeys.h"
 #include "gtk/FavoritesDialogsGtk.h"
 #include "gtk/GtkDialogs.h"
 #include "gtk/GtkFileDialogs.h"
@@ -89,6 +90,7 @@ class MainWindowGtk final : public Gtk::Window, public MainWindowView {
   void Close() override;
 
   Browser& browser() { return *browser_; }
+  BrowserKeysGtk& keys() { return *keys_; }
   CommandRegistry& commands() { return browser_->commands(); }
   BrowserState& state() { return state_; }
   ErrorLog& log() { return *log_; }
@@ -147,6 +149,7 @@ class MainWindowGtk final : public Gtk::Window, public MainWindowView {
   Gtk::Overlay progressBox_;
   Gtk::ProgressBar progressBar_;
   Gtk::Label progressText_;
+  Gtk::Label zoomLabel_;  // the selected page's zoom level, while it is not 100 %
   Gtk::Notebook tabNotebook_;
   Gtk::Menu windowPopup_;  // the "&Ventana" menu again, as the tab strip's context menu
   // Every widget that runs a command, by command: sensitive exactly while the command has a handler.
@@ -158,6 +161,7 @@ class MainWindowGtk final : public Gtk::Window, public MainWindowView {
   GtkTextBox statusBox_{statusEntry_};
   GtkProgress progress_{progressBar_, progressText_, 100};
   GtkTextBox popupBanner_{popupBannerEntry_};
+  GtkLabelBox zoomLevel_{zoomLabel_};
   GtkTimer bannerTimer_{kBannerMilliseconds};
   GtkTimer sessionTimer_{300};  // the open tabs are saved at most about three times a second
   GtkEventLoop loop_;
@@ -187,6 +191,7 @@ class MainWindowGtk final : public Gtk::Window, public MainWindowView {
   DownloadsWindowGtk downloadsWindow_;
   std::unique_ptr<DownloadParts> downloads_;
   std::unique_ptr<Browser> browser_;
+  std::unique_ptr<BrowserKeysGtk> keys_;
 
   // Connections to GTK and GLib signals whose handlers reach the logic: cut before it goes.
   std::vector<sigc::connection> connections_;

@@ -48,6 +48,8 @@ enum class CommandId {
   ObjectTree,
   AttributeEditor,
   DesignMode,
+  WebInspector,
+  OriginalSource,
   // "&Ventana" (also the tab strip's context menu)
   DuplicateTab,
   RefreshFromWindowMenu,
@@ -67,7 +69,28 @@ enum class CommandId {
   ExitButton,
   Go,
   CloseTabButton,
+  // Keys only (BrowserKeys.h): no item or button of their own.
+  FocusAddress,
+  NextTab,
+  PreviousTab,
+  SelectTab1,
+  SelectTab2,
+  SelectTab3,
+  SelectTab4,
+  SelectTab5,
+  SelectTab6,
+  SelectTab7,
+  SelectTab8,
+  SelectLastTab,
+  RefreshBypassingCache,
+  ToggleFullScreen,
+  ZoomIn,
+  ZoomOut,
+  ZoomReset,
 };
+
+// The last id of the enum, for walks over all of them.
+inline constexpr CommandId kLastCommandId = CommandId::ZoomReset;
 
 struct MenuEntry {
   enum class Kind { Menu, Submenu, Item, Separator };

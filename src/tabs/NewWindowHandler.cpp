@@ -1,12 +1,14 @@
 #include "tabs/NewWindowHandler.h"
 
 #include "core/StepRunner.h"
+#include "tabs/TabCommands.h"
 
 namespace kst {
 
 NewWindowHandler::NewWindowHandler(TabSet& tabs, WebViewSet& views, BrowserState& state, TextBox& banner,
-                                   Timer& bannerTimer, EventLoop& loop)
-    : tabs_(tabs), views_(views), state_(state), banner_(banner), bannerTimer_(bannerTimer), loop_(loop) {}
+                                   Timer& bannerTimer, EventLoop& loop, MessageBox* messages)
+    : tabs_(tabs), views_(views), state_(state), banner_(banner), bannerTimer_(bannerTimer), loop_(loop),
+      messages_(messages) {}
 
 void NewWindowHandler::Block(int index, bool& cancel, bool popupLimitReached) {
   // Allowed popups open in a window of their own, up to the limit of windows opened unasked.
@@ -59,6 +61,22 @@ void NewWindowHandler::OpenInTab(int i, const std::string& href, bool silent) {
   if (silent) run.Step([&] { views_[i].SetSilent(true); });
 }
 
+void NewWindowHandler::OpenBehind(int i, const std::string& href) {
+  StepRunner run{StepRunner::ReportsNothing{}};
+  run.Step([&] { loop_.RunPending(); });
+  if (state_.tabs.Count() >= kMaxTabs) {
+    if (messages_) run.Step([&] { messages_->Show(kTooManyTabs, MessageBox::Icon::None); });
+    return;
+  }
+  run.Step([&] { return tabs_.AppendTab(); });
+  const int n = state_.tabs.Count() - 1;
+  run.Step([&] { return tabs_.SetTabCaption(n + 1, kLoadingCaption); });
+  run.Step([&] { return tabs_.CopyGeometry(i, n); });
+  run.Step([&] { return views_[n].Navigate(href); });
+  // The selected tab stays in front; the new one waits behind it.
+  run.Step([&] { return views_[n].ZOrder(1); });
+}
+
 void NewWindowHandler::OnNewWindowRequest(int i, bool& cancel) {
   StepRunner run{StepRunner::ReportsNothing{}};  // every failing step is skipped; nothing is logged
   run.Step([&] { loop_.RunPending(); });
@@ -69,7 +87,10 @@ void NewWindowHandler::OnNewWindowRequest(int i, bool& cancel) {
     Block(i, cancel);
   } else if (facts->event != NewWindowEvent::kNone) {
     // Only the context menu's item opens a tab; a script answering a click gets its window.
-    if (facts->event == NewWindowEvent::kContextMenu && !facts->eventSourceHref.empty()) {
+    if (facts->event == NewWindowEvent::kLinkInNewTab && !facts->eventSourceHref.empty()) {
+      cancel = true;
+      OpenBehind(i, facts->eventSourceHref);
+    } else if (facts->event == NewWindowEvent::kContextMenu && !facts->eventSourceHref.empty()) {
       cancel = true;
       OpenInTab(i, facts->eventSourceHref, false);
       tabs_.SetWindowCaptionFor(facts->eventSourceHref);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "shell/BrowserState.h"
+#include "contracts/Dialogs.h"
 #include "contracts/EventLoop.h"
 #include "contracts/WebView.h"
 #include "contracts/Widgets.h"
@@ -17,7 +18,7 @@ inline constexpr int kBannerMilliseconds = 2000;
 class NewWindowHandler {
  public:
   NewWindowHandler(TabSet& tabs, WebViewSet& views, BrowserState& state, TextBox& banner, Timer& bannerTimer,
-                   EventLoop& loop);
+                   EventLoop& loop, MessageBox* messages = nullptr);
 
   void OnNewWindowRequest(int index, bool& cancel);
   // Timer1's tick: the banner goes away.
@@ -26,6 +27,9 @@ class NewWindowHandler {
  private:
   void Block(int index, bool& cancel, bool popupLimitReached = false);
   void OpenInTab(int index, const std::string& href, bool silent);
+  // A middle click or Ctrl+click on a link: a new tab behind the selected one; at ten tabs the
+  // message of the tab commands, and the page stays where it is.
+  void OpenBehind(int index, const std::string& href);
 
   TabSet& tabs_;
   WebViewSet& views_;
@@ -33,6 +37,7 @@ class NewWindowHandler {
   TextBox& banner_;
   Timer& bannerTimer_;
   EventLoop& loop_;
+  MessageBox* messages_;
 };
 
 }  // namespace kst

@@ -8,6 +8,7 @@
 
 #include <glib/gstdio.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ struct EngineShared {
   // The print previews written so far: the desktop's viewer may still read them while the program
   // runs, so they go when the views do.
   std::vector<std::string> previewFiles;
+  // Ctrl+wheel over a page: +1 toward the reader, -1 away (the view set's owner zooms).
+  std::function<void(int direction)> zoomWheel;
+  // While set, every view fills the whole page area (full screen).
+  bool fillArea = false;
 
   explicit EngineShared(WebKitSettings* s) : settings(s), windows(s) {}
   ~EngineShared() {

@@ -130,6 +130,7 @@ void WebKitSlot::DropView() {
   lastTitle_.clear();
   readTitle_.clear();
   if (!view_) return;
+  CloseInspector();
   DisconnectSignals();
   // A page that does not answer cannot close itself: end its process instead of leaving it to
   // the engine's watchdog.
@@ -300,6 +301,11 @@ std::string WebKitSlot::LocationName() {
 }
 
 GdkRectangle WebKitSlot::PixelGeometry() const {
+  if (shared_.fillArea) {
+    GtkAllocation area;
+    gtk_widget_get_allocation(GTK_WIDGET(shared_.overlay), &area);
+    return GdkRectangle{0, 0, area.width, area.height};
+  }
   return GdkRectangle{PxNearest(left_), PxNearest(top_), PxNearest(width_), PxNearest(height_)};
 }
 

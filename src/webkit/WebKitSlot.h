@@ -59,6 +59,10 @@ class WebKitSlot final : public WebView {
   Status SetFocus() override;
   Status Discard() override;
   bool Insecure() const override { return insecure_; }
+  Status RefreshBypassingCache() override;
+  Status SetZoomPercent(int percent) override;
+  int ZoomPercent() const override;
+  Status ShowInspector() override;
 
   // Moves this slot's page (engine view, history, typed text) to `other` and the other's here;
   // each slot keeps its place, size, stacking and flags.
@@ -113,6 +117,12 @@ class WebKitSlot final : public WebView {
   static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction*, gpointer);
   static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer);
   static void OnOpenLinkInWindow(GSimpleAction*, GVariant*, gpointer);
+  // Keys and the mouse on the page (WebKitSlotPage.cpp).
+  static gboolean OnScroll(GtkWidget*, GdkEventScroll*, gpointer);
+  static gboolean OnInspectorAttach(WebKitWebInspector*, gpointer);
+  // A middle click or Ctrl+click on a link: opened behind the selected tab, the page stays.
+  bool OpenLinkBehind(WebKitNavigationAction* action);
+  void CloseInspector();
 
   EngineShared& shared_;
   const int index_;

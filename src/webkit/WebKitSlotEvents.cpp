@@ -90,6 +90,7 @@ void WebKitSlot::ConnectSignals() {
   g_signal_connect(v, "permission-request", G_CALLBACK(OnPermission), this);
   g_signal_connect(v, "create", G_CALLBACK(OnCreate), this);
   g_signal_connect(v, "context-menu", G_CALLBACK(OnContextMenu), this);
+  g_signal_connect(v, "scroll-event", G_CALLBACK(OnScroll), this);
   g_signal_connect(v, "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
   g_signal_connect(v, "notify::is-web-process-responsive", G_CALLBACK(OnResponsive), this);
 }
@@ -107,6 +108,10 @@ gboolean WebKitSlot::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisi
   auto* s = static_cast<WebKitSlot*>(self);
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  if (s->OpenLinkBehind(action)) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
   std::string uri = gl::Str(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
   if (s->HandleProgramAction(uri)) {
     webkit_policy_decision_ignore(decision);

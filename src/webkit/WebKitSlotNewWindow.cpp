@@ -10,6 +10,7 @@ namespace {
 
 constexpr const char* kOpenLinkLabel = "Abrir vínculo en una ventana nueva";
 constexpr const char* kDownloadLinkLabel = "Descargar archivo enlazado";
+constexpr const char* kInspectLabel = "Inspeccionar elemento";
 
 // Only what the request itself says: the page cannot be asked while it waits for the answer.
 NewWindowFacts FactsOf(WebKitNavigationAction* action) {
@@ -61,12 +62,17 @@ gboolean WebKitSlot::OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkE
     auto* item = WEBKIT_CONTEXT_MENU_ITEM(l->data);
     const auto action = webkit_context_menu_item_get_stock_action(item);
     if (action == WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW ||
-        action == WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK)
+        action == WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK ||
+        action == WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT)
       replaced.emplace_back(item, position);
   }
   for (auto [item, at] : replaced) {
     WebKitContextMenuItem* own = nullptr;
-    if (webkit_context_menu_item_get_stock_action(item) == WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK) {
+    if (webkit_context_menu_item_get_stock_action(item) == WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT) {
+      // The engine's own item in the program's language; it opens the inspector at the element.
+      own = webkit_context_menu_item_new_from_stock_action_with_label(WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT,
+                                                                      kInspectLabel);
+    } else if (webkit_context_menu_item_get_stock_action(item) == WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK) {
       // The engine's own action (a download of the link), under a Spanish caption.
       own = webkit_context_menu_item_new_from_stock_action_with_label(WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK,
                                                                       kDownloadLinkLabel);

@@ -78,6 +78,10 @@ WebKitViewSet::WebKitViewSet(GtkOverlay* pageArea, WebViewEvents& events, int co
   static const bool softwareOnly = RendersInSoftwareOnly();
   if (softwareOnly)
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  // The engine's inspector ("Inspector web", "Inspeccionar elemento"), and zoom of text and
+  // images together.
+  webkit_settings_set_enable_developer_extras(settings, TRUE);
+  webkit_settings_set_zoom_text_only(settings, FALSE);
   shared_ = std::make_unique<EngineShared>(settings);
   shared_->overlay = GTK_OVERLAY(g_object_ref(pageArea));
   shared_->events = &events;
@@ -98,6 +102,14 @@ WebKitViewSet::~WebKitViewSet() {
   g_signal_handlers_disconnect_by_data(shared_->overlay, &slots_);
   slots_.clear();
   g_object_unref(shared_->overlay);
+}
+
+void WebKitViewSet::SetZoomWheel(std::function<void(int direction)> zoom) { shared_->zoomWheel = std::move(zoom); }
+
+void WebKitViewSet::SetFillArea(bool fill) {
+  if (shared_->fillArea == fill) return;
+  shared_->fillArea = fill;
+  for (GtkWidget* c : shared_->containers) gtk_widget_queue_resize(c);
 }
 
 int WebKitViewSet::Count() const { return static_cast<int>(slots_.size()); }

@@ -48,6 +48,10 @@ class WebKitViewSet : public WebViewSet {
   int CreatedViewCount() const;
   // Windows opened for requests left to the platform that are still open.
   int PlatformWindowCount() const;
+  // Ctrl+wheel over a page: +1 toward the reader, -1 away. The wheel scrolls no page meanwhile.
+  void SetZoomWheel(std::function<void(int direction)> zoom);
+  // Full screen: every view fills the whole page area while set, over the rows above the pages.
+  void SetFillArea(bool fill);
 
  private:
   std::unique_ptr<EngineShared> shared_;

@@ -117,8 +117,23 @@ class FakeWebView : public WebView {
     Log("focus");
     return {};
   }
+  Status SetZoomPercent(int percent) override {
+    zoom = percent;
+    Log("zoom " + std::to_string(percent));
+    return {};
+  }
+  int ZoomPercent() const override { return zoom; }
+  Status RefreshBypassingCache() override {
+    Log("reload past the cache");
+    return {};
+  }
+  Status ShowInspector() override {
+    Log("inspector");
+    return {};
+  }
 
   std::string url, title;
+  int zoom = 100;
   std::optional<HtmlDocument> document;
   std::optional<Failure> documentFailure;          // instead of the document (a page that does not answer)
   std::optional<NewWindowFacts> newWindowRequest;  // what NewWindow2 of this view reads
@@ -165,6 +180,7 @@ class FakeViewSet : public WebViewSet {
     std::swap(views_.at(a)->page, views_.at(b)->page);
     std::swap(views_.at(a)->document, views_.at(b)->document);
     std::swap(views_.at(a)->newWindowRequest, views_.at(b)->newWindowRequest);
+    std::swap(views_.at(a)->zoom, views_.at(b)->zoom);
     return {};
   }
   const std::vector<int>& order() const { return order_; }

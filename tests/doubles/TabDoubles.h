@@ -42,7 +42,7 @@ struct TabWorld {
   ErrorLog log;
   TabSet tabs{views, strip, url, state, log};
   TabCommands commands{tabs, url, views, state, messages, loop, clipboard, log};
-  NewWindowHandler popups{tabs, views, state, banner, timer, loop};
+  NewWindowHandler popups{tabs, views, state, banner, timer, loop, &messages};
 };
 
 // What the page says about a request to open a window, by kind: 0 the context menu's "open in new

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "app/Browser.h"
+#include "shell/BrowserKeys.h"
 #include "doubles/CommandDoubles.h"
 #include "doubles/Doubles.h"
 #include "doubles/FrameChoiceDoubles.h"
@@ -80,9 +81,11 @@ TEST(CommandTable, EveryHandlerHasAnItemAndTheBuiltCommandsAreHandled) {
   Wired w;
   std::set<CommandId> inTables;
   for (CommandId id : RunnableIds()) inTables.insert(id);
+  // Some commands have a key and nothing else.
+  for (const BrowserKey& k : BrowserKeyTable()) inTables.insert(k.id);
   // A handler for a command nobody can reach would be dead code: every id in the enum that has a
   // handler must be in the tables.
-  for (int i = 0; i <= static_cast<int>(CommandId::CloseTabButton); ++i) {
+  for (int i = 0; i <= static_cast<int>(kLastCommandId); ++i) {
     const auto id = static_cast<CommandId>(i);
     if (w.browser.commands().Has(id)) {
       EXPECT_TRUE(inTables.count(id)) << "handler without an item: " << i;
@@ -119,7 +122,14 @@ TEST(CommandTable, EveryHandlerHasAnItemAndTheBuiltCommandsAreHandled) {
                        CommandId::BrowserOptions,
                        CommandId::InternetOptions,
                        CommandId::About,
-                       CommandId::DesignMode})
+                       CommandId::DesignMode,
+                       CommandId::FocusAddress,
+                       CommandId::NextTab,
+                       CommandId::PreviousTab,
+                       CommandId::SelectTab1,
+                       CommandId::SelectLastTab,
+                       CommandId::RefreshBypassingCache,
+                       CommandId::WebInspector})
     EXPECT_TRUE(w.browser.commands().Has(id)) << "no handler for " << static_cast<int>(id);
 }
 

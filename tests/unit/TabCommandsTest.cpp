@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tabs/TabSwitching.h"
+
 #include "doubles/TabDoubles.h"
 #include "nav/PageEvents.h"
 #include "unit/TempDir.h"
@@ -320,6 +322,68 @@ TEST(NewWindowHandler, BannerShownUntilTheTimerTicks) {
   t.popups.OnBannerTimer();
   EXPECT_FALSE(t.banner.visible);
   EXPECT_FALSE(t.timer.enabled);
+}
+
+// A middle click or Ctrl+click on a link: a tab behind the selected one, the page left alone; at
+// ten tabs the tab commands' message and nothing else.
+TEST(NewWindowHandler, ALinkOpenedBehindKeepsTheSelectedTabAndStopsAtTen) {
+  NewWindowFacts middle;
+  middle.event = NewWindowEvent::kLinkInNewTab;
+  middle.eventSourceHref = "http://link/";
+  for (int open : {2, 10}) {
+    SCOPED_TRACE(open);
+    Tabs t;
+    t.OpenUpTo(open);
+    t.Select(2);
+    t.views[1].newWindowRequest = middle;
+    bool cancel = false;
+    t.popups.OnNewWindowRequest(1, cancel);
+    EXPECT_TRUE(cancel);
+    EXPECT_EQ(t.views[1].url, "http://p1/");
+    EXPECT_EQ(t.state.tabs.ActiveIndex(), 1);
+    EXPECT_EQ(t.strip.selected, 2);
+    EXPECT_EQ(t.views.FrontIndex(), 1);
+    if (open == 2) {
+      EXPECT_EQ(t.strip.Count(), 3);
+      EXPECT_EQ(t.views[2].url, "http://link/");
+      EXPECT_EQ(t.strip.captions[2], "Cargando....");
+      EXPECT_EQ(t.views[2].top, t.views[1].top);
+      EXPECT_TRUE(t.messages.shown.empty());
+    } else {
+      EXPECT_EQ(t.strip.Count(), 10);
+      ASSERT_EQ(t.messages.shown.size(), 1u);
+      EXPECT_EQ(t.messages.shown[0].text, kTooManyTabs);
+    }
+  }
+}
+
+TEST(TabSwitching, NextAndPreviousWrapAndNumbersChooseTheTab) {
+  EXPECT_EQ(TabSwitching::Step(3, 3, 1), 1);
+  EXPECT_EQ(TabSwitching::Step(1, 3, -1), 3);
+  EXPECT_EQ(TabSwitching::Step(2, 3, 1), 3);
+  EXPECT_EQ(TabSwitching::Step(1, 1, 1), 1);
+  Tabs t;
+  t.OpenUpTo(4);
+  TabSwitching keys(t.tabs);
+  CommandRegistry registry;
+  keys.RegisterCommands(registry);
+  struct Step {
+    CommandId id;
+    int selected;
+  };
+  const Step steps[] = {
+      {CommandId::NextTab, 1},       {CommandId::PreviousTab, 4},
+      {CommandId::SelectTab2, 2},    {CommandId::SelectTab8, 2},  // no eighth tab: nothing changes
+      {CommandId::SelectLastTab, 4}, {CommandId::SelectTab1, 1},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(static_cast<int>(s.id));
+    EXPECT_TRUE(registry.Run(s.id));
+    EXPECT_EQ(t.strip.selected, s.selected);
+    EXPECT_EQ(t.state.tabs.ActiveIndex(), s.selected - 1);
+    EXPECT_EQ(t.views.FrontIndex(), s.selected - 1);
+    EXPECT_EQ(t.url.text, t.views[s.selected - 1].url);
+  }
 }
 
 }  // namespace

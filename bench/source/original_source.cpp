@@ -1,0 +1,91 @@
+// The original-source window on a 20 MB page: how long the user-interface thread goes without
+// answering, from the command until every byte is in the window. A 5 ms timer notes the longest gap
+// between its ticks (the longest stall); the same timer over a plain 20 MB text view insertion in
+// one piece, in the same run, is the reference.
+//   xvfb-run -a bench_source [megabytes]
+#include <gtk/gtk.h>
+#include <gtkmm/main.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "gtk/OriginalSourceWindow.h"
+#include "support/BenchWindow.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Notes the longest gap between the ticks of a 5 ms timer while it runs.
+struct StallMeter {
+  Clock::time_point last = Clock::now();
+  double longestMs = 0;
+  guint source = 0;
+  StallMeter() {
+    source = g_timeout_add(
+        5,
+        [](gpointer self) -> gboolean {
+          auto* m = static_cast<StallMeter*>(self);
+          const auto now = Clock::now();
+          m->longestMs = std::max(m->longestMs, std::chrono::duration<double, std::milli>(now - m->last).count());
+          m->last = now;
+          return G_SOURCE_CONTINUE;
+        },
+        this);
+  }
+  ~StallMeter() { g_source_remove(source); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  gtk_init(&argc, &argv);
+  Gtk::Main::init_gtkmm_internals();
+  const std::size_t megabytes = argc > 1 ? static_cast<std::size_t>(std::atoi(argv[1])) : 20;
+  std::string page = "<!DOCTYPE html><title>Grande</title>\n";
+  while (page.size() < megabytes * 1024 * 1024)
+    page += "<div class=\"fila\"><span>Una línea de la página grande</span> <a href=\"#\">enlace</a></div>\n";
+  kst::bench::BenchWindow window(1);
+  window.server.Route("/grande.html", [&](const std::string&) {
+    kst::test::HttpResponse r;
+    r.body = page;
+    return r;
+  });
+  if (!window.Load(0, "/grande.html", 120000)) return 1;
+
+  Gtk::Window parent;
+  kst::OriginalSourceWindows sources(parent);
+  double sourceStall = 0, sourceTotal = 0;
+  {
+    StallMeter meter;
+    const auto start = Clock::now();
+    kst::OriginalSourceWindow* w = sources.Open(window.views->EngineView(0));
+    while (!w->Loaded()) g_main_context_iteration(nullptr, TRUE);
+    sourceTotal = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    sourceStall = meter.longestMs;
+    w->window().hide();
+  }
+  double referenceStall = 0;
+  {
+    GtkWidget* top = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWidget* view = gtk_text_view_new();
+    gtk_container_add(GTK_CONTAINER(top), view);
+    gtk_widget_show_all(top);
+    std::string copy = page;
+    StallMeter meter;
+    const auto start = Clock::now();
+    gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view)), copy.data(),
+                             static_cast<gint>(copy.size()));
+    while (std::chrono::duration<double, std::milli>(Clock::now() - start).count() < 200)
+      g_main_context_iteration(nullptr, FALSE);
+    referenceStall = meter.longestMs;
+    gtk_widget_destroy(top);
+  }
+  std::printf(
+      "source of %zu MB: open to last byte %.0f ms, longest stall %.1f ms; "
+      "one-piece insertion into a text view (reference): longest stall %.1f ms\n",
+      megabytes, sourceTotal, sourceStall, referenceStall);
+  return 0;
+}

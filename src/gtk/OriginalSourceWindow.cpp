@@ -1,0 +1,274 @@
+#include "gtk/OriginalSourceWindow.h"
+
+#include <gtksourceview/gtksource.h>
+#include <libsoup/soup.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <thread>
+
+namespace kst {
+
+namespace {
+
+// Each idle pass puts in this much text: small enough that the program answers between passes.
+constexpr std::size_t kPieceBytes = 256 * 1024;
+
+std::string Lowered(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+std::string ValidUtf8(const char* data, gssize length) {
+  gchar* valid = g_utf8_make_valid(data, length);
+  std::string out(valid);
+  g_free(valid);
+  return out;
+}
+
+}  // namespace
+
+std::string CharsetOf(const std::string& contentType) {
+  const std::string lower = Lowered(contentType);
+  auto at = lower.find("charset=");
+  if (at == std::string::npos) return "";
+  std::string value = contentType.substr(at + 8);
+  value = value.substr(0, value.find(';'));
+  value.erase(std::remove(value.begin(), value.end(), '"'), value.end());
+  value.erase(0, value.find_first_not_of(" \t"));
+  value.erase(value.find_last_not_of(" \t") + 1);
+  return value;
+}
+
+std::string DecodeSource(const std::string& bytes, const std::string& charset) {
+  const std::string cs = Lowered(charset);
+  if (!cs.empty() && cs != "utf-8" && cs != "utf8") {
+    gsize written = 0;
+    GError* error = nullptr;
+    gchar* converted = g_convert_with_fallback(bytes.data(), static_cast<gssize>(bytes.size()), "UTF-8",
+                                               charset.c_str(), "\xEF\xBF\xBD", nullptr, &written, &error);
+    if (converted) {
+      std::string out = ValidUtf8(converted, static_cast<gssize>(written));
+      g_free(converted);
+      return out;
+    }
+    g_clear_error(&error);  // a charset the system cannot convert: read as UTF-8
+  }
+  return ValidUtf8(bytes.data(), static_cast<gssize>(bytes.size()));
+}
+
+struct OriginalSourceWindow::Pending {
+  OriginalSourceWindow* window;
+  std::weak_ptr<bool> alive;
+  std::string charset;
+};
+
+OriginalSourceWindow::OriginalSourceWindow(WebKitWebView* page, Gtk::Window* parent) {
+  url_ = page ? (webkit_web_view_get_uri(page) ? webkit_web_view_get_uri(page) : "") : "";
+  window_.set_title(std::string(kOriginalSourceCaption) + " - " + url_);
+  window_.set_icon_name("text-html");
+  window_.set_default_size(900, 650);
+  if (parent) window_.set_transient_for(*parent);
+  window_.set_type_hint(Gdk::WINDOW_TYPE_HINT_NORMAL);
+
+  GtkSourceLanguageManager* languages = gtk_source_language_manager_get_default();
+  buffer_ = gtk_source_buffer_new(nullptr);
+  view_ = gtk_source_view_new_with_buffer(buffer_);
+  g_object_unref(buffer_);  // the view holds it
+  gtk_text_view_set_editable(GTK_TEXT_VIEW(view_), FALSE);
+  gtk_text_view_set_monospace(GTK_TEXT_VIEW(view_), TRUE);
+  gtk_source_view_set_show_line_numbers(GTK_SOURCE_VIEW(view_), TRUE);
+  gtk_source_view_set_highlight_current_line(GTK_SOURCE_VIEW(view_), TRUE);
+  gtk_source_buffer_set_highlight_syntax(buffer_, FALSE);
+  gtk_source_buffer_set_language(buffer_, gtk_source_language_manager_get_language(languages, "html"));
+  searchContext_ = gtk_source_search_context_new(buffer_, nullptr);
+  gtk_source_search_settings_set_wrap_around(gtk_source_search_context_get_settings(searchContext_), TRUE);
+
+  bar_.set_border_width(4);
+  bar_.pack_start(searchLabel_, Gtk::PACK_SHRINK);
+  search_.set_width_chars(28);
+  bar_.pack_start(search_, Gtk::PACK_SHRINK);
+  bar_.pack_start(previous_, Gtk::PACK_SHRINK);
+  bar_.pack_start(next_, Gtk::PACK_SHRINK);
+  note_.set_xalign(0);
+  note_.set_ellipsize(Pango::ELLIPSIZE_END);
+  note_.set_text("Cargando...");
+  bar_.pack_start(note_, Gtk::PACK_EXPAND_WIDGET);
+  scroll_.add(*Glib::wrap(view_));
+  box_.pack_start(bar_, Gtk::PACK_SHRINK);
+  box_.pack_start(scroll_, Gtk::PACK_EXPAND_WIDGET);
+  window_.add(box_);
+  window_.show_all();
+
+  search_.signal_search_changed().connect([this] { SetSearchText(search_.get_text()); });
+  search_.signal_activate().connect([this] { FindNext(); });
+  next_.signal_clicked().connect([this] { FindNext(); });
+  previous_.signal_clicked().connect([this] { FindNext(true); });
+  window_.signal_key_press_event().connect(
+      [this](GdkEventKey* e) {
+        if ((e->state & GDK_CONTROL_MASK) && gdk_keyval_to_lower(e->keyval) == GDK_KEY_f) {
+          search_.grab_focus();
+          return true;
+        }
+        if (e->keyval == GDK_KEY_F3) {
+          FindNext((e->state & GDK_SHIFT_MASK) != 0);
+          return true;
+        }
+        return false;
+      },
+      false);
+
+  WebKitWebResource* resource = page ? webkit_web_view_get_main_resource(page) : nullptr;
+  if (!resource) {
+    OnBytes("", "");
+    return;
+  }
+  std::string charset;
+  if (WebKitURIResponse* response = webkit_web_resource_get_response(resource)) {
+    if (SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response))
+      if (const char* type = soup_message_headers_get_one(headers, "Content-Type")) charset = CharsetOf(type);
+  }
+  cancel_ = g_cancellable_new();
+  webkit_web_resource_get_data(
+      resource, cancel_,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+        gsize length = 0;
+        GError* error = nullptr;
+        guchar* bytes = webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(source), result, &length, &error);
+        std::string read = bytes ? std::string(reinterpret_cast<const char*>(bytes), length) : std::string();
+        g_free(bytes);
+        const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+        g_clear_error(&error);
+        if (cancelled || pending->alive.expired()) return;
+        pending->window->OnBytes(std::move(read), pending->charset);
+      },
+      new Pending{this, alive_, charset});
+}
+
+OriginalSourceWindow::~OriginalSourceWindow() {
+  *alive_ = false;
+  pieces_.disconnect();
+  if (cancel_) {
+    g_cancellable_cancel(cancel_);
+    g_object_unref(cancel_);
+  }
+  if (searchContext_) g_object_unref(searchContext_);
+}
+
+void OriginalSourceWindow::OnBytes(std::string bytes, std::string charset) {
+  colour_ = bytes.size() <= kColourLimitBytes;
+  if (bytes.size() < kPieceBytes) {
+    OnDecoded(DecodeSource(bytes, charset));
+    return;
+  }
+  // Decoding tens of megabytes takes a while: off the user-interface thread.
+  struct Done {
+    std::weak_ptr<bool> alive;
+    OriginalSourceWindow* window;
+    std::string text;
+  };
+  note_.set_text("Leyendo...");
+  std::thread([alive = std::weak_ptr<bool>(alive_), window = this, bytes = std::move(bytes),
+               charset = std::move(charset)]() mutable {
+    auto* done = new Done{alive, window, DecodeSource(bytes, charset)};
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+          auto* d = static_cast<Done*>(data);
+          if (auto held = d->alive.lock(); held && *held) d->window->OnDecoded(std::move(d->text));
+          return G_SOURCE_REMOVE;
+        },
+        done, [](gpointer data) { delete static_cast<Done*>(data); });
+  }).detach();
+}
+
+void OriginalSourceWindow::OnDecoded(std::string text) {
+  text_ = std::move(text);
+  inserted_ = 0;
+  note_.set_text(colour_ ? "Cargando..." : kTooLargeToColour);
+  if (InsertPiece()) pieces_ = Glib::signal_idle().connect([this] { return InsertPiece(); }, Glib::PRIORITY_LOW);
+}
+
+// One piece of the text, cut at a line end; false once all of it is in.
+bool OriginalSourceWindow::InsertPiece() {
+  std::size_t end = std::min(text_.size(), inserted_ + kPieceBytes);
+  if (end < text_.size()) {
+    const std::size_t line = text_.rfind('\n', end);
+    if (line != std::string::npos && line > inserted_) {
+      end = line + 1;
+    } else {
+      // No line end in the piece: stop at a character boundary.
+      while (end > inserted_ && (static_cast<unsigned char>(text_[end]) & 0xC0) == 0x80) --end;
+    }
+  }
+  GtkTextIter at;
+  gtk_text_buffer_get_end_iter(GTK_TEXT_BUFFER(buffer_), &at);
+  gtk_text_buffer_insert(GTK_TEXT_BUFFER(buffer_), &at, text_.data() + inserted_, static_cast<gint>(end - inserted_));
+  inserted_ = end;
+  if (inserted_ < text_.size()) return true;
+
+  GtkTextIter start;
+  gtk_text_buffer_get_start_iter(GTK_TEXT_BUFFER(buffer_), &start);
+  gtk_text_buffer_place_cursor(GTK_TEXT_BUFFER(buffer_), &start);
+  gtk_source_buffer_set_highlight_syntax(buffer_, colour_);
+  if (colour_) note_.set_text("");
+  loaded_ = true;
+  text_.clear();
+  text_.shrink_to_fit();
+  if (onLoaded) onLoaded();
+  return false;
+}
+
+bool OriginalSourceWindow::Colouring() const { return gtk_source_buffer_get_highlight_syntax(buffer_); }
+
+std::string OriginalSourceWindow::Text() const {
+  GtkTextIter start, end;
+  gtk_text_buffer_get_bounds(GTK_TEXT_BUFFER(buffer_), &start, &end);
+  gchar* text = gtk_text_buffer_get_text(GTK_TEXT_BUFFER(buffer_), &start, &end, TRUE);
+  std::string out(text);
+  g_free(text);
+  return out;
+}
+
+void OriginalSourceWindow::SetSearchText(const std::string& text) {
+  GtkSourceSearchSettings* settings = gtk_source_search_context_get_settings(searchContext_);
+  gtk_source_search_settings_set_search_text(settings, text.empty() ? nullptr : text.c_str());
+}
+
+void OriginalSourceWindow::FindNext(bool backwards) {
+  const char* searched =
+      gtk_source_search_settings_get_search_text(gtk_source_search_context_get_settings(searchContext_));
+  if (search_.get_text() != (searched ? searched : "")) SetSearchText(search_.get_text());
+  GtkTextIter from, matchStart, matchEnd;
+  GtkTextBuffer* buffer = GTK_TEXT_BUFFER(buffer_);
+  GtkTextIter selStart, selEnd;
+  gtk_text_buffer_get_selection_bounds(buffer, &selStart, &selEnd);
+  from = backwards ? selStart : selEnd;
+  gboolean wrapped = FALSE;
+  const gboolean found =
+      backwards ? gtk_source_search_context_backward(searchContext_, &from, &matchStart, &matchEnd, &wrapped)
+                : gtk_source_search_context_forward(searchContext_, &from, &matchStart, &matchEnd, &wrapped);
+  if (!found) {
+    note_.set_text("No se encuentra el texto");
+    return;
+  }
+  note_.set_text(colour_ ? "" : kTooLargeToColour);
+  gtk_text_buffer_select_range(buffer, &matchStart, &matchEnd);
+  gtk_text_view_scroll_to_iter(GTK_TEXT_VIEW(view_), &matchStart, 0.1, FALSE, 0, 0);
+}
+
+OriginalSourceWindow* OriginalSourceWindows::Open(WebKitWebView* page) {
+  windows_.push_back(std::make_unique<OriginalSourceWindow>(page, &parent_));
+  OriginalSourceWindow* opened = windows_.back().get();
+  opened->window().signal_hide().connect([this, opened] {
+    // Gone after the hide has finished with it.
+    Glib::signal_idle().connect_once([this, alive = std::weak_ptr<bool>(alive_), opened] {
+      if (alive.expired()) return;
+      std::erase_if(windows_, [opened](const auto& w) { return w.get() == opened; });
+    });
+  });
+  return opened;
+}
+
+}  // namespace kst

@@ -1,0 +1,91 @@
+// "Código fuente original": the main resource of a page as the server sent it, decoded with the
+// page's encoding, in a window of its own with line numbers, HTML colouring and search. A large
+// source is decoded on a worker thread and put in by pieces, so the program keeps answering; past
+// a size the colouring is left out, and the window says so.
+#pragma once
+
+#include <gtkmm.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+typedef struct _WebKitWebView WebKitWebView;
+typedef struct _GtkSourceBuffer GtkSourceBuffer;
+typedef struct _GtkSourceSearchContext GtkSourceSearchContext;
+
+namespace kst {
+
+inline constexpr const char* kOriginalSourceCaption = "Código fuente original";
+inline constexpr const char* kTooLargeToColour = "Código demasiado grande para colorear: se muestra sin colores.";
+// Larger sources are shown without colouring.
+inline constexpr std::size_t kColourLimitBytes = 2 * 1024 * 1024;
+
+// The bytes as text: in `charset` when the response named one (and it can be converted), else as
+// UTF-8; bytes that are not valid become U+FFFD.
+std::string DecodeSource(const std::string& bytes, const std::string& charset);
+// The charset parameter of a Content-Type header ("" when none).
+std::string CharsetOf(const std::string& contentType);
+
+class OriginalSourceWindow {
+ public:
+  // Reads the page's main resource; the window shows at once and fills when the bytes arrive.
+  OriginalSourceWindow(WebKitWebView* page, Gtk::Window* parent);
+  ~OriginalSourceWindow();
+  OriginalSourceWindow(const OriginalSourceWindow&) = delete;
+  OriginalSourceWindow& operator=(const OriginalSourceWindow&) = delete;
+
+  Gtk::Window& window() { return window_; }
+  // Every byte is in the view (colouring may still be under way).
+  bool Loaded() const { return loaded_; }
+  bool Colouring() const;
+  std::string Text() const;
+  std::string Note() const { return note_.get_text(); }
+  // Called once everything is in.
+  std::function<void()> onLoaded;
+  // Finds the next (or previous) match of the search box's text and selects it.
+  void FindNext(bool backwards = false);
+  void SetSearchText(const std::string& text);
+
+ private:
+  struct Pending;
+  void OnBytes(std::string bytes, std::string charset);
+  void OnDecoded(std::string text);
+  bool InsertPiece();
+
+  Gtk::Window window_;
+  Gtk::Box box_{Gtk::ORIENTATION_VERTICAL};
+  Gtk::Box bar_{Gtk::ORIENTATION_HORIZONTAL, 6};
+  Gtk::Label searchLabel_{"Buscar:"};
+  Gtk::SearchEntry search_;
+  Gtk::Button next_{"Siguiente"}, previous_{"Anterior"};
+  Gtk::Label note_;
+  Gtk::ScrolledWindow scroll_;
+  GtkSourceBuffer* buffer_ = nullptr;  // owned by the view
+  GtkWidget* view_ = nullptr;          // owned by scroll_
+  GtkSourceSearchContext* searchContext_ = nullptr;
+  std::string text_;
+  std::size_t inserted_ = 0;
+  bool loaded_ = false;
+  bool colour_ = false;
+  std::string url_;
+  sigc::connection pieces_;
+  GCancellable* cancel_ = nullptr;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// The open source windows; each goes when it is closed.
+class OriginalSourceWindows {
+ public:
+  explicit OriginalSourceWindows(Gtk::Window& parent) : parent_(parent) {}
+  OriginalSourceWindow* Open(WebKitWebView* page);
+  std::size_t Count() const { return windows_.size(); }
+
+ private:
+  Gtk::Window& parent_;
+  std::vector<std::unique_ptr<OriginalSourceWindow>> windows_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace kst

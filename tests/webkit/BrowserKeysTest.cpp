@@ -1,0 +1,185 @@
+// The keys every browser has, against the real engine: zoom steps and each site's level on real
+// pages, a middle click or Ctrl+click on a link, the page's original source, the engine's inspector.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <gtkmm.h>
+
+#include "gtk/BrowserKeys.h"
+#include "gtk/OriginalSourceWindow.h"
+#include "nav/PageZoom.h"
+#include "support/PageHost.h"
+
+namespace kst::test {
+namespace {
+
+HttpResponse Page(std::string body, std::string contentType = "text/html; charset=utf-8") {
+  HttpResponse r;
+  r.body = std::move(body);
+  r.contentType = std::move(contentType);
+  return r;
+}
+
+// Width of the page's viewport in CSS pixels: it narrows as the page (text and images) grows.
+double InnerWidth(PageHost& host, int index) { return std::stod(host.Js(index, "String(window.innerWidth)")); }
+
+TEST(BrowserKeys, ZoomStepsReachThePageAndEachSiteKeepsItsLevel) {
+  PageHost host(3);
+  Gtk::Label label;
+  GtkLabelBox indicator(label);
+  BrowserState state;
+  PageZoom zoom(*host.views, state, indicator);
+  const std::string other = "http://localhost:" + host.site.Base().substr(host.site.Base().rfind(':') + 1);
+  zoom.OnNavigateComplete(0, host.site.Url("plain.html"));
+  ASSERT_TRUE(host.Load(0, host.site.Url("plain.html")));
+  const double plain = InnerWidth(host, 0);
+  for (int expected : {110, 120, 133}) {
+    zoom.ZoomIn();
+    EXPECT_EQ(host[0].ZoomPercent(), expected);
+  }
+  ASSERT_TRUE(PageHost::WaitFor([&] { return InnerWidth(host, 0) < plain / 1.2; }, 5000)) << InnerWidth(host, 0);
+  EXPECT_TRUE(label.get_visible());
+  EXPECT_EQ(label.get_text(), "133 %");
+
+  // The same site in another view opens at its level; another host at 100.
+  ASSERT_TRUE(host.Load(1, host.site.Url("newwindow.html")));
+  zoom.OnNavigateComplete(1, host.site.Url("newwindow.html"));
+  EXPECT_EQ(host[1].ZoomPercent(), 133);
+  ASSERT_TRUE(host.Load(2, other + "/plain.html"));
+  zoom.OnNavigateComplete(2, other + "/plain.html");
+  EXPECT_EQ(host[2].ZoomPercent(), 100);
+  // And a view that goes to that other host leaves the zoomed one's level behind.
+  ASSERT_TRUE(host.Load(0, other + "/plain.html"));
+  zoom.OnNavigateComplete(0, other + "/plain.html");
+  EXPECT_EQ(host[0].ZoomPercent(), 100);
+  EXPECT_FALSE(label.get_visible());
+}
+
+// A button pressed and released over the point, with the modifiers held.
+void Click(WebKitWebView* view, double x, double y, guint button, guint state = 0) {
+  for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+    GdkEvent* e = gdk_event_new(type);
+    e->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(view))));
+    e->button.send_event = TRUE;
+    e->button.time = GDK_CURRENT_TIME;
+    e->button.x = x;
+    e->button.y = y;
+    e->button.button = button;
+    e->button.state = state | (type == GDK_BUTTON_RELEASE ? (GDK_BUTTON1_MASK << (button - 1)) : 0);
+    gdk_event_set_device(e, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
+    gtk_main_do_event(e);
+    gdk_event_free(e);
+  }
+}
+
+TEST(BrowserKeys, MiddleClickOrCtrlClickOnALinkAsksForATabBehindAndThePageStays) {
+  struct Case {
+    const char* name;
+    guint button, state;
+  };
+  for (const Case& c : {Case{"middle click", 2, 0}, Case{"Ctrl+click", 1, GDK_CONTROL_MASK}}) {
+    SCOPED_TRACE(c.name);
+    PageHost host(2);
+    host.site.Route("/enlace.html", [](const std::string&) {
+      return Page(
+          "<!doctype html><title>Enlace</title><a id=l href='/plain.html' "
+          "style='display:block;width:300px;height:100px'>enlace</a>");
+    });
+    ASSERT_TRUE(host.Load(0, host.site.Url("enlace.html")));
+    std::optional<NewWindowEvent> type;
+    std::string href;
+    host.log.onNewWindow = [&](int index, bool& cancel) {
+      EXPECT_EQ(index, 0);
+      auto facts = host[0].NewWindowRequest().value();
+      type = facts.event;
+      href = facts.eventSourceHref;
+      cancel = true;
+    };
+    const std::size_t before = host.log.events.size();
+    PageHost::Pump(200);
+    Click(host.Engine(0), 20, 20, c.button, c.state);
+    ASSERT_TRUE(PageHost::WaitFor([&] { return type.has_value(); }, 5000));
+    EXPECT_EQ(type, NewWindowEvent::kLinkInNewTab);
+    EXPECT_EQ(href, host.site.Url("plain.html"));
+    // The page itself went nowhere: no navigation of view 0 began after the click.
+    PageHost::Pump(300);
+    EXPECT_EQ(host.log.Find(Ev::Before, 0, host.site.Url("plain.html"), before), -1);
+    EXPECT_EQ(host[0].LocationURL(), host.site.Url("enlace.html"));
+    EXPECT_EQ(host.site.Hits("/plain.html"), 0);
+  }
+}
+
+TEST(BrowserKeys, OriginalSourceShowsTheBytesTheServerSentInTheirEncoding) {
+  PageHost host(1);
+  // The live document differs: a script renames the page and the engine drops nothing else.
+  const std::string sent =
+      "<!DOCTYPE html>\n<html><head><title>Servidor \xF1"
+      "and\xFA"
+      "</title></head>\n"
+      "<body><script>document.title = 'Vivo';</script></body></html>\n";
+  host.site.Route("/origen.html", [&](const std::string&) { return Page(sent, "text/html; charset=windows-1252"); });
+  ASSERT_TRUE(host.Load(0, host.site.Url("origen.html")));
+  ASSERT_TRUE(PageHost::WaitFor([&] { return host[0].LocationName() == "Vivo"; }));
+  Gtk::Window parent;
+  OriginalSourceWindows windows(parent);
+  OriginalSourceWindow* w = windows.Open(host.Engine(0));
+  ASSERT_TRUE(PageHost::WaitFor([&] { return w->Loaded(); }));
+  const std::string text = w->Text();
+  EXPECT_EQ(text.rfind("<!DOCTYPE html>\n", 0), 0u) << text;
+  EXPECT_NE(text.find("<title>Servidor ñandú</title>"), std::string::npos) << text;
+  EXPECT_EQ(text.find("<title>Vivo"), std::string::npos);
+  EXPECT_TRUE(w->Colouring());
+  EXPECT_EQ(w->window().get_title(), std::string(kOriginalSourceCaption) + " - " + host.site.Url("origen.html"));
+  w->SetSearchText("script");
+  w->FindNext();
+  EXPECT_EQ(w->Note(), "");
+  w->window().hide();
+  ASSERT_TRUE(PageHost::WaitFor([&] { return windows.Count() == 0; }));
+}
+
+TEST(BrowserKeys, ALargeSourceOpensUncolouredWhileTheLoopKeepsAnswering) {
+  PageHost host(1);
+  std::string big = "<!DOCTYPE html><title>Grande</title>\n";
+  while (big.size() < 20u * 1024 * 1024)
+    big += "<div class=\"fila\">Una línea de la página grande, \xff inválida</div>\n";
+  host.site.Route("/grande.html", [&](const std::string&) { return Page(big); });
+  ASSERT_TRUE(host.Load(0, host.site.Url("grande.html")));
+  Gtk::Window parent;
+  OriginalSourceWindows windows(parent);
+  OriginalSourceWindow* w = windows.Open(host.Engine(0));
+  ASSERT_TRUE(PageHost::WaitFor([&] { return w->Loaded(); }, 120000));
+  EXPECT_FALSE(w->Colouring());
+  EXPECT_EQ(w->Note(), kTooLargeToColour);
+  const std::string text = w->Text();
+  EXPECT_GE(text.size(), big.size());  // every invalid byte became the three bytes of U+FFFD
+  EXPECT_NE(text.find("inválida"), std::string::npos);
+}
+
+int InspectorWindows() {
+  int n = 0;
+  GList* all = gtk_window_list_toplevels();
+  for (GList* l = all; l; l = l->next) {
+    GtkWidget* w = GTK_WIDGET(l->data);
+    const char* t = gtk_window_get_title(GTK_WINDOW(w));
+    n += gtk_widget_get_visible(w) && t && std::string(t).find("Inspector") != std::string::npos;
+  }
+  g_list_free(all);
+  return n;
+}
+
+TEST(BrowserKeys, TheInspectorOpensInAWindowOfItsOwnAndClosesWithItsTab) {
+  PageHost host(2);
+  ASSERT_TRUE(host.Load(0, host.site.Url("plain.html")));
+  ASSERT_EQ(InspectorWindows(), 0);
+  ASSERT_TRUE(host[0].ShowInspector().ok());
+  ASSERT_TRUE(PageHost::WaitFor([&] { return InspectorWindows() == 1; }));
+  EXPECT_FALSE(webkit_web_inspector_is_attached(webkit_web_view_get_inspector(host.Engine(0))));
+  // Closing the tab ends its page.
+  ASSERT_TRUE(host[0].Discard().ok());
+  ASSERT_TRUE(PageHost::WaitFor([&] { return InspectorWindows() == 0; }));
+}
+
+}  // namespace
+}  // namespace kst::test
