@@ -157,5 +157,31 @@ TEST(BrowserKeys, ALargeSourceOpensUncolouredWhileTheLoopKeepsAnswering) {
   EXPECT_NE(text.find("inválida"), std::string::npos);
 }
 
+int InspectorWindows() {
+  int n = 0;
+  GList* all = gtk_window_list_toplevels();
+  for (GList* l = all; l; l = l->next) {
+    GtkWidget* w = GTK_WIDGET(l->data);
+    const char* t = gtk_window_get_title(GTK_WINDOW(w));
+    (void)t;  // the engine names its inspector window in its own words: every shown window counts
+    n += gtk_widget_get_visible(w) && gtk_window_get_window_type(GTK_WINDOW(w)) == GTK_WINDOW_TOPLEVEL;
+  }
+  g_list_free(all);
+  return n;
+}
+
+TEST(BrowserKeys, TheInspectorOpensInAWindowOfItsOwnAndClosesWithItsTab) {
+  PageHost host(2);
+  ASSERT_TRUE(host.Load(0, host.site.Url("plain.html")));
+  const int before = InspectorWindows();
+  ASSERT_TRUE(host[0].ShowInspector().ok());
+  ASSERT_TRUE(PageHost::WaitFor([&] { return InspectorWindows() == before + 1; }));
+  PageHost::Pump(500);
+  EXPECT_FALSE(webkit_web_inspector_is_attached(webkit_web_view_get_inspector(host.Engine(0))));
+  // Closing the tab ends its page.
+  ASSERT_TRUE(host[0].Discard().ok());
+  ASSERT_TRUE(PageHost::WaitFor([&] { return InspectorWindows() == before; }));
+}
+
 }  // namespace
 }  // namespace kst::test
