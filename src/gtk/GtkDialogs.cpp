@@ -115,7 +115,9 @@ class GtkAboutBox final : public AboutBoxView {
     dialog_.get_content_area()->pack_start(pages_, Gtk::PACK_EXPAND_WIDGET);
     pages_.append_page(fixed_, "General");
     pages_.append_page(keysScroll_, "Teclas");
-    keysScroll_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+    // The list scrolls inside the designed box's size rather than widening the box.
+    keysScroll_.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
+    keysScroll_.set_size_request(Px(5940) - 8, Px(4455) - 40);
     keysScroll_.add(keysGrid_);
     keysGrid_.set_row_spacing(2);
     keysGrid_.set_column_spacing(12);
@@ -161,7 +163,7 @@ class GtkAboutBox final : public AboutBoxView {
       w->set_xalign(0);
       k->get_style_context()->add_class("monospace");
       w->set_line_wrap(true);
-      w->set_max_width_chars(28);
+      w->set_max_width_chars(24);
       keysGrid_.attach(*k, 0, row);
       keysGrid_.attach(*w, 1, row++);
     }

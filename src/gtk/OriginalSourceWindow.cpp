@@ -232,6 +232,7 @@ std::string OriginalSourceWindow::Text() const {
 }
 
 void OriginalSourceWindow::SetSearchText(const std::string& text) {
+  if (search_.get_text() != text) search_.set_text(text);
   GtkSourceSearchSettings* settings = gtk_source_search_context_get_settings(searchContext_);
   gtk_source_search_settings_set_search_text(settings, text.empty() ? nullptr : text.c_str());
 }

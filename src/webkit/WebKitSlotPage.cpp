@@ -39,7 +39,18 @@ Status WebKitSlot::ShowInspector() {
   return {};
 }
 
-gboolean WebKitSlot::OnInspectorAttach(WebKitWebInspector*, gpointer) { return TRUE; }
+gboolean WebKitSlot::OnInspectorAttach(WebKitWebInspector* inspector, gpointer) {
+  // Let the engine attach it, then take it out into its own window at once.
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        auto* i = WEBKIT_WEB_INSPECTOR(data);
+        if (webkit_web_inspector_is_attached(i)) webkit_web_inspector_detach(i);
+        return G_SOURCE_REMOVE;
+      },
+      g_object_ref(inspector), g_object_unref);
+  return FALSE;
+}
 
 void WebKitSlot::CloseInspector() {
   if (!view_) return;
