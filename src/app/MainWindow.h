@@ -20,9 +20,6 @@
 
 namespace kst {
 
-inline constexpr const char* kInitialWindowCaption = "Kestrun Browser 3";
-inline constexpr const char* kInitialUrlText = "Url";
-
 // Designed heights of the rows above the page area, in twips.
 inline constexpr int kToolbarHeight = 555;  // Command9
 inline constexpr int kUrlHeight = 330;

@@ -17,9 +17,6 @@ inline constexpr int kVersionMajor = 3;
 inline constexpr int kVersionMinor = 1;
 inline constexpr int kVersionRevision = 0;
 inline constexpr double kSplashSeconds = 2.0;
-inline constexpr const char* kSplashBarText = "Cargando...";
-inline constexpr const char* kSplashProduct = "Para GNU/Linux";
-inline constexpr const char* kSplashCompany = "Kestrun";
 
 // "Versión 3.1.0".
 std::string VersionText();

@@ -10,6 +10,7 @@
 #include "contracts/Dialogs.h"
 #include "contracts/EventLoop.h"
 #include "contracts/Widgets.h"
+#include "core/Observers.h"
 #include "shell/TabModel.h"
 
 namespace kst {
@@ -33,11 +34,14 @@ class GtkTextBox final : public TextBox {
 };
 
 // The address-bar combo box. Its list is kept in order by the program's own model (alphabetical
-// without regard to case); the GTK list mirrors it. Picking an entry raises `onClick`; the
+// without regard to case); the GTK list mirrors it. Picking an entry is told to OnClick's callbacks; the
 // program's own changes raise nothing.
 class GtkComboBox final : public ComboBox {
  public:
   explicit GtkComboBox(Gtk::ComboBoxText& combo);
+  ~GtkComboBox() override;
+  GtkComboBox(const GtkComboBox&) = delete;
+  GtkComboBox& operator=(const GtkComboBox&) = delete;
   std::string Text() const override;
   void SetText(const std::string& text) override;
   void AddItem(const std::string& item) override;
@@ -50,7 +54,8 @@ class GtkComboBox final : public ComboBox {
   void SetSelection(int start, int length) override;
   int SelectString(const std::string& prefix) override;
 
-  std::function<void()> onClick;
+  // The person picked an entry of the list.
+  [[nodiscard]] Subscription OnClick(std::function<void()> callback) { return clicked_.Add(std::move(callback)); }
   // Whether the text is being changed by the program (SetText, completion) rather than the person.
   bool ProgramIsWriting() const { return quiet_ > 0; }
 
@@ -59,6 +64,8 @@ class GtkComboBox final : public ComboBox {
   Gtk::ComboBoxText& combo_;
   AddressListModel model_;
   int quiet_ = 0;
+  Observers<> clicked_;
+  sigc::connection changed_;
 };
 
 // A progress bar with its text drawn over the bar (a label laid over it).
@@ -87,7 +94,7 @@ class GtkProgress final : public ProgressBar {
 
 // The tab strip on a notebook whose pages are empty: the pages themselves are the web views,
 // which live outside it. It shows what the tab model says; a click of the person's on a tab raises
-// `onClick` with the tab's position, once.
+// the OnClick callbacks with the tab's position, once.
 class GtkTabStrip final : public TabStrip, public TabModel::Observer {
  public:
   explicit GtkTabStrip(Gtk::Notebook& notebook);
@@ -112,9 +119,13 @@ class GtkTabStrip final : public TabStrip, public TabModel::Observer {
   void CaptionChanged(int position, const std::string& caption) override;
   void SelectionChanged(int position) override;
 
-  std::function<void(int position)> onClick;
+  [[nodiscard]] Subscription OnClick(std::function<void(int position)> callback) {
+    return clicked_.Add(std::move(callback));
+  }
   // Mouse button pressed on the strip: button, x and y in twips from the strip's top left.
-  std::function<void(int button, int x, int y)> onMouseDown;
+  [[nodiscard]] Subscription OnMouseDown(std::function<void(int button, int x, int y)> callback) {
+    return mouseDown_.Add(std::move(callback));
+  }
 
  private:
   void RaiseClick(int position);
@@ -125,6 +136,8 @@ class GtkTabStrip final : public TabStrip, public TabModel::Observer {
   bool switchedDuringPress_ = false;
   std::vector<sigc::connection> connections_;
   Subscription modelSubscription_;
+  Observers<int> clicked_;
+  Observers<int, int, int> mouseDown_;
 };
 
 class GtkMessageBox final : public MessageBox {
@@ -170,11 +183,12 @@ class GtkTimer final : public Timer {
   ~GtkTimer() override { connection_.disconnect(); }
   void SetEnabled(bool enabled) override;
   bool Enabled() const override { return connection_.connected(); }
-  std::function<void()> onTick;
+  [[nodiscard]] Subscription OnTick(std::function<void()> callback) { return ticked_.Add(std::move(callback)); }
 
  private:
   unsigned intervalMs_;
   sigc::connection connection_;
+  Observers<> ticked_;
 };
 
 }  // namespace kst
