@@ -12,7 +12,7 @@ namespace kst {
 namespace {
 
 // Each idle pass puts in this much text: small enough that the program answers between passes.
-constexpr std::size_t kPieceBytes = 256 * 1024;
+constexpr std::size_t kPieceBytes = 64 * 1024;
 
 std::string Lowered(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -80,8 +80,11 @@ OriginalSourceWindow::OriginalSourceWindow(WebKitWebView* page, Gtk::Window* par
   gtk_source_view_set_show_line_numbers(GTK_SOURCE_VIEW(view_), TRUE);
   gtk_source_view_set_highlight_current_line(GTK_SOURCE_VIEW(view_), TRUE);
   gtk_source_buffer_set_highlight_syntax(buffer_, FALSE);
-  gtk_source_buffer_set_language(buffer_, gtk_source_language_manager_get_language(languages, "html"));
+  language_ = gtk_source_language_manager_get_language(languages, "html");
+  // Nobody undoes a page's source; keeping every piece for it would cost time on every insertion.
+  gtk_source_buffer_begin_not_undoable_action(buffer_);
   searchContext_ = gtk_source_search_context_new(buffer_, nullptr);
+  gtk_source_search_context_set_highlight(searchContext_, FALSE);
   gtk_source_search_settings_set_wrap_around(gtk_source_search_context_get_settings(searchContext_), TRUE);
 
   bar_.set_border_width(4);
@@ -211,7 +214,11 @@ bool OriginalSourceWindow::InsertPiece() {
   GtkTextIter start;
   gtk_text_buffer_get_start_iter(GTK_TEXT_BUFFER(buffer_), &start);
   gtk_text_buffer_place_cursor(GTK_TEXT_BUFFER(buffer_), &start);
+  gtk_source_buffer_end_not_undoable_action(buffer_);
+  // The language only now: its engine would otherwise go over every piece as it comes in.
+  if (colour_) gtk_source_buffer_set_language(buffer_, language_);
   gtk_source_buffer_set_highlight_syntax(buffer_, colour_);
+  gtk_source_search_context_set_highlight(searchContext_, TRUE);
   if (colour_) note_.set_text("");
   loaded_ = true;
   text_.clear();

@@ -14,6 +14,7 @@
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _GtkSourceBuffer GtkSourceBuffer;
 typedef struct _GtkSourceSearchContext GtkSourceSearchContext;
+typedef struct _GtkSourceLanguage GtkSourceLanguage;
 
 namespace kst {
 
@@ -65,6 +66,7 @@ class OriginalSourceWindow {
   GtkSourceBuffer* buffer_ = nullptr;  // owned by the view
   GtkWidget* view_ = nullptr;          // owned by scroll_
   GtkSourceSearchContext* searchContext_ = nullptr;
+  GtkSourceLanguage* language_ = nullptr;  // owned by the language manager
   std::string text_;
   std::size_t inserted_ = 0;
   bool loaded_ = false;
