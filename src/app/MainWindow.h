@@ -66,6 +66,8 @@ class MainWindow {
   void Load(const std::string& commandLine);
   // Only the first activation does work: the other nine views become blank pages.
   void OnActivated();
+  // Runs once, after the first activation has set the other views up.
+  std::function<void()> onFirstActivation;
   // Window size in twips (outer size as the layout rule counts it).
   void OnResized(int windowWidth, int windowHeight);
   void LayoutPageArea();

@@ -1,5 +1,8 @@
 #include "session/SessionKeeper.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "core/StepRunner.h"
 
 namespace kst {
@@ -52,12 +55,15 @@ void SessionKeeper::Start() {
   if (Status marked = store_.MarkRunning(); !marked.ok())
     p_.log.LogError(marked.failure().description + kOriginSession);
   keeping_ = true;
-  if (endedBadly && AnythingToReopen(previous_)) {
-    Reopen(previous_);
-    announcement_ = kSessionRestoredText;
-    p_.statusBox.SetText(announcement_);
-  }
+  reopenPending_ = endedBadly && AnythingToReopen(previous_);
   Changed();
+}
+
+void SessionKeeper::OnWindowReady() {
+  if (!std::exchange(reopenPending_, false)) return;
+  Reopen(previous_);
+  announcement_ = kSessionRestoredText;
+  p_.statusBox.SetText(announcement_);
 }
 
 void SessionKeeper::Finish() {
@@ -99,6 +105,7 @@ void SessionKeeper::Reopen(const Session& session) {
     }
     run.Step([&] { p_.tabCommands.OpenAddress(address); });
     positions.push_back(model.Count());
+    announceFor_.push_back(TabModel::ViewOf(model.Count()));
   }
   const auto chosen = static_cast<std::size_t>(session.selected);
   if (chosen < positions.size() && positions[chosen] > 0) {
@@ -106,7 +113,6 @@ void SessionKeeper::Reopen(const Session& session) {
     run.Step([&] { return p_.tabs.SelectTab(position); });
     if (model.ActiveIndex() != TabModel::ViewOf(position))
       run.Step([&] { return p_.tabs.ActivateView(TabModel::ViewOf(position)); });
-    announceFor_ = TabModel::ViewOf(position);
   }
   p_.log.Report(run, kOriginSession);
   Changed();
@@ -125,10 +131,12 @@ void SessionKeeper::OnTimer() {
 void SessionKeeper::OnPageChanged(int) { Changed(); }
 
 void SessionKeeper::OnDocumentComplete(int index) {
-  if (announcement_.empty() || index != announceFor_) return;
+  if (announcement_.empty()) return;
+  auto at = std::find(announceFor_.begin(), announceFor_.end(), index);
+  if (at == announceFor_.end()) return;
+  announceFor_.erase(at);
   p_.statusBox.SetText(announcement_);
-  announcement_.clear();
-  announceFor_ = -1;
+  if (announceFor_.empty()) announcement_.clear();
 }
 
 }  // namespace kst

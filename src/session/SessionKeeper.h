@@ -43,6 +43,8 @@ class SessionKeeper final : public TabModel::Observer {
   // After the start-up load: reads the last session, reopens it when the run before did not end
   // by the program's exit, and from now on keeps the tabs.
   void Start();
+  // The window has set its views up (its first activation): a session to bring back opens now.
+  void OnWindowReady();
   // The program's own exit: the tabs saved a last time and the run marked as ended.
   void Finish();
   // "Restaurar sesión anterior".
@@ -71,9 +73,10 @@ class SessionKeeper final : public TabModel::Observer {
   SessionStore store_;
   Session previous_;
   bool keeping_ = false;
-  // The status box says the tabs came back once the selected tab's page is done loading, when its
-  // own "Listo" would otherwise replace the words.
-  int announceFor_ = -1;
+  bool reopenPending_ = false;
+  // The status box says the tabs came back again as each reopened page is done loading, as its own
+  // "Listo" would otherwise replace the words.
+  std::vector<int> announceFor_;
   std::string announcement_;
   Subscription observing_;
   Subscription command_;

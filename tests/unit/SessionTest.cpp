@@ -113,13 +113,21 @@ TEST(SessionKeeper, TabsComeBackAfterARunThatDidNotExitButNotAfterOneThatDid) {
   {
     ProgramRun next(dir);
     next.keeper.Start();
+    EXPECT_EQ(next.state.tabs.Count(), 1);  // not before the window has set its views up
+    next.keeper.OnWindowReady();
     EXPECT_EQ(next.Addresses(), (std::vector<std::string>{"http://inicio/", "http://a/", "http://b/", "http://c/"}));
     EXPECT_EQ(next.state.tabs.SelectedPosition(), 3);
     EXPECT_EQ(next.state.tabs.ActiveIndex(), 2);
     EXPECT_EQ(next.status.text, kSessionRestoredText);
+    // Each reopened page done loading puts the words back over its own "Listo".
+    for (int index : {1, 2, 3}) {
+      next.status.text = "Listo";
+      next.keeper.OnDocumentComplete(index);
+      EXPECT_EQ(next.status.text, kSessionRestoredText);
+    }
     next.status.text = "Listo";
-    next.keeper.OnDocumentComplete(2);  // the selected tab's page is done: the words come back
-    EXPECT_EQ(next.status.text, kSessionRestoredText);
+    next.keeper.OnDocumentComplete(2);  // later loads are the pages' own again
+    EXPECT_EQ(next.status.text, "Listo");
     next.keeper.Finish();  // the program's own exit
   }
 
