@@ -6,8 +6,6 @@
 
 namespace kst {
 
-void ScriptChannel::Unref::operator()(GCancellable* c) const noexcept { gl::ObjectUnref{}(c); }
-
 bool ScriptChannel::Stuck() const { return timedOut_ && !gl::EngineCall::Returned(timedOut_.get()); }
 
 Result<std::string> ScriptChannel::Evaluate(const std::string& script) {
@@ -26,7 +24,7 @@ Result<std::string> ScriptChannel::Evaluate(const std::string& script) {
   });
   if (!call.Wait(timeoutMs_)) {
     // The web process may still run it later; until then every read of this view fails at once.
-    timedOut_.reset(call.Cancellable().release());
+    timedOut_ = std::shared_ptr<GCancellable>(call.Cancellable().release(), gl::ObjectUnref{});
     return MakeFailure(err::kTimeout, "La página no ha respondido en " + std::to_string(timeoutMs_) + " ms",
                        "Documento");
   }

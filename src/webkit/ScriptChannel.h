@@ -48,11 +48,9 @@ class ScriptChannel {
   WebKitWebView* view_ = nullptr;
   int timeoutMs_;
   const int* engineBusy_;
-  // Declared here without GLib: the document model's fuzz target builds this header alone.
-  struct Unref {
-    void operator()(GCancellable* c) const noexcept;
-  };
-  std::unique_ptr<GCancellable, Unref> timedOut_;  // the call of the last evaluation that timed out
+  // Shared only for its type-erased release: this header is built without GLib (by the document
+  // model's fuzz target too).
+  std::shared_ptr<GCancellable> timedOut_;  // the call of the last evaluation that timed out
 };
 
 }  // namespace kst
