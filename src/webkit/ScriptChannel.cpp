@@ -24,7 +24,7 @@ Result<std::string> ScriptChannel::Evaluate(const std::string& script) {
   });
   if (!call.Wait(timeoutMs_)) {
     // The web process may still run it later; until then every read of this view fails at once.
-    timedOut_ = call.Cancellable();
+    timedOut_ = std::shared_ptr<GCancellable>(call.Cancellable().release(), gl::ObjectUnref{});
     return MakeFailure(err::kTimeout, "La página no ha respondido en " + std::to_string(timeoutMs_) + " ms",
                        "Documento");
   }

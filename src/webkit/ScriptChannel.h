@@ -1,11 +1,11 @@
 // Synchronous evaluation of the program's own script in a page, in an isolated script world.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "core/Failure.h"
-#include "webkit/GlibPtr.h"
 
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _GCancellable GCancellable;
@@ -48,7 +48,9 @@ class ScriptChannel {
   WebKitWebView* view_ = nullptr;
   int timeoutMs_;
   const int* engineBusy_;
-  gl::Object<GCancellable> timedOut_;  // the call of the last evaluation that timed out
+  // Shared only for its type-erased release: this header is built without GLib (by the document
+  // model's fuzz target too).
+  std::shared_ptr<GCancellable> timedOut_;  // the call of the last evaluation that timed out
 };
 
 }  // namespace kst
