@@ -2,13 +2,10 @@
 window: each key of the table and what it does; one of them typed while the keyboard is in a text
 box of the page; and the program's own Ctrl keys, which keep the meaning its menus give them."""
 import re
-import sys
 import time
 
 import kst
 
-kst.ensure_session()
-EXE = sys.argv[1]
 
 FIELD = ('<input id="campo" autofocus style="position:fixed;left:0;top:0;width:100%;height:40%;font-size:30px">'
          '<a id="l" href="/destino.html" style="position:fixed;left:0;top:50%;width:100%;height:50%;'
@@ -32,10 +29,10 @@ def zoom_label(frame):
                                          max_depth=kst.CONTROLS_DEPTH)]
 
 
-def test_keys_of_every_browser():
+def test_keys_of_every_browser(exe, new_root):
     server = kst.Server({"/uno.html": kst.html("Uno", FIELD), "/dos.html": kst.html("Dos"),
                          "/destino.html": kst.html("Destino"), "/valor": ("text/plain", b"ok")})
-    b = kst.Browser(EXE, [server.url("/uno.html")])
+    b = kst.Browser(exe, new_root(), [server.url("/uno.html")])
     try:
         app = kst.app_for(b.proc.pid)
         frame = kst.main_frame(app)
@@ -112,15 +109,15 @@ def test_keys_of_every_browser():
         kst.wait_find(app, lambda n: n.name.startswith("Código fuente original") and showing(n),
                       what="original source window", max_depth=1)
     finally:
-        b.close()
+        b.stop()
         server.close()
 
 
-def test_middle_click_and_ctrl_click_open_behind_and_escape_stops():
+def test_middle_click_and_ctrl_click_open_behind_and_escape_stops(exe, new_root):
     server = kst.Server({"/uno.html": kst.html("Uno", FIELD), "/destino.html": kst.html("Destino"),
                          "/valor": ("text/plain", b"ok"), "/lenta.html": kst.html("Lenta")})
     server.delays["/lenta.html"] = 4.0
-    b = kst.Browser(EXE, [server.url("/uno.html")])
+    b = kst.Browser(exe, new_root(), [server.url("/uno.html")])
     try:
         frame = kst.main_frame(kst.app_for(b.proc.pid))
         wid = kst.x_window(b.proc.pid)
@@ -154,13 +151,13 @@ def test_middle_click_and_ctrl_click_open_behind_and_escape_stops():
         time.sleep(max(0.0, 4.0 - (time.monotonic() - asked)) + 1.5)
         assert "Lenta" not in kst.tab_names(frame), kst.tab_names(frame)
     finally:
-        b.close()
+        b.stop()
         server.close()
 
 
-def test_the_programs_own_ctrl_keys_keep_their_meaning():
+def test_the_programs_own_ctrl_keys_keep_their_meaning(exe, new_root):
     server = kst.Server({"/uno.html": kst.html("Uno")})
-    b = kst.Browser(EXE, [server.url("/uno.html")])
+    b = kst.Browser(exe, new_root(), [server.url("/uno.html")])
     try:
         app = kst.app_for(b.proc.pid)
         frame = kst.main_frame(app)
@@ -178,13 +175,6 @@ def test_the_programs_own_ctrl_keys_keep_their_meaning():
         kst.key(wid, "ctrl+s")
         assert b.wait_exit(20) is not None, "Ctrl+S did not end the program"
     finally:
-        b.close()
+        b.stop()
         server.close()
 
-
-if __name__ == "__main__":
-    r = kst.Runner()
-    r.run("keys of every browser", test_keys_of_every_browser)
-    r.run("middle click, Ctrl+click, Escape", test_middle_click_and_ctrl_click_open_behind_and_escape_stops)
-    r.run("the program's own Ctrl keys", test_the_programs_own_ctrl_keys_keep_their_meaning)
-    r.finish()
