@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "contracts/ErrorPages.h"
+
 namespace kst {
 
 namespace {
@@ -10,33 +12,6 @@ namespace {
 constexpr const char* kUnresponsiveText = "La página no responde";
 constexpr const char* kWaitCaption = "Esperar";
 constexpr const char* kStopCaption = "Detener";
-
-std::string EscapeHtml(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
 
 struct Wording {
   const char* title;
