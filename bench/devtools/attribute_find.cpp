@@ -10,7 +10,7 @@
 #include <string>
 
 #include "doubles/AttributeEditorDoubles.h"
-#include "gtk/EventsViewerWindow.h"
+#include "app/ToolAssembly.h"
 #include "webkit/GlibPtr.h"
 #include "webkit/WebKitViewSet.h"
 #include "support/LoopbackServer.h"
@@ -94,22 +94,22 @@ void EventsViewerFill(benchmark::State& s, bool draw) {
   for (int i = 0; i < 5000; ++i)
     full.statusTexts[static_cast<std::size_t>(i)] = "http://127.0.0.1:8080/recurso/" + std::to_string(i) + ".png";
   full.statusTextCount = 5000;
-  EventsViewerWindow window(full);
-  window.show();
+  auto window = MakeEventsViewer(full);
+  window.window->show();
   for (auto _ : s) {
     window.logic().OnRefresh();
     if (draw)
       while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
   }
-  s.counters["items"] = window.ItemCount();
+  s.counters["items"] = window.window->ItemCount();
 }
 // A page requesting 2000 resources while "Seguir" is on: the texts logged one by one, then the
 // pending events run (the list's one update and the drawing).
 // With `oneByOne`, every text has a pass of its own: each reaches a list already shown.
 void EventsViewerFollow(benchmark::State& s, bool oneByOne) {
   BrowserState log;
-  EventsViewerWindow window(log);
-  window.show();
+  auto window = MakeEventsViewer(log);
+  window.window->show();
   window.logic().OnFollowChanged(true);
   auto runPending = [] {
     while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
@@ -122,7 +122,7 @@ void EventsViewerFollow(benchmark::State& s, bool oneByOne) {
     }
     runPending();
   }
-  s.counters["items"] = window.ItemCount();
+  s.counters["items"] = window.window->ItemCount();
 }
 void BM_EventsViewerFollow2000(benchmark::State& s) { EventsViewerFollow(s, false); }
 void BM_EventsViewerFollow2000OneByOne(benchmark::State& s) { EventsViewerFollow(s, true); }

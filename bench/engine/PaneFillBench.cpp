@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <gtkmm.h>
 
+#include "favorites/HistoryList.h"
 #include "gtk/SidePanesGtk.h"
 
 namespace kst {
@@ -47,7 +48,7 @@ void BM_HistoryListWidgetAddRows(benchmark::State& state) {
     rows.push_back(HistoryRow{
         "Visited: yo@http://sitio" + std::to_string(i % 9973) + ".example/pagina" + std::to_string(i) + ".html",
         1797157230 + i, 1797157230 + i + 1728000, 1 + i % 5});
-  GtkHistoryList widget;
+  GtkHistoryList widget(&HistoryTimeText);
   for (auto _ : state) {
     widget.Clear();
     (void)widget.AddRows(rows);

@@ -20,8 +20,7 @@
 
 #include "core/Clock.h"
 #include "gtk/GtkWidgets.h"
-#include "gtk/ObjectTreeWindow.h"
-#include "gtk/SourceViewerWindow.h"
+#include "app/ToolAssembly.h"
 #include "webkit/GlibPtr.h"
 #include "webkit/WebKitViewSet.h"
 #include "support/LoopbackServer.h"
@@ -148,11 +147,11 @@ int main(int argc, char** argv) {
 
   // The window first shows the small page's tree: what it costs by itself is no part of the tree's.
   if (!tabs.SetActive(0).ok()) return 1;
-  auto tree = std::make_unique<ObjectTreeWindow>(services);
-  tree->logic().OnLoad();
-  tree->show();
+  auto tree = MakeObjectTree(services);
+  tree.logic().OnLoad();
+  tree.window->show();
   Settle();
-  tree->logic().OnActivated();
+  tree.logic().OnActivated();
   Settle();
   const long rssWindow = SettledRssKiB(), heapWindow = MallocInUseKiB();
 
@@ -160,19 +159,19 @@ int main(int argc, char** argv) {
   std::vector<double> shown, searched;
   for (int i = 0; i < 5; ++i) {
     const auto t = Steady::now();
-    tree->logic().OnActivated();  // what an activation runs: the passes, the read, the walk, the model
-    Settle();                     // and the tree drawn
+    tree.logic().OnActivated();  // what an activation runs: the passes, the read, the walk, the model
+    Settle();                    // and the tree drawn
     shown.push_back(Ms(t));
     // The last label only: the search goes over every item.
-    const TreeItems& all = tree->logic().items();
-    tree->SearchBox().SetText(std::string(all.label(all.size() - 1)));
+    const TreeItems& all = tree.logic().items();
+    tree.window->SearchBox().SetText(std::string(all.label(all.size() - 1)));
     const auto s = Steady::now();
-    tree->logic().OnSearch();
+    tree.logic().OnSearch();
     searched.push_back(Ms(s));
     Settle();
   }
   const long rssTree = SettledRssKiB(), heapTree = MallocInUseKiB();
-  const std::size_t items = tree->logic().items().size();
+  const std::size_t items = tree.logic().items().size();
 
   // The markup round trip last: the memory readings above are of the page as it loaded.
   auto root = view.Document()->documentElement().value();
@@ -189,9 +188,9 @@ int main(int argc, char** argv) {
   std::vector<double> sourceShown;
   for (int i = 0; i < 5; ++i) {
     const auto t = Steady::now();
-    auto viewer = std::make_unique<SourceViewerWindow>(services);
-    viewer->logic().OnLoad();
-    viewer->show();
+    auto viewer = MakeSourceViewer(services);
+    viewer.logic().OnLoad();
+    viewer.window->show();
     Settle();
     sourceShown.push_back(Ms(t));
   }

@@ -95,7 +95,7 @@ Browser::Browser(BrowserParts parts, BrowserState& state, BrowserConfig config)
       session_->OnPageChanged(index);
     };
     pageEvents_->onDocumentComplete = [this](int index) { session_->OnDocumentComplete(index); };
-    mainWindow_->onFirstActivation = [this] { session_->OnWindowReady(); };
+    registrations_.push_back(mainWindow_->OnFirstActivation([this] { session_->OnWindowReady(); }));
   }
 }
 
@@ -107,7 +107,6 @@ Browser::~Browser() {
     pageEvents_->onNewWindow = nullptr;
     pageEvents_->onNavigateComplete = nullptr;
     pageEvents_->onDocumentComplete = nullptr;
-    if (mainWindow_) mainWindow_->onFirstActivation = nullptr;
   }
 }
 

@@ -82,7 +82,7 @@ void MainWindow::OnActivated() {
   for (int i = 1; i < p_.views.Count() && i < kMaxTabs; ++i)
     run.Step([&] { return p_.views[i].Navigate("about:blank"); });
   firstActivation_ = 0;
-  if (onFirstActivation) run.Step([&] { onFirstActivation(); });
+  if (firstActivated_.size() > 0) run.Step([&] { firstActivated_.Notify(); });
 }
 
 void MainWindow::OnResized(int windowWidth, int windowHeight) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Observers.h"
 #include "shell/BrowserState.h"
 #include "shell/CommandRegistry.h"
 #include "files/ErrorLog.h"
@@ -21,9 +22,6 @@
 #include "tabs/TabSet.h"
 
 namespace kst {
-
-inline constexpr const char* kInitialWindowCaption = "Kestrun Browser 3";
-inline constexpr const char* kInitialUrlText = "Url";
 
 // Designed heights of the rows above the page area, in twips.
 inline constexpr int kToolbarHeight = 555;  // Command9
@@ -67,7 +65,9 @@ class MainWindow {
   // Only the first activation does work: the other nine views become blank pages.
   void OnActivated();
   // Runs once, after the first activation has set the other views up.
-  std::function<void()> onFirstActivation;
+  [[nodiscard]] Subscription OnFirstActivation(std::function<void()> callback) {
+    return firstActivated_.Add(std::move(callback));
+  }
   // Window size in twips (outer size as the layout rule counts it).
   void OnResized(int windowWidth, int windowHeight);
   void LayoutPageArea();
@@ -97,6 +97,7 @@ class MainWindow {
   Subscription captionSubscription_;
   std::vector<Subscription> registrations_;
   int firstActivation_ = 1;
+  Observers<> firstActivated_;
   std::string firstAddress_;
 };
 

@@ -21,9 +21,6 @@ inline constexpr double kSplashSeconds = 2.0;
 // the same bouncing bar, paced by a timer instead of by a loop that never rests.
 inline constexpr double kSplashFrameSeconds = 0.02;
 inline constexpr int kSplashStep = 10;
-inline constexpr const char* kSplashBarText = "Cargando...";
-inline constexpr const char* kSplashProduct = "Para GNU/Linux";
-inline constexpr const char* kSplashCompany = "Kestrun";
 
 // "Versión 3.1.0".
 std::string VersionText();

@@ -7,10 +7,10 @@
 #include "core/AppFolder.h"
 #include "core/Clock.h"
 #include "files/ErrorLog.h"
+#include "app/Program.h"
 #include "app/Splash.h"
 #include "gtk/GtkLauncher.h"
 #include "gtk/GtkWidgets.h"
-#include "gtk/MainWindowGtk.h"
 #include "gtk/SplashGtk.h"
 #include "webkit/AccessibilityBus.h"
 
@@ -56,11 +56,11 @@ int main(int argc, char** argv) {
       kst::ErrorLog(appFolder / "Errores.Log", clock, [] { return kst::PageInfo{}; }).LogError(line);
   }
 
-  // Declared after the application: the window goes first, while GTK is still up.
-  std::unique_ptr<kst::MainWindowGtk> window;
+  // Declared after the application: the program and its window go first, while GTK is still up.
+  std::unique_ptr<kst::Program> program;
   app->signal_activate().connect([&] {
-    if (window) {
-      window->present();
+    if (program) {
+      program->window().present();
       return;
     }
     // The splash first; the main window loads hidden after it, its favorites filled, then shows.
@@ -71,16 +71,16 @@ int main(int argc, char** argv) {
     kst::GtkMessageBox messages([]() -> Gtk::Window* { return nullptr; });
     const bool started = kst::RunStartUp(splash, loop, clock, launcher, messages,
                                          kst::StartUpSteps{[&] {
-                                                             window = std::make_unique<kst::MainWindowGtk>(appFolder);
+                                                             program = std::make_unique<kst::Program>(appFolder);
                                                              // The application runs while its window is shown;
                                                              // hiding it (the exit command, the title bar) ends the
                                                              // run.
-                                                             app->add_window(*window);
-                                                             window->LoadHidden(commandLine);
+                                                             app->add_window(program->window());
+                                                             program->LoadHidden(commandLine);
                                                            },
-                                                           [&] { window->ShowMaximized(); }});
+                                                           [&] { program->ShowMaximized(); }});
     // A start-up that failed before the window showed leaves nothing to use: the program ends.
-    if (!started && !(window && window->get_visible())) app->quit();
+    if (!started && !(program && program->window().get_visible())) app->quit();
   });
   return app->run();
 }

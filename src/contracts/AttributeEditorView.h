@@ -9,6 +9,12 @@
 
 namespace kst {
 
+inline constexpr const char* kAttributeEditorCaption = "Cambio de valor de una propiedad de un objeto";
+inline constexpr const char* kReadingText = "Buscando.....";
+
+// The entries in which Enter runs a command.
+enum class AttributeField { Id, Attribute, NewValue, ListId };
+
 class AttributeEditorView {
  public:
   virtual ~AttributeEditorView() = default;
@@ -37,6 +43,21 @@ class AttributeEditorView {
 
   // The window goes away ("&Salir").
   virtual void Close() = 0;
+};
+
+// What the attribute editor's window reports.
+class AttributeEditorEvents {
+ public:
+  virtual ~AttributeEditorEvents() = default;
+  virtual void OnRead() = 0;            // "&Buscar"
+  virtual void OnWrite() = 0;           // "&Aplicar"
+  virtual void OnListAttributes() = 0;  // "Buscar &Objeto"
+  virtual void OnRefresh() = 0;
+  virtual void OnHelp() = 0;
+  virtual void OnClose() = 0;  // "&Salir"
+  virtual void OnKeyDown(AttributeField field, int keyCode) = 0;
+  // The window was hidden, or is going.
+  virtual void OnClosed() = 0;
 };
 
 }  // namespace kst

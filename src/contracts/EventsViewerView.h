@@ -9,6 +9,9 @@
 
 namespace kst {
 
+inline constexpr const char* kFollowCaption = "Seguir";
+inline constexpr int kEventsButtonHeight = 345;  // the refresh button's designed height, in twips
+
 class EventsViewerView {
  public:
   virtual ~EventsViewerView() = default;
@@ -33,6 +36,20 @@ class EventsViewerView {
   // Asks for one call of EventsViewer::OnUpdateDue once the events already pending have run, so
   // that a burst of status texts reaches the list in one go. Asking again before it comes is a no-op.
   virtual void ScheduleUpdate() = 0;
+};
+
+// What the events viewer's window reports.
+class EventsViewerEvents {
+ public:
+  virtual ~EventsViewerEvents() = default;
+  virtual void OnRefresh() = 0;
+  virtual void OnSearch() = 0;
+  virtual void OnSearchEntryChosen() = 0;
+  virtual void OnSearchKeyDown(int keyCode) = 0;
+  virtual void OnResize(int innerWidth, int innerHeight, bool minimized) = 0;
+  virtual void OnFollowChanged(bool on) = 0;
+  // The update asked for with ScheduleUpdate is due.
+  virtual void OnUpdateDue() = 0;
 };
 
 }  // namespace kst

@@ -1,6 +1,6 @@
 // The controls of the favorites and history panes as the logic drives them: the favorites tree,
-// the history list, the two panes with their title strips, and the favorites dialogs. The GTK
-// widgets behind them live in platform/gtk; tests use doubles.
+// the history list, the two panes with their title strips, and the favorites dialogs, with their
+// designed places. The GTK widgets behind them live in src/gtk; tests use doubles.
 #pragma once
 
 #include <cstdint>
@@ -8,11 +8,28 @@
 #include <string>
 #include <vector>
 
+#include "contracts/FavoritesOrganizing.h"
 #include "core/Failure.h"
 
 namespace kst {
 
-class FavoritesOrganizer;
+// The panes' designed places and sizes, in twips.
+inline constexpr int kPaneStripTop = 1230;
+inline constexpr int kPaneListTop = 1470;
+inline constexpr int kPaneStripHeight = 255;
+inline constexpr int kFavoritesPaneWidth = 3060;
+inline constexpr int kFavoritesTreeHeight = 6645;
+inline constexpr int kHistoryPaneWidth = 11805;
+inline constexpr int kHistoryListHeight = 2535;
+inline constexpr int kPaneCloseButtonWidth = 255;
+
+// The history list's column headers and widths in twips.
+struct HistoryColumn {
+  const char* header;
+  int width;
+};
+inline constexpr HistoryColumn kHistoryColumns[] = {
+    {"URL", 6800}, {"Último acceso", 1440}, {"Expiración.", 1440}, {"Nº Consultas", 2000}};
 
 // Positions in the tree's image list.
 inline constexpr int kClosedFolderImage = 1;
@@ -94,7 +111,7 @@ class FavoritesDialogs {
   virtual std::optional<NewFavorite> AskNewFavorite(const std::string& title, const std::string& address,
                                                     const std::vector<std::string>& folders) = 0;
   // Modal: returns when the person closes the dialog. Every change goes through the organizer.
-  virtual void Organize(FavoritesOrganizer& organizer) = 0;
+  virtual void Organize(FavoritesOrganizing& organizer) = 0;
 };
 
 // Everything of the favorites and history the window provides.

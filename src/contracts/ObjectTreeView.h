@@ -14,6 +14,9 @@
 
 namespace kst {
 
+inline constexpr const char* kObjectTreeCaption = "Objetos";
+inline constexpr const char* kObjectTreeLoadingNotice = "Cargando Objetos, un momento por favor ..........";
+
 // One item of the tree, in the order items are added, as TreeItems keeps it: fixed-size fields
 // only. A large page has a hundred thousand items, so the label's text lives with every other
 // label in one block and the key is not stored: KeyOf (tools/ObjectTree.h) makes it from the
@@ -84,6 +87,24 @@ class ObjectTreeView {
   virtual void FocusTree() = 0;
   virtual int ButtonHeight() const = 0;
   virtual void PlaceTree(int left, int top, int width, int height) = 0;
+};
+
+// What the element tree's window reports. The window holds it shared and keeps it for as long as a
+// handler runs: a handler that lets events run may see the window go meanwhile.
+class ObjectTreeEvents {
+ public:
+  virtual ~ObjectTreeEvents() = default;
+  virtual void OnActivated() = 0;
+  virtual void OnRefresh() = 0;
+  virtual void OnSearch() = 0;
+  virtual void OnSearchEnter() = 0;
+  virtual void OnResized(int innerWidth, int innerHeight, bool minimized) = 0;
+  // The person selected item `item` (0-based, in the order added), or the logic did.
+  virtual void OnItemSelected(int item) = 0;
+  // The window was hidden (closed by its title bar or by the program).
+  virtual void OnClosed() = 0;
+  // The window is going: nothing may be shown in it any more.
+  virtual void OnWindowGone() = 0;
 };
 
 }  // namespace kst

@@ -5,6 +5,10 @@
 
 namespace kst {
 
+inline constexpr const char* kSplashBarText = "Cargando...";
+inline constexpr const char* kSplashProduct = "Para GNU/Linux";
+inline constexpr const char* kSplashCompany = "Kestrun";
+
 class SplashView {
  public:
   virtual ~SplashView() = default;

@@ -7,42 +7,23 @@
 #include <string>
 #include <vector>
 
+#include "contracts/FavoritesOrganizing.h"
 #include "core/Failure.h"
 
 namespace kst {
 
-class FavoritesOrganizer {
+class FavoritesOrganizer final : public FavoritesOrganizing {
  public:
   explicit FavoritesOrganizer(std::filesystem::path root);
 
-  struct Entry {
-    std::string path;  // relative to the favorites folder, "/" between parts
-    std::string name;  // shown: a shortcut without its ".url"
-    bool folder = false;
-    int depth = 0;  // 0 for the entries directly in the favorites folder
-  };
-  // Every folder and shortcut, depth first, folders before shortcuts, names without regard to case.
-  std::vector<Entry> Entries() const;
-  // The folders a favorite can go to: "" (the favorites folder itself) first.
-  std::vector<std::string> Folders() const;
-
-  Status NewFolder(const std::string& parent, const std::string& typedName);
-  // A shortcut keeps its ".url": the typed name is its new stem.
-  Status Rename(const std::string& entry, const std::string& typedName);
-  Status MoveTo(const std::string& entry, const std::string& folder);
-  // A folder goes with everything in it.
-  Status Remove(const std::string& entry);
-  // Writes "<name>.url" in the folder; an existing file is left as it is and the add fails.
-  Status AddShortcut(const std::string& folder, const std::string& typedName, const std::string& address);
-
-  struct ImportReport {
-    int imported = 0;  // shortcuts written
-    int folders = 0;   // folders created
-    int skipped = 0;   // links without a usable address or name, or that could not be written
-  };
-  // Reads a bookmarks file in the HTML format browsers export (<DT><H3> folders, <DT><A HREF> links)
-  // into a folder: names made safe, a name already taken gets " (2)", " (3)"...
-  Result<ImportReport> Import(const std::filesystem::path& bookmarksFile, const std::string& folder);
+  std::vector<Entry> Entries() const override;
+  std::vector<std::string> Folders() const override;
+  Status NewFolder(const std::string& parent, const std::string& typedName) override;
+  Status Rename(const std::string& entry, const std::string& typedName) override;
+  Status MoveTo(const std::string& entry, const std::string& folder) override;
+  Status Remove(const std::string& entry) override;
+  Status AddShortcut(const std::string& folder, const std::string& typedName, const std::string& address) override;
+  Result<ImportReport> Import(const std::filesystem::path& bookmarksFile, const std::string& folder) override;
 
   const std::filesystem::path& root() const { return root_; }
 

@@ -17,14 +17,6 @@ namespace kst {
 
 inline constexpr const char* kOriginHistoryList = " Origen (getcachentry): ";
 
-// Column headers and widths in twips.
-struct HistoryColumn {
-  const char* header;
-  int width;
-};
-inline constexpr HistoryColumn kHistoryColumns[] = {
-    {"URL", 6800}, {"Último acceso", 1440}, {"Expiración.", 1440}, {"Nº Consultas", 2000}};
-
 // The rows of the web pages of the history, in its order, then sorted by the first column
 // (without regard to case; equal texts keep their order). Times turned local with the given offset.
 std::vector<HistoryRow> HistoryRows(UrlCache& cache, std::int64_t utcOffsetSeconds);

@@ -18,16 +18,6 @@ class HistoryList;
 inline constexpr const char* kOriginFavoritesToggle = " Origen (BotonFavoritos): ";
 inline constexpr const char* kOriginHistoryToggle = " Origen (MnuHistorial_Click): ";
 
-// Designed places and sizes, in twips.
-inline constexpr int kPaneStripTop = 1230;
-inline constexpr int kPaneListTop = 1470;
-inline constexpr int kPaneStripHeight = 255;
-inline constexpr int kFavoritesPaneWidth = 3060;
-inline constexpr int kFavoritesTreeHeight = 6645;
-inline constexpr int kHistoryPaneWidth = 11805;
-inline constexpr int kHistoryListHeight = 2535;
-inline constexpr int kPaneCloseButtonWidth = 255;
-
 class SidePanes {
  public:
   SidePanes(SidePaneView& favorites, SidePaneView& history, HistoryList& historyList, WebViewSet& views,

@@ -65,9 +65,7 @@ Gtk::Button& AttributeEditorWindow::MakeButton(Gtk::Button& button, const char* 
   return Place(button, left, top, width, height);
 }
 
-AttributeEditorWindow::AttributeEditorWindow(Gtk::Window& owner, WebViewSet& views, const BrowserState& state,
-                                             EventLoop& loop)
-    : logic_(*this, views, state, messages_, loop, &outline_) {
+AttributeEditorWindow::AttributeEditorWindow(Gtk::Window& owner) {
   set_title(kAttributeEditorCaption);
   set_icon_name("document-properties");
   set_default_size(Px(5370), Px(4635));
@@ -120,30 +118,33 @@ AttributeEditorWindow::AttributeEditorWindow(Gtk::Window& owner, WebViewSet& vie
   Place(listIdEntry_, 60 + 3150, 2550 + 510, 1965, 285);
   style(MakeButton(listButton_, "Buscar _Objeto", nullptr, 60 + 3390, 2550 + 1050, 1635, 765), "kst-editor-grey");
 
-  using F = AttributeEditor::Field;
-  connections_.push_back(readButton_.signal_clicked().connect([this] { logic_.OnRead(); }));
-  connections_.push_back(writeButton_.signal_clicked().connect([this] { logic_.OnWrite(); }));
-  connections_.push_back(listButton_.signal_clicked().connect([this] { logic_.OnListAttributes(); }));
-  connections_.push_back(refreshButton_.signal_clicked().connect([this] { logic_.OnRefresh(); }));
-  connections_.push_back(helpButton_.signal_clicked().connect([this] { logic_.OnHelp(); }));
-  connections_.push_back(closeButton_.signal_clicked().connect([this] { logic_.OnClose(); }));
-  // Enter: typed text itself reaches the entries through their input method, untouched.
-  connections_.push_back(idEntry_.signal_activate().connect([this] { logic_.OnKeyDown(F::Id, 13); }));
-  connections_.push_back(attributeEntry_.signal_activate().connect([this] { logic_.OnKeyDown(F::Attribute, 13); }));
-  connections_.push_back(newValueEntry_.signal_activate().connect([this] { logic_.OnKeyDown(F::NewValue, 13); }));
-  connections_.push_back(listIdEntry_.signal_activate().connect([this] { logic_.OnKeyDown(F::ListId, 13); }));
-  connections_.push_back(signal_hide().connect([this] { logic_.OnClosed(); }));
-
   show_all_children();
   frameBox_.set_no_show_all(true);
   frameList_.set_no_show_all(true);
   workingLabel_.set_no_show_all(true);
-  logic_.OnLoad();
+}
+
+void AttributeEditorWindow::Connect(std::shared_ptr<AttributeEditorEvents> events) {
+  events_ = std::move(events);
+  using F = AttributeField;
+  connections_.push_back(readButton_.signal_clicked().connect([this] { events_->OnRead(); }));
+  connections_.push_back(writeButton_.signal_clicked().connect([this] { events_->OnWrite(); }));
+  connections_.push_back(listButton_.signal_clicked().connect([this] { events_->OnListAttributes(); }));
+  connections_.push_back(refreshButton_.signal_clicked().connect([this] { events_->OnRefresh(); }));
+  connections_.push_back(helpButton_.signal_clicked().connect([this] { events_->OnHelp(); }));
+  connections_.push_back(closeButton_.signal_clicked().connect([this] { events_->OnClose(); }));
+  // Enter: typed text itself reaches the entries through their input method, untouched.
+  connections_.push_back(idEntry_.signal_activate().connect([this] { events_->OnKeyDown(F::Id, 13); }));
+  connections_.push_back(attributeEntry_.signal_activate().connect([this] { events_->OnKeyDown(F::Attribute, 13); }));
+  connections_.push_back(newValueEntry_.signal_activate().connect([this] { events_->OnKeyDown(F::NewValue, 13); }));
+  connections_.push_back(listIdEntry_.signal_activate().connect([this] { events_->OnKeyDown(F::ListId, 13); }));
+  connections_.push_back(signal_hide().connect([this] { events_->OnClosed(); }));
 }
 
 AttributeEditorWindow::~AttributeEditorWindow() {
   for (auto& c : connections_) c.disconnect();
-  logic_.OnClosed();
+  // The logic goes before the widgets it shows in, its outline cleared.
+  if (auto events = std::exchange(events_, nullptr)) events->OnClosed();
 }
 
 void AttributeEditorWindow::ShowWorking(const std::string& text) {

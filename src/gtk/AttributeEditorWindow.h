@@ -1,16 +1,11 @@
 // The attribute editor's window ("CambioValor"): its controls at their designed places; the logic
-// decides everything else.
+// the program connects to it decides everything else.
 #pragma once
 
 #include <gtkmm.h>
 
-#include "shell/BrowserState.h"
 #include "contracts/AttributeEditorView.h"
-#include "contracts/EventLoop.h"
-#include "contracts/WebView.h"
 #include "gtk/GtkWidgets.h"
-#include "webkit/WebKitElementOutline.h"
-#include "tools/AttributeEditor.h"
 
 namespace kst {
 
@@ -34,10 +29,13 @@ class LongValueBox final : public TextBox {
 
 class AttributeEditorWindow final : public Gtk::Window, public AttributeEditorView {
  public:
-  AttributeEditorWindow(Gtk::Window& owner, WebViewSet& views, const BrowserState& state, EventLoop& loop);
+  explicit AttributeEditorWindow(Gtk::Window& owner);
   ~AttributeEditorWindow() override;
 
-  AttributeEditor& logic() { return logic_; }
+  // Its boxes, parented on the window.
+  MessageBox& messages() { return messages_; }
+  // From now on the buttons, the entries and the window's hiding reach `events`.
+  void Connect(std::shared_ptr<AttributeEditorEvents> events);
 
   // AttributeEditorView
   TextBox& IdBox() override { return idBox_; }
@@ -83,8 +81,7 @@ class AttributeEditorWindow final : public Gtk::Window, public AttributeEditorVi
   GtkTextBox idBox_{idEntry_}, attributeBox_{attributeEntry_}, newValueBox_{newValueEntry_}, listIdBox_{listIdEntry_};
   LongValueBox currentValueBox_{currentValueEntry_};
   GtkMessageBox messages_{[this]() -> Gtk::Window* { return this; }};
-  WebKitElementOutline outline_;
-  AttributeEditor logic_;
+  std::shared_ptr<AttributeEditorEvents> events_;
   std::vector<sigc::connection> connections_;
 };
 

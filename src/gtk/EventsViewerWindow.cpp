@@ -14,7 +14,7 @@ const char* kEventsCss = R"css(
 
 }  // namespace
 
-EventsViewerWindow::EventsViewerWindow(const BrowserState& state) : logic_(*this, state, messages_) {
+EventsViewerWindow::EventsViewerWindow() {
   set_title("Eventos");
   set_icon_name("utilities-system-monitor");
   set_type_hint(Gdk::WINDOW_TYPE_HINT_NORMAL);
@@ -64,27 +64,31 @@ EventsViewerWindow::EventsViewerWindow(const BrowserState& state) : logic_(*this
   listScroll_.set_size_request(Px(6135), Px(6555));
   layout_.put(listScroll_, Px(360), Px(360));
 
-  connections_.push_back(refreshButton_.signal_clicked().connect([this] { logic_.OnRefresh(); }));
-  connections_.push_back(searchButton_.signal_clicked().connect([this] { logic_.OnSearch(); }));
+  show_all_children();
+}
+
+void EventsViewerWindow::Connect(std::shared_ptr<EventsViewerEvents> events) {
+  events_ = std::move(events);
+  connections_.push_back(refreshButton_.signal_clicked().connect([this] { events_->OnRefresh(); }));
+  connections_.push_back(searchButton_.signal_clicked().connect([this] { events_->OnSearch(); }));
   // Enter in the search box searches; typed text reaches the entry through its input method.
-  searchBox_.onEnter = [this] { logic_.OnSearchKeyDown(13); };
-  searchBox_.onPick = [this] { logic_.OnSearchEntryChosen(); };
+  entered_ = searchBox_.OnEnter([this] { events_->OnSearchKeyDown(13); });
+  picked_ = searchBox_.OnPick([this] { events_->OnSearchEntryChosen(); });
   connections_.push_back(
-      followCheck_.signal_toggled().connect([this] { logic_.OnFollowChanged(followCheck_.get_active()); }));
+      followCheck_.signal_toggled().connect([this] { events_->OnFollowChanged(followCheck_.get_active()); }));
   // Placed from an idle pass after each allocation: a move made inside the allocation is lost.
   resize_ = std::make_unique<ToolResize>(
-      *this, layout_, [this](int width, int height, bool minimized) { logic_.OnResize(width, height, minimized); });
-
-  show_all_children();
-  logic_.OnLoad();
+      *this, layout_, [this](int width, int height, bool minimized) { events_->OnResize(width, height, minimized); });
 }
 
 EventsViewerWindow::~EventsViewerWindow() {
   update_.disconnect();
   resize_.reset();
   for (auto& c : connections_) c.disconnect();
-  searchBox_.onEnter = nullptr;
-  searchBox_.onPick = nullptr;
+  entered_.Reset();
+  picked_.Reset();
+  // The logic goes before the widgets it shows in.
+  events_.reset();
 }
 
 void EventsViewerWindow::ClearItems() {
@@ -132,7 +136,7 @@ void EventsViewerWindow::PlaceList(int left, int top, int width, int height) {
 void EventsViewerWindow::ScheduleUpdate() {
   if (update_.connected()) return;
   update_ = Glib::signal_idle().connect([this] {
-    logic_.OnUpdateDue();
+    if (events_) events_->OnUpdateDue();
     return false;
   });
 }

@@ -1,26 +1,28 @@
 // The events viewer's window ("VEventos"): refresh and search buttons, the search box and the list
-// of status texts at their designed places, and "Seguir" after them in the same row; the logic
-// decides everything else.
+// of status texts at their designed places, and "Seguir" after them in the same row; the logic the
+// program connects to it decides everything else.
 #pragma once
 
 #include <gtkmm.h>
 
 #include <memory>
 
-#include "shell/BrowserState.h"
 #include "contracts/EventsViewerView.h"
+#include "contracts/ToolSearch.h"
 #include "gtk/GtkWidgets.h"
 #include "gtk/ToolWindowCommon.h"
-#include "tools/EventsViewer.h"
 
 namespace kst {
 
 class EventsViewerWindow final : public Gtk::Window, public EventsViewerView {
  public:
-  explicit EventsViewerWindow(const BrowserState& state);
+  EventsViewerWindow();
   ~EventsViewerWindow() override;
 
-  EventsViewer& logic() { return logic_; }
+  // Its boxes, parented on the window.
+  MessageBox& messages() { return messages_; }
+  // From now on the buttons, the box, "Seguir" and the window's own changes reach `events`.
+  void Connect(std::shared_ptr<EventsViewerEvents> events);
 
   // EventsViewerView
   void SetCaption(const std::string& caption) override { set_title(caption); }
@@ -51,8 +53,9 @@ class EventsViewerWindow final : public Gtk::Window, public EventsViewerView {
   Columns columns_;
   Glib::RefPtr<Gtk::ListStore> store_;
   GtkMessageBox messages_{[this]() -> Gtk::Window* { return this; }};
-  EventsViewer logic_;
+  std::shared_ptr<EventsViewerEvents> events_;
   std::vector<sigc::connection> connections_;
+  Subscription entered_, picked_;
   sigc::connection update_;  // the scheduled update of a following list
   std::unique_ptr<ToolResize> resize_;
 };

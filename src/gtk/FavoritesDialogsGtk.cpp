@@ -1,6 +1,5 @@
 #include "gtk/FavoritesDialogsGtk.h"
 
-#include "favorites/FavoritesOrganizer.h"
 #include "contracts/Dialogs.h"
 #include "gtk/GtkWidgets.h"
 
@@ -68,7 +67,7 @@ std::optional<NewFavorite> FavoritesDialogsGtk::AskNewFavorite(const std::string
   return out;
 }
 
-void FavoritesDialogsGtk::Organize(FavoritesOrganizer& organizer) {
+void FavoritesDialogsGtk::Organize(FavoritesOrganizing& organizer) {
   Gtk::Dialog dialog(kOrganizeTitle, true);
   if (Gtk::Window* p = parent_ ? parent_() : nullptr) dialog.set_transient_for(*p);
   dialog.set_default_size(520, 420);

@@ -14,7 +14,7 @@ class FavoritesDialogsGtk final : public FavoritesDialogs {
   explicit FavoritesDialogsGtk(std::function<Gtk::Window*()> parent) : parent_(std::move(parent)) {}
   std::optional<NewFavorite> AskNewFavorite(const std::string& title, const std::string& address,
                                             const std::vector<std::string>& folders) override;
-  void Organize(FavoritesOrganizer& organizer) override;
+  void Organize(FavoritesOrganizing& organizer) override;
 
  private:
   std::function<Gtk::Window*()> parent_;

@@ -22,10 +22,12 @@ std::string GtkTextBox::Sanitized(const std::string& text) {
 }
 
 GtkComboBox::GtkComboBox(Gtk::ComboBoxText& combo) : combo_(combo) {
-  combo_.signal_changed().connect([this] {
-    if (quiet_ == 0 && combo_.get_active_row_number() >= 0 && onClick) onClick();
+  changed_ = combo_.signal_changed().connect([this] {
+    if (quiet_ == 0 && combo_.get_active_row_number() >= 0) clicked_.Notify();
   });
 }
+
+GtkComboBox::~GtkComboBox() { changed_.disconnect(); }
 
 std::string GtkComboBox::Text() const { return entry().get_text(); }
 
@@ -115,9 +117,9 @@ GtkTabStrip::GtkTabStrip(Gtk::Notebook& notebook) : notebook_(notebook) {
       [this](GdkEventButton* e) {
         if (e->type != GDK_BUTTON_PRESS) return false;
         switchedDuringPress_ = false;
-        if (onMouseDown) {
+        if (mouseDown_.size() > 0) {
           auto [x, y] = StripPoint(e->x_root, e->y_root);
-          onMouseDown(static_cast<int>(e->button), Tw(x), Tw(y));
+          mouseDown_.Notify(static_cast<int>(e->button), Tw(x), Tw(y));
         }
         return false;
       },
@@ -145,8 +147,6 @@ void GtkTabStrip::Detach() {
   for (auto& c : connections_) c.disconnect();
   connections_.clear();
   modelSubscription_.Reset();
-  onClick = nullptr;
-  onMouseDown = nullptr;
   // The window's end removes every page: with the tabs hidden, their accessibles ask for no label
   // the notebook no longer has (see TabRemoved).
   notebook_.set_show_tabs(false);
@@ -174,9 +174,7 @@ std::pair<int, int> GtkTabStrip::StripPoint(double xRoot, double yRoot) const {
   return {static_cast<int>(xRoot) - ox - a.get_x(), static_cast<int>(yRoot) - oy - a.get_y()};
 }
 
-void GtkTabStrip::RaiseClick(int position) {
-  if (onClick) onClick(position);
-}
+void GtkTabStrip::RaiseClick(int position) { clicked_.Notify(position); }
 
 void GtkTabStrip::TabAppended(int) {
   auto* page = Gtk::make_managed<Gtk::Box>();
@@ -345,7 +343,7 @@ void GtkTimer::SetEnabled(bool enabled) {
   if (!enabled) return;
   connection_ = Glib::signal_timeout().connect(
       [this] {
-        if (onTick) onTick();
+        ticked_.Notify();
         return connection_.connected();  // the handler may have disabled it
       },
       intervalMs_);

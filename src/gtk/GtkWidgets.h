@@ -10,6 +10,7 @@
 #include "contracts/Dialogs.h"
 #include "contracts/EventLoop.h"
 #include "contracts/Widgets.h"
+#include "core/Observers.h"
 #include "shell/TabModel.h"
 
 namespace kst {
@@ -33,7 +34,7 @@ class GtkTextBox final : public TextBox {
 };
 
 // The address-bar combo box. Its list is kept in order by the program's own model (alphabetical
-// without regard to case); the GTK list mirrors it. Picking an entry raises `onClick`; the
+// without regard to case); the GTK list mirrors it. Picking an entry is told to OnClick's callbacks; the
 // program's own changes raise nothing.
 // What the address's icon says while the page came over a certificate that is not trusted.
 inline constexpr const char* kInsecureText = "No seguro: el certificado de este sitio no es de confianza";
@@ -41,6 +42,9 @@ inline constexpr const char* kInsecureText = "No seguro: el certificado de este 
 class GtkComboBox final : public ComboBox {
  public:
   explicit GtkComboBox(Gtk::ComboBoxText& combo);
+  ~GtkComboBox() override;
+  GtkComboBox(const GtkComboBox&) = delete;
+  GtkComboBox& operator=(const GtkComboBox&) = delete;
   std::string Text() const override;
   void SetText(const std::string& text) override;
   void AddItem(const std::string& item) override;
@@ -55,7 +59,8 @@ class GtkComboBox final : public ComboBox {
   void ShowInsecure(bool insecure) override;
   bool ShowsInsecure() const override { return insecure_; }
 
-  std::function<void()> onClick;
+  // The person picked an entry of the list.
+  [[nodiscard]] Subscription OnClick(std::function<void()> callback) { return clicked_.Add(std::move(callback)); }
   // Whether the text is being changed by the program (SetText, completion) rather than the person.
   bool ProgramIsWriting() const { return quiet_ > 0; }
 
@@ -65,6 +70,8 @@ class GtkComboBox final : public ComboBox {
   AddressListModel model_;
   int quiet_ = 0;
   bool insecure_ = false;
+  Observers<> clicked_;
+  sigc::connection changed_;
 };
 
 // A progress bar with its text drawn over the bar (a label laid over it).
@@ -93,7 +100,7 @@ class GtkProgress final : public ProgressBar {
 
 // The tab strip on a notebook whose pages are empty: the pages themselves are the web views,
 // which live outside it. It shows what the tab model says; a click of the person's on a tab raises
-// `onClick` with the tab's position, once.
+// the OnClick callbacks with the tab's position, once.
 class GtkTabStrip final : public TabStrip, public TabModel::Observer {
  public:
   explicit GtkTabStrip(Gtk::Notebook& notebook);
@@ -118,9 +125,13 @@ class GtkTabStrip final : public TabStrip, public TabModel::Observer {
   void CaptionChanged(int position, const std::string& caption) override;
   void SelectionChanged(int position) override;
 
-  std::function<void(int position)> onClick;
+  [[nodiscard]] Subscription OnClick(std::function<void(int position)> callback) {
+    return clicked_.Add(std::move(callback));
+  }
   // Mouse button pressed on the strip: button, x and y in twips from the strip's top left.
-  std::function<void(int button, int x, int y)> onMouseDown;
+  [[nodiscard]] Subscription OnMouseDown(std::function<void(int button, int x, int y)> callback) {
+    return mouseDown_.Add(std::move(callback));
+  }
 
  private:
   void RaiseClick(int position);
@@ -131,6 +142,8 @@ class GtkTabStrip final : public TabStrip, public TabModel::Observer {
   bool switchedDuringPress_ = false;
   std::vector<sigc::connection> connections_;
   Subscription modelSubscription_;
+  Observers<int> clicked_;
+  Observers<int, int, int> mouseDown_;
 };
 
 class GtkMessageBox final : public MessageBox {
@@ -177,11 +190,12 @@ class GtkTimer final : public Timer {
   ~GtkTimer() override { connection_.disconnect(); }
   void SetEnabled(bool enabled) override;
   bool Enabled() const override { return connection_.connected(); }
-  std::function<void()> onTick;
+  [[nodiscard]] Subscription OnTick(std::function<void()> callback) { return ticked_.Add(std::move(callback)); }
 
  private:
   unsigned intervalMs_;
   sigc::connection connection_;
+  Observers<> ticked_;
 };
 
 }  // namespace kst

@@ -1,83 +1,53 @@
 // The main browsing window on GTK: builds every control at its designed place, the menu bar and the
-// buttons from the command tables, runs each command through the registry, and applies what the
-// logic says. It holds no decisions of its own.
+// buttons from the command tables, runs each command through the registry, and reports what the
+// person does through MainWindowEvents. It holds no decisions of its own, and makes no logic: the
+// program (src/app/Program.h) builds it, its views and its logic, and connects them.
 #pragma once
 
 #include <gtkmm.h>
 
-#include <filesystem>
 #include <map>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
-#include "app/Browser.h"
-#include "shell/BrowserState.h"
-#include "core/Clock.h"
-#include "files/ErrorLog.h"
-#include "shell/MenuTable.h"
-#include "favorites/HistoryAddresses.h"
-#include "gtk/DownloadsWindowGtk.h"
+#include "contracts/MainWindowView.h"
+#include "core/Observers.h"
 #include "gtk/BrowserKeys.h"
 #include "gtk/FavoritesDialogsGtk.h"
 #include "gtk/GtkDialogs.h"
 #include "gtk/GtkFileDialogs.h"
 #include "gtk/GtkFindBar.h"
 #include "gtk/GtkLauncher.h"
-#include "gtk/GtkToolWindowLauncher.h"
 #include "gtk/GtkToolWindows.h"
 #include "gtk/GtkWidgets.h"
-#include "gtk/SidePanesGtk.h"
-#include "sqlite/SqliteHistoryStore.h"
-#include "webkit/WebKitBrowsingEngine.h"
-#include "webkit/WebKitDownloads.h"
-#include "webkit/WebKitFinder.h"
-#include "webkit/WebKitViewSet.h"
+#include "gtk/Twips.h"
+#include "shell/CommandRegistry.h"
+#include "shell/LoadSteps.h"
+#include "shell/MenuTable.h"
 
 namespace kst {
 
-// Receives the web views' events and hands them to whoever handles them now.
-class EventRouter final : public WebViewEvents {
- public:
-  // Called before the handler with each document completion (used by the start-up report).
-  std::function<void(int, const std::string&)> onDocumentComplete;
-  void BeforeNavigate2(int i, const std::string& url) override {
-    if (target) target->BeforeNavigate2(i, url);
-  }
-  void NewWindow2(int i, bool& cancel) override {
-    if (target) target->NewWindow2(i, cancel);
-  }
-  void DocumentComplete(int i, const std::string& url) override {
-    if (onDocumentComplete) onDocumentComplete(i, url);
-    if (target) target->DocumentComplete(i, url);
-  }
-  void TitleChange(int i, const std::string& t) override {
-    if (target) target->TitleChange(i, t);
-  }
-  void StatusTextChange(int i, const std::string& t) override {
-    if (target) target->StatusTextChange(i, t);
-  }
-  void ProgressChange(int i, std::int32_t p, std::int32_t m) override {
-    if (target) target->ProgressChange(i, p, m);
-  }
-  void NavigateComplete(int i, const std::string& url) override {
-    if (target) target->NavigateComplete(i, url);
-  }
-  void ProcessTerminated(int i, const std::string& url) override {
-    if (target) target->ProcessTerminated(i, url);
-  }
-  WebViewEvents* target = nullptr;
-};
-
 class MainWindowGtk final : public Gtk::Window, public MainWindowView {
  public:
-  MainWindowGtk(const std::filesystem::path& appFolder, WebKitOptions options = {});
+  // `bannerMilliseconds`: the interval of the popup banner's timer.
+  explicit MainWindowGtk(unsigned bannerMilliseconds);
   ~MainWindowGtk() override;
 
-  // Runs the load while the window is still hidden, then shows it maximized.
-  void LoadAndShow(const std::string& commandLine);
-  // The two halves of it, for the start-up sequence: the load and the favorites fill, hidden; then shown.
-  void LoadHidden(const std::string& commandLine);
+  // From now on the menus and buttons run their commands through `commands` (each sensitive
+  // exactly while its command has a handler), and what the person does reaches `events`.
+  void Connect(CommandRegistry& commands, MainWindowEvents& events);
+  // Nothing reaches the logic any more: for a program on its way out.
+  void Disconnect();
+
+  // Shows it maximized (the load has run while it was hidden).
   void ShowMaximized();
+  // The "&Ventana" menu again, at the pointer: the tab strip's context menu.
+  void PopUpWindowMenu() { windowPopup_.popup_at_pointer(nullptr); }
+  // The search box's "Ingles" option is chosen.
+  bool EnglishSearch() const { return englishOption_.get_active(); }
+  // Once closed by the logic (the exit command), after the tool windows closed and it hid.
+  [[nodiscard]] Subscription OnClosed(std::function<void()> callback) { return closed_.Add(std::move(callback)); }
 
   // MainWindowView
   std::string Caption() const override { return get_title(); }
@@ -89,52 +59,56 @@ class MainWindowGtk final : public Gtk::Window, public MainWindowView {
   Status SetPageAreaHeight(int twips) override;
   void Close() override;
 
-  Browser& browser() { return *browser_; }
-  BrowserKeysGtk& keys() { return *keys_; }
-  CommandRegistry& commands() { return browser_->commands(); }
-  BrowserState& state() { return state_; }
-  ErrorLog& log() { return *log_; }
-  WebKitViewSet& views() { return *views_; }
-  EventRouter& events() { return router_; }
+  // Its controls as the logic drives them.
+  GtkComboBox& address() { return address_; }
+  GtkTabStrip& tabStrip() { return strip_; }
+  GtkTextBox& loadTime() { return loadTime_; }
+  GtkTextBox& statusBox() { return statusBox_; }
+  GtkProgress& progress() { return progress_; }
+  GtkTextBox& popupBanner() { return popupBanner_; }
+  GtkTimer& bannerTimer() { return bannerTimer_; }
+  GtkTimer& sessionTimer() { return sessionTimer_; }
+  GtkLabelBox& zoomLevel() { return zoomLevel_; }
+  GtkMessageBox& messages() { return messages_; }
+  GtkInputBox& input() { return input_; }
+  GtkEventLoop& loop() { return loop_; }
+  GtkClipboard& clipboard() { return clipboard_; }
+  GtkLauncher& launcher() { return launcher_; }
   GtkToolWindows& toolWindows() { return tools_; }
-  MessageBox& messages() { return messages_; }
-  InputBox& input() { return input_; }
-  Launcher& launcher() { return launcher_; }
-  const std::filesystem::path& appFolder() const { return appFolder_; }
-  // The container of the controls and views, for panes laid over it.
+  MenuImages& menuImages() { return menuImages_; }
+  GtkFileDialogs& fileDialogs() { return files_; }
+  GtkFocusedTextBox& focusedText() { return focusedText_; }
+  GtkModalDialogs& modalDialogs() { return dialogs_; }
+  GtkFindBar& findBar() { return findBar_; }
+  FavoritesDialogsGtk& favoritesDialogs() { return favoritesDialogs_; }
+  // The container of the controls and views, for the views and panes laid over it.
   Gtk::Overlay& pageArea() { return pageArea_; }
-  Gtk::Layout& controls() { return controls_; }
+  // Hidden while the window is full screen.
+  Gtk::Widget& menuBar() { return menuBar_; }
+  Gtk::Widget& controls() { return controls_; }
 
  protected:
   bool on_delete_event(GdkEventAny* event) override;
 
  private:
+  // MainWindowStyle.cpp
+  static void InstallStyle();
+  // MainWindowLayout.cpp
   void BuildControls();
-  void BuildMenus();
-  void WireAccessKeys(Gtk::Menu& menu);
-  void BuildWindowPopup();
-  Gtk::MenuItem* MakeMenuItem(const MenuEntry& e);
-  Gtk::Button& MakeToolbarButton(const ToolbarButton& b);
-  Gtk::Button& Button(CommandId id) { return *buttons_.at(id); }
-  void Dispatch(Gtk::Widget& widget, CommandId id);
-  void UpdateSensitivity(CommandId id);
   template <class W>
   W& Place(W& widget, int left, int top, int width, int height);
   void OnPageAreaAllocated();
+  // MainWindowMenus.cpp
+  void BuildMenus();
+  void BuildWindowPopup();
+  void WireAccessKeys(Gtk::Menu& menu);
+  Gtk::MenuItem* MakeMenuItem(const MenuEntry& e);
+  Gtk::Button& MakeToolbarButton(const ToolbarButton& b);
+  Gtk::Button& Button(CommandId id) { return *buttons_.at(id); }
+  void RunCommand(CommandId id);
+  void UpdateSensitivity(CommandId id);
+  // AddressTyping.cpp
   void WireTextBoxes();
-  void WireSidePanes();
-  void TearDown();
-
-  std::filesystem::path appFolder_;
-
-  // Program-wide state and services.
-  SystemClock clock_;
-  BrowserState state_;
-  std::unique_ptr<ErrorLog> log_;
-  // Declared after the log: destroyed before it, as its error lines go there.
-  std::unique_ptr<HistoryStore> history_;
-  std::unique_ptr<HistoryAddresses> historyAddresses_;
-  EventRouter router_;
 
   // Controls.
   Gtk::Box vbox_{Gtk::ORIENTATION_VERTICAL};
@@ -162,7 +136,7 @@ class MainWindowGtk final : public Gtk::Window, public MainWindowView {
   GtkProgress progress_{progressBar_, progressText_, 100};
   GtkTextBox popupBanner_{popupBannerEntry_};
   GtkLabelBox zoomLevel_{zoomLabel_};
-  GtkTimer bannerTimer_{kBannerMilliseconds};
+  GtkTimer bannerTimer_;
   GtkTimer sessionTimer_{300};  // the open tabs are saved at most about three times a second
   GtkEventLoop loop_;
   GtkClipboard clipboard_;
@@ -171,7 +145,6 @@ class MainWindowGtk final : public Gtk::Window, public MainWindowView {
   GtkMessageBox messages_{[this]() -> Gtk::Window* { return this; }};
   GtkInputBox input_{[this]() -> Gtk::Window* { return this; }};
   GtkToolWindows tools_;
-  std::unique_ptr<GtkToolWindowLauncher> toolLauncher_;
   struct NoMenuImages : MenuImages {
     void InstallMenuImages() override {}
   } menuImages_;
@@ -179,21 +152,14 @@ class MainWindowGtk final : public Gtk::Window, public MainWindowView {
   GtkFocusedTextBox focusedText_{*this};
   GtkModalDialogs dialogs_{[this]() -> Gtk::Window* { return this; }};
   GtkFindBar findBar_;
-  std::unique_ptr<WebKitViewSet> views_;
-  // The favorites and history panes, over the views; their dialogs.
-  std::unique_ptr<SidePanesGtk> panes_;
   FavoritesDialogsGtk favoritesDialogs_{[this]() -> Gtk::Window* { return this; }};
-  std::unique_ptr<FavoritesWidgets> favoritesWidgets_;
-  std::unique_ptr<WebKitFinder> finder_;
-  std::unique_ptr<WebKitBrowsingEngine> engine_;
-  // The web context's downloads and the Descargas window.
-  std::unique_ptr<WebKitDownloads> downloadEngine_;
-  DownloadsWindowGtk downloadsWindow_;
-  std::unique_ptr<DownloadParts> downloads_;
-  std::unique_ptr<Browser> browser_;
-  std::unique_ptr<BrowserKeysGtk> keys_;
 
-  // Connections to GTK and GLib signals whose handlers reach the logic: cut before it goes.
+  // What the widgets report to, while connected.
+  CommandRegistry* commands_ = nullptr;
+  MainWindowEvents* events_ = nullptr;
+  Observers<> closed_;
+
+  // Every connection to a GTK or GLib signal whose handler reaches the logic: cut before it goes.
   std::vector<sigc::connection> connections_;
   sigc::connection resizeIdle_, activateIdle_, typingIdle_;
   Subscription commandsSubscription_;
@@ -202,7 +168,15 @@ class MainWindowGtk final : public Gtk::Window, public MainWindowView {
   int pageAreaHeight_ = 8475;
   int lastAllocW_ = -1, lastAllocH_ = -1;
   bool closing_ = false;
-  bool loadReported_ = false;
 };
+
+template <class W>
+W& MainWindowGtk::Place(W& widget, int left, int top, int width, int height) {
+  // An entry asks for room for a number of characters; the designed size decides here.
+  if constexpr (std::is_base_of_v<Gtk::Entry, W>) widget.set_width_chars(1);
+  widget.set_size_request(Px(width), Px(height));
+  controls_.put(widget, Px(left), Px(top));
+  return widget;
+}
 
 }  // namespace kst

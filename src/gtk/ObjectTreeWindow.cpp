@@ -1,47 +1,11 @@
 #include "gtk/ObjectTreeWindow.h"
 
 #include "gtk/Twips.h"
-#include "webkit/WebKitElementOutline.h"
 #include "contracts/ToolSearch.h"
 
 namespace kst {
 
-struct ObjectTreeWindow::Core {
-  struct Proxy final : ObjectTreeView {
-    ObjectTreeWindow* window = nullptr;
-    DetachedComboBox detached;
-    ComboBox& SearchBox() override { return window ? window->SearchBox() : detached; }
-    void ShowLoadingNotice(bool visible) override {
-      if (window) window->ShowLoadingNotice(visible);
-    }
-    void SetItems(std::shared_ptr<const TreeItems> items) override {
-      if (window) window->SetItems(std::move(items));
-    }
-    void SelectItem(int index) override {
-      if (window) window->SelectItem(index);
-    }
-    void FocusTree() override {
-      if (window) window->FocusTree();
-    }
-    int ButtonHeight() const override { return window ? window->ButtonHeight() : 345; }
-    void PlaceTree(int left, int top, int width, int height) override {
-      if (window) window->PlaceTree(left, top, width, height);
-    }
-  };
-  explicit Core(Gtk::Window& main)
-      : messages([this, &main]() -> Gtk::Window* {
-          return view.window && view.window->get_visible() ? view.window : &main;
-        }) {}
-  Proxy view;
-  GtkMessageBox messages;
-  GtkEventLoop loop;
-  WebKitElementOutline outline;
-  std::unique_ptr<ObjectTree> logic;
-};
-
-ObjectTree& ObjectTreeWindow::logic() { return *core_->logic; }
-
-ObjectTreeWindow::ObjectTreeWindow(const ToolWindowServices& s) : core_(std::make_shared<Core>(s.mainWindow)) {
+ObjectTreeWindow::ObjectTreeWindow() {
   set_title(kObjectTreeCaption);
   set_icon_name("view-list-tree");
   set_default_size(Px(10680), Px(7380));
@@ -74,41 +38,38 @@ ObjectTreeWindow::ObjectTreeWindow(const ToolWindowServices& s) : core_(std::mak
   noticeLabel_.show();
   layout_.put(notice_, Px(2040), Px(3330));
   layout_.show_all();
+}
 
-  core_->view.window = this;
-  core_->logic = std::make_unique<ObjectTree>(
-      core_->view, ObjectTreeParts{s.views, s.tabs, core_->messages, core_->loop, &core_->outline});
-  // Each handler holds the logic for as long as it runs.
-  auto run = [this](void (ObjectTree::*handler)()) {
+void ObjectTreeWindow::Connect(std::shared_ptr<ObjectTreeEvents> events) {
+  events_ = std::move(events);
+  // Each handler holds the events for as long as it runs.
+  auto run = [this](void (ObjectTreeEvents::*handler)()) {
     return [this, handler] {
-      std::shared_ptr<Core> core = core_;
-      ((*core->logic).*handler)();
+      std::shared_ptr<ObjectTreeEvents> running = events_;
+      ((*running).*handler)();
     };
   };
-  activation_ = std::make_unique<ToolActivation>(*this, run(&ObjectTree::OnActivated));
-  toolbar_.Connect(run(&ObjectTree::OnRefresh), run(&ObjectTree::OnSearch), run(&ObjectTree::OnSearchEnter));
+  activation_ = std::make_unique<ToolActivation>(*this, run(&ObjectTreeEvents::OnActivated));
+  toolbar_.Connect(run(&ObjectTreeEvents::OnRefresh), run(&ObjectTreeEvents::OnSearch),
+                   run(&ObjectTreeEvents::OnSearchEnter));
+  // The page shows the selected item's element until the window goes.
   connections_.push_back(tree_.get_selection()->signal_changed().connect([this] {
-    if (quietSelection_ > 0 || !onItemSelected) return;
+    if (quietSelection_ > 0 || !events_) return;
     GtkTreeIter row;
     if (!gtk_tree_selection_get_selected(tree_.get_selection()->gobj(), nullptr, &row)) return;
-    if (const int item = model_->ItemOf(row); item >= 0) onItemSelected(item);
+    if (const int item = model_->ItemOf(row); item >= 0) events_->OnItemSelected(item);
   }));
-  // The page shows the selected item's element until the window goes.
-  onItemSelected = [this](int item) { core_->logic->OnItemSelected(item); };
-  connections_.push_back(signal_hide().connect([this] { core_->logic->OnClosed(); }));
-  resize_ = std::make_unique<ToolResize>(*this, layout_, [this](int width, int height, bool minimized) {
-    core_->logic->OnResized(width, height, minimized);
-  });
+  connections_.push_back(signal_hide().connect([this] { events_->OnClosed(); }));
+  resize_ = std::make_unique<ToolResize>(
+      *this, layout_, [this](int width, int height, bool minimized) { events_->OnResized(width, height, minimized); });
 }
 
 ObjectTreeWindow::~ObjectTreeWindow() {
   for (auto& c : connections_) c.disconnect();
   resize_.reset();
   toolbar_.Disconnect();
-  onItemSelected = nullptr;
   activation_.reset();
-  core_->view.window = nullptr;
-  core_->logic->OnClosed();
+  if (auto events = std::exchange(events_, nullptr)) events->OnWindowGone();
 }
 
 void ObjectTreeWindow::ActivatedFromMenu() {
@@ -146,7 +107,7 @@ void ObjectTreeWindow::SelectItem(int index) {
   tree_.set_cursor(path);
   tree_.scroll_to_row(path);
   --quietSelection_;
-  if (onItemSelected) onItemSelected(index);
+  if (events_) events_->OnItemSelected(index);
 }
 
 void ObjectTreeWindow::PlaceTree(int left, int top, int width, int height) {

@@ -1,5 +1,5 @@
 // The element tree's window: refresh and search buttons, the search box, the tree and the loading
-// notice over it, at their designed places. Decisions are the ObjectTree's.
+// notice over it, at their designed places. Decisions are the logic's, which the program connects to it.
 #pragma once
 
 #include <gtkmm.h>
@@ -11,22 +11,18 @@
 #include "gtk/ElementTreeModel.h"
 #include "gtk/GtkWidgets.h"
 #include "gtk/ToolWindowCommon.h"
-#include "tools/ObjectTree.h"
 
 namespace kst {
 
 class ObjectTreeWindow final : public Gtk::Window, public ObjectTreeView {
-  struct Core;
-
  public:
-  explicit ObjectTreeWindow(const ToolWindowServices& services);
+  ObjectTreeWindow();
   ~ObjectTreeWindow() override;
 
-  ObjectTree& logic();
+  // From now on the buttons, the box, the tree and the window's own changes reach `events`.
+  void Connect(std::shared_ptr<ObjectTreeEvents> events);
   // Shown from the menu: counts as an activation unless the window is the active one already.
   void ActivatedFromMenu();
-  // Called with the index of each item the person selects.
-  std::function<void(int item)> onItemSelected;
 
   // ObjectTreeView
   ComboBox& SearchBox() override { return toolbar_.searchBox(); }
@@ -44,10 +40,8 @@ class ObjectTreeWindow final : public Gtk::Window, public ObjectTreeView {
   Gtk::TreeView tree_;
   Gtk::EventBox notice_;
   Gtk::Label noticeLabel_;
-  // The logic and what it works through, shared with every handler that runs it: a handler
-  // that lets events run may see the window closed meanwhile, and then finishes on a view that
-  // shows nothing.
-  std::shared_ptr<Core> core_;
+  // Shared with every handler that runs it, which keeps it for as long as it runs.
+  std::shared_ptr<ObjectTreeEvents> events_;
   std::unique_ptr<ToolActivation> activation_;
   std::unique_ptr<ElementTreeModel> model_;
   std::vector<sigc::connection> connections_;

@@ -223,7 +223,7 @@ bool OriginalSourceWindow::InsertPiece() {
   loaded_ = true;
   text_.clear();
   text_.shrink_to_fit();
-  if (onLoaded) onLoaded();
+  loadedObservers_.Notify();
   return false;
 }
 

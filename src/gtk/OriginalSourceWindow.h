@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Observers.h"
+
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _GtkSourceBuffer GtkSourceBuffer;
 typedef struct _GtkSourceSearchContext GtkSourceSearchContext;
@@ -43,8 +45,8 @@ class OriginalSourceWindow {
   bool Colouring() const;
   std::string Text() const;
   std::string Note() const { return note_.get_text(); }
-  // Called once everything is in.
-  std::function<void()> onLoaded;
+  // Told once everything is in.
+  [[nodiscard]] Subscription OnLoaded(std::function<void()> callback) { return loadedObservers_.Add(std::move(callback)); }
   // Finds the next (or previous) match of the search box's text and selects it.
   void FindNext(bool backwards = false);
   void SetSearchText(const std::string& text);
@@ -70,6 +72,7 @@ class OriginalSourceWindow {
   std::string text_;
   std::size_t inserted_ = 0;
   bool loaded_ = false;
+  Observers<> loadedObservers_;
   bool colour_ = false;
   std::string url_;
   sigc::connection pieces_;

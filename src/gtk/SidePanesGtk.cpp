@@ -1,8 +1,6 @@
 #include "gtk/SidePanesGtk.h"
 
 #include "core/Text.h"
-#include "favorites/HistoryList.h"
-#include "favorites/SidePanes.h"
 #include "gtk/GtkWidgets.h"
 #include "gtk/Twips.h"
 
@@ -117,7 +115,7 @@ GtkFavoritesTree::GtkFavoritesTree() : store_(Gtk::TreeStore::create(columns_)) 
     icon->property_icon_name() = (isSelected && !selected.empty()) ? selected : Glib::ustring((*it)[columns_.icon]);
   });
   view_.append_column(*column);
-  view_.signal_button_release_event().connect(
+  connections_.push_back(view_.signal_button_release_event().connect(
       [this](GdkEventButton* e) {
         if (e->button != 1) return false;
         Gtk::TreeModel::Path path;
@@ -129,19 +127,24 @@ GtkFavoritesTree::GtkFavoritesTree() : store_(Gtk::TreeStore::create(columns_)) 
         view_.get_cell_area(path, *col, cell);
         if (static_cast<int>(e->x) < cell.get_x()) return false;
         auto it = store_->get_iter(path);
-        if (it && onNodeClick) onNodeClick((*it)[columns_.node]);
+        if (it) nodeClicked_.Notify((*it)[columns_.node]);
         return false;
       },
-      false);
+      false));
   // Enter on a node opens it too; a double-click has already counted as two clicks.
-  view_.signal_row_activated().connect([this](const Gtk::TreeModel::Path& path, Gtk::TreeViewColumn*) {
-    GdkEvent* event = gtk_get_current_event();
-    const bool fromKeyboard = event && event->type == GDK_KEY_PRESS;
-    if (event) gdk_event_free(event);
-    if (!fromKeyboard) return;
-    auto it = store_->get_iter(path);
-    if (it && onNodeClick) onNodeClick((*it)[columns_.node]);
-  });
+  connections_.push_back(
+      view_.signal_row_activated().connect([this](const Gtk::TreeModel::Path& path, Gtk::TreeViewColumn*) {
+        GdkEvent* event = gtk_get_current_event();
+        const bool fromKeyboard = event && event->type == GDK_KEY_PRESS;
+        if (event) gdk_event_free(event);
+        if (!fromKeyboard) return;
+        auto it = store_->get_iter(path);
+        if (it) nodeClicked_.Notify((*it)[columns_.node]);
+      }));
+}
+
+GtkFavoritesTree::~GtkFavoritesTree() {
+  for (auto& c : connections_) c.disconnect();
 }
 
 void GtkFavoritesTree::Show(const FavoritesTree& tree) {
@@ -168,7 +171,8 @@ void GtkFavoritesTree::Show(const FavoritesTree& tree) {
   }
 }
 
-GtkHistoryList::GtkHistoryList() : store_(Gtk::ListStore::create(columns_)) {
+GtkHistoryList::GtkHistoryList(TimeText timeText)
+    : timeText_(std::move(timeText)), store_(Gtk::ListStore::create(columns_)) {
   view_.set_model(store_);
   view_.set_grid_lines(Gtk::TREE_VIEW_GRID_LINES_BOTH);
   // The times and the count become text as their rows are drawn.
@@ -183,7 +187,7 @@ GtkHistoryList::GtkHistoryList() : store_(Gtk::ListStore::create(columns_)) {
         if (i == 3)
           r->property_text() = std::to_string(static_cast<int>((*it)[columns_.visits]));
         else
-          r->property_text() = HistoryTimeText(i == 1 ? (*it)[columns_.lastAccess] : (*it)[columns_.expiry]);
+          r->property_text() = timeText_(i == 1 ? (*it)[columns_.lastAccess] : (*it)[columns_.expiry]);
       });
     }
     c->set_sizing(Gtk::TREE_VIEW_COLUMN_FIXED);
@@ -192,10 +196,11 @@ GtkHistoryList::GtkHistoryList() : store_(Gtk::ListStore::create(columns_)) {
     view_.append_column(*c);
   }
   view_.set_fixed_height_mode(true);
-  view_.signal_row_activated().connect([this](const Gtk::TreeModel::Path&, Gtk::TreeViewColumn*) {
-    if (onDoubleClick) onDoubleClick();
-  });
+  activated_ = view_.signal_row_activated().connect(
+      [this](const Gtk::TreeModel::Path&, Gtk::TreeViewColumn*) { doubleClicked_.Notify(); });
 }
+
+GtkHistoryList::~GtkHistoryList() { activated_.disconnect(); }
 
 void GtkHistoryList::Clear() { store_->clear(); }
 
@@ -219,9 +224,9 @@ std::string GtkHistoryList::SelectedText() const {
   return Glib::ustring((*it)[columns_.address]);
 }
 
-SidePanesGtk::SidePanesGtk(Gtk::Overlay& pageArea)
-    : favoritesPane_(tree_.widget(), kFavoritesPaneWidth, kFavoritesTreeHeight, kFavoritesPaneWidth,
-                     kFavoritesPaneWidth - 240),
+SidePanesGtk::SidePanesGtk(Gtk::Overlay& pageArea, GtkHistoryList::TimeText timeText)
+    : history_(std::move(timeText)), favoritesPane_(tree_.widget(), kFavoritesPaneWidth, kFavoritesTreeHeight,
+                                                    kFavoritesPaneWidth, kFavoritesPaneWidth - 240),
       historyPane_(history_.widget(), kHistoryPaneWidth, kHistoryListHeight, 11790, 11520) {
   static bool styled = false;
   if (!styled) {

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "contracts/FavoritesViews.h"
+#include "core/Observers.h"
 
 namespace kst {
 
@@ -40,10 +41,15 @@ class GtkSidePane final : public SidePaneView {
 class GtkFavoritesTree final : public FavoritesTreeView {
  public:
   GtkFavoritesTree();
+  ~GtkFavoritesTree() override;
+  GtkFavoritesTree(const GtkFavoritesTree&) = delete;
+  GtkFavoritesTree& operator=(const GtkFavoritesTree&) = delete;
   Gtk::TreeView& widget() { return view_; }
   void Show(const FavoritesTree& tree) override;
   // A click (or Enter) on a node, with the node's index in the tree last shown.
-  std::function<void(int)> onNodeClick;
+  [[nodiscard]] Subscription OnNodeClick(std::function<void(int node)> callback) {
+    return nodeClicked_.Add(std::move(callback));
+  }
 
  private:
   struct Columns : Gtk::TreeModelColumnRecord {
@@ -59,16 +65,26 @@ class GtkFavoritesTree final : public FavoritesTreeView {
   } columns_;
   Glib::RefPtr<Gtk::TreeStore> store_;
   Gtk::TreeView view_;
+  Observers<int> nodeClicked_;
+  std::vector<sigc::connection> connections_;
 };
 
 class GtkHistoryList final : public HistoryListView {
  public:
-  GtkHistoryList();
+  // How a time of the history is shown in the list's date columns.
+  using TimeText = std::function<std::string(std::int64_t localSeconds)>;
+  explicit GtkHistoryList(TimeText timeText);
+  ~GtkHistoryList() override;
+  GtkHistoryList(const GtkHistoryList&) = delete;
+  GtkHistoryList& operator=(const GtkHistoryList&) = delete;
   Gtk::TreeView& widget() { return view_; }
   void Clear() override;
   Status AddRows(std::vector<HistoryRow> rows) override;
   std::string SelectedText() const override;
-  std::function<void()> onDoubleClick;
+  // A double click (or Enter) on a row.
+  [[nodiscard]] Subscription OnDoubleClick(std::function<void()> callback) {
+    return doubleClicked_.Add(std::move(callback));
+  }
 
  private:
   struct Columns : Gtk::TreeModelColumnRecord {
@@ -82,14 +98,17 @@ class GtkHistoryList final : public HistoryListView {
     Gtk::TreeModelColumn<gint64> lastAccess, expiry;
     Gtk::TreeModelColumn<int> visits;
   } columns_;
+  TimeText timeText_;
   Glib::RefPtr<Gtk::ListStore> store_;
   Gtk::TreeView view_;
+  Observers<> doubleClicked_;
+  sigc::connection activated_;
 };
 
 // Both panes and their controls, added over the page area (above the views).
 class SidePanesGtk {
  public:
-  explicit SidePanesGtk(Gtk::Overlay& pageArea);
+  SidePanesGtk(Gtk::Overlay& pageArea, GtkHistoryList::TimeText timeText);
   GtkFavoritesTree& tree() { return tree_; }
   GtkHistoryList& historyList() { return history_; }
   GtkSidePane& favoritesPane() { return favoritesPane_; }

@@ -4,42 +4,7 @@
 
 namespace kst {
 
-struct SourceViewerWindow::Core {
-  struct Proxy final : SourceViewerView {
-    SourceViewerWindow* window = nullptr;
-    DetachedComboBox detached;
-    ComboBox& SearchBox() override { return window ? window->SearchBox() : detached; }
-    std::string SourceText() const override { return window ? window->SourceText() : std::string(); }
-    void SetSourceText(const std::string& text) override {
-      if (window) window->SetSourceText(text);
-    }
-    void SelectSourceText(int start, int length) override {
-      if (window) window->SelectSourceText(start, length);
-    }
-    void FocusSourceText() override {
-      if (window) window->FocusSourceText();
-    }
-    int ButtonHeight() const override { return window ? window->ButtonHeight() : 345; }
-    void PlaceSourceText(int left, int top, int width, int height) override {
-      if (window) window->PlaceSourceText(left, top, width, height);
-    }
-    Status Close() override { return window ? window->Close() : Status(); }
-  };
-  explicit Core(Gtk::Window& main)
-      : messages([this, &main]() -> Gtk::Window* { return Owner(main); }),
-        input([this, &main]() -> Gtk::Window* { return Owner(main); }) {}
-  // The viewer's boxes, the frame question among them, stand over the viewer while it shows:
-  // over the main window the window manager would raise that one and hide the viewer.
-  Gtk::Window* Owner(Gtk::Window& main) { return view.window && view.window->get_visible() ? view.window : &main; }
-  Proxy view;
-  GtkMessageBox messages;
-  GtkInputBox input;
-  std::unique_ptr<SourceViewer> logic;
-};
-
-SourceViewer& SourceViewerWindow::logic() { return *core_->logic; }
-
-SourceViewerWindow::SourceViewerWindow(const ToolWindowServices& s) : core_(std::make_shared<Core>(s.mainWindow)) {
+SourceViewerWindow::SourceViewerWindow() {
   set_title(kSourceViewerCaption);
   set_icon_name("text-html");
   set_default_size(Px(8670), Px(6690));
@@ -52,22 +17,22 @@ SourceViewerWindow::SourceViewerWindow(const ToolWindowServices& s) : core_(std:
   sourceScroll_.set_size_request(Px(8565), Px(6255));
   layout_.put(sourceScroll_, Px(60), Px(390));
   layout_.show_all();
+}
 
-  core_->view.window = this;
-  core_->logic = std::make_unique<SourceViewer>(
-      core_->view, SourceViewerParts{s.views, s.tabs, core_->input, core_->messages, s.launcher, s.log, s.appFolder});
-  // Each handler holds the logic for as long as it runs.
-  auto run = [this](void (SourceViewer::*handler)()) {
+void SourceViewerWindow::Connect(std::shared_ptr<SourceViewerEvents> events) {
+  events_ = std::move(events);
+  // Each handler holds the events for as long as it runs.
+  auto run = [this](void (SourceViewerEvents::*handler)()) {
     return [this, handler] {
-      std::shared_ptr<Core> core = core_;
-      ((*core->logic).*handler)();
+      std::shared_ptr<SourceViewerEvents> running = events_;
+      ((*running).*handler)();
     };
   };
-  activation_ = std::make_unique<ToolActivation>(*this, run(&SourceViewer::OnActivated));
-  toolbar_.Connect(run(&SourceViewer::OnRefresh), run(&SourceViewer::OnSearch), run(&SourceViewer::OnSearchEnter));
-  resize_ = std::make_unique<ToolResize>(*this, layout_, [this](int width, int height, bool minimized) {
-    core_->logic->OnResized(width, height, minimized);
-  });
+  activation_ = std::make_unique<ToolActivation>(*this, run(&SourceViewerEvents::OnActivated));
+  toolbar_.Connect(run(&SourceViewerEvents::OnRefresh), run(&SourceViewerEvents::OnSearch),
+                   run(&SourceViewerEvents::OnSearchEnter));
+  resize_ = std::make_unique<ToolResize>(
+      *this, layout_, [this](int width, int height, bool minimized) { events_->OnResized(width, height, minimized); });
 }
 
 SourceViewerWindow::~SourceViewerWindow() {
@@ -75,7 +40,7 @@ SourceViewerWindow::~SourceViewerWindow() {
   resize_.reset();
   toolbar_.Disconnect();
   activation_.reset();
-  core_->view.window = nullptr;
+  if (auto events = std::exchange(events_, nullptr)) events->OnWindowGone();
 }
 
 std::string SourceViewerWindow::SourceText() const {

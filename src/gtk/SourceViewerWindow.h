@@ -1,5 +1,5 @@
 // The source viewer's window: refresh and search buttons, the search box and the text, at their
-// designed places. Decisions are the SourceViewer's.
+// designed places. Decisions are the logic's, which the program connects to it.
 #pragma once
 
 #include <gtkmm.h>
@@ -9,18 +9,16 @@
 #include "contracts/SourceViewerView.h"
 #include "gtk/GtkWidgets.h"
 #include "gtk/ToolWindowCommon.h"
-#include "tools/SourceViewer.h"
 
 namespace kst {
 
 class SourceViewerWindow final : public Gtk::Window, public SourceViewerView {
-  struct Core;
-
  public:
-  explicit SourceViewerWindow(const ToolWindowServices& services);
+  SourceViewerWindow();
   ~SourceViewerWindow() override;
 
-  SourceViewer& logic();
+  // From now on the buttons, the box and the window's own changes reach `events`.
+  void Connect(std::shared_ptr<SourceViewerEvents> events);
 
   // SourceViewerView
   ComboBox& SearchBox() override { return toolbar_.searchBox(); }
@@ -37,10 +35,8 @@ class SourceViewerWindow final : public Gtk::Window, public SourceViewerView {
   ToolToolbar toolbar_{layout_, {.searchWidth = 7755, .searchButtonLeft = 8250}};
   Gtk::ScrolledWindow sourceScroll_;
   Gtk::TextView sourceText_;
-  // The logic and what it works through, shared with every handler that runs it: a handler
-  // that waits on the page or a box may see the window closed meanwhile, and then finishes on a
-  // view that shows nothing.
-  std::shared_ptr<Core> core_;
+  // Shared with every handler that runs it, which keeps it for as long as it runs.
+  std::shared_ptr<SourceViewerEvents> events_;
   std::unique_ptr<ToolActivation> activation_;
   std::vector<sigc::connection> connections_;
   std::unique_ptr<ToolResize> resize_;

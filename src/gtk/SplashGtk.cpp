@@ -1,6 +1,5 @@
 #include "gtk/SplashGtk.h"
 
-#include "app/Splash.h"
 #include "gtk/Twips.h"
 
 namespace kst {

@@ -10,11 +10,9 @@ namespace kst {
 
 GtkSearchBox::GtkSearchBox(Gtk::ComboBoxText& combo) : combo_(combo) {
   connections_.push_back(combo_.signal_changed().connect([this] {
-    if (quiet_ == 0 && combo_.get_active_row_number() >= 0 && onPick) onPick();
+    if (quiet_ == 0 && combo_.get_active_row_number() >= 0) picked_.Notify();
   }));
-  connections_.push_back(combo_.get_entry()->signal_activate().connect([this] {
-    if (onEnter) onEnter();
-  }));
+  connections_.push_back(combo_.get_entry()->signal_activate().connect([this] { entered_.Notify(); }));
 }
 
 GtkSearchBox::~GtkSearchBox() {
@@ -202,15 +200,15 @@ void ToolToolbar::Connect(std::function<void()> refresh, std::function<void()> s
                           std::function<void()> searchEnter) {
   connections_.push_back(refreshButton_.signal_clicked().connect(std::move(refresh)));
   connections_.push_back(searchButton_.signal_clicked().connect(search));
-  searchBox_.onPick = std::move(search);
-  searchBox_.onEnter = std::move(searchEnter);
+  picked_ = searchBox_.OnPick(std::move(search));
+  entered_ = searchBox_.OnEnter(std::move(searchEnter));
 }
 
 void ToolToolbar::Disconnect() {
   for (auto& c : connections_) c.disconnect();
   connections_.clear();
-  searchBox_.onPick = nullptr;
-  searchBox_.onEnter = nullptr;
+  picked_.Reset();
+  entered_.Reset();
 }
 
 }  // namespace kst

@@ -16,6 +16,7 @@
 #include "contracts/Launcher.h"
 #include "contracts/WebView.h"
 #include "contracts/Widgets.h"
+#include "core/Observers.h"
 #include "shell/TabModel.h"
 
 namespace kst {
@@ -46,13 +47,16 @@ class GtkSearchBox final : public ComboBox {
   std::string List(int index) const override { return items_.at(static_cast<std::size_t>(index)); }
   void SetFocus() override;
 
-  std::function<void()> onPick;   // an entry of the list was chosen
-  std::function<void()> onEnter;  // Enter in the text
+  // An entry of the list was chosen.
+  [[nodiscard]] Subscription OnPick(std::function<void()> callback) { return picked_.Add(std::move(callback)); }
+  // Enter in the text.
+  [[nodiscard]] Subscription OnEnter(std::function<void()> callback) { return entered_.Add(std::move(callback)); }
 
  private:
   Gtk::ComboBoxText& combo_;
   std::vector<std::string> items_;
   int quiet_ = 0;
+  Observers<> picked_, entered_;
   std::vector<sigc::connection> connections_;
 };
 
@@ -158,6 +162,7 @@ class ToolToolbar {
   Gtk::ComboBoxText searchCombo_{true};
   GtkSearchBox searchBox_{searchCombo_};
   std::vector<sigc::connection> connections_;
+  Subscription picked_, entered_;
 };
 
 }  // namespace kst

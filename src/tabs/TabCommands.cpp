@@ -128,9 +128,7 @@ void TabCommands::OnStripMouseDown(int button, int x, int y) {
       run.Step([&] { tabs_.SetWindowCaptionFor(views_[model.ActiveIndex()].LocationName()); });
       break;
     }
-    run.Step([&] {
-      if (showWindowMenu) showWindowMenu(x, y);
-    });
+    run.Step([&] { showWindowMenu_.Notify(x, y); });
   }
   log_.Report(run, origin::kStripMouseDown);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Observers.h"
 #include "shell/BrowserState.h"
 #include "shell/CommandRegistry.h"
 #include "files/ErrorLog.h"
@@ -41,12 +42,16 @@ class TabCommands {
   // A mouse button pressed on the strip at x (twips from its left edge): a right click selects
   // the tab under the mouse, then the "&Ventana" menu opens there.
   void OnStripMouseDown(int button, int x, int y);
-  std::function<void(int x, int y)> showWindowMenu;
+  // Where the window opens its "&Ventana" menu, at x and y (twips) on the strip.
+  [[nodiscard]] Subscription OnShowWindowMenu(std::function<void(int x, int y)> callback) {
+    return showWindowMenu_.Add(std::move(callback));
+  }
 
  private:
   enum class Source { Blank, Current, StartPage, Clipboard, Given };
   void Open(Source source, const char* origin, const std::string& given = "");
 
+  Observers<int, int> showWindowMenu_;
   TabSet& tabs_;
   ComboBox& address_;
   WebViewSet& views_;

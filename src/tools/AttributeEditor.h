@@ -17,8 +17,6 @@
 
 namespace kst {
 
-inline constexpr const char* kAttributeEditorCaption = "Cambio de valor de una propiedad de un objeto";
-inline constexpr const char* kReadingText = "Buscando.....";
 inline constexpr const char* kWritingText = "Aplicando.....";
 inline constexpr const char* kValueNotFoundText = "Dato no encontrado";
 // Shown instead when the page did not answer within its time limit.
@@ -37,7 +35,7 @@ class AttributeEditor {
                   EventLoop& loop, ElementOutline* outline = nullptr)
       : view_(view), views_(views), state_(state), messages_(messages), loop_(loop), outline_(outline) {}
 
-  enum class Field { Id, Attribute, NewValue, ListId };
+  using Field = AttributeField;
 
   void OnLoad();  // also what refresh does after emptying the frame list
   void OnRefresh();

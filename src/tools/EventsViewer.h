@@ -15,8 +15,6 @@
 namespace kst {
 
 inline constexpr const char* kEventsViewerCaption = "Eventos de la página";
-inline constexpr const char* kFollowCaption = "Seguir";
-inline constexpr int kEventsButtonHeight = 345;  // the refresh button's designed height, in twips
 
 class EventsViewer {
  public:

@@ -17,8 +17,6 @@
 
 namespace kst {
 
-inline constexpr const char* kObjectTreeCaption = "Objetos";
-inline constexpr const char* kObjectTreeLoadingNotice = "Cargando Objetos, un momento por favor ..........";
 // Said when the page did not answer within its time limit while the tree was read.
 inline constexpr const char* kObjectTreeNotAnsweringMessage =
     "La página no responde: no se han podido leer sus objetos.";

@@ -15,7 +15,6 @@
 
 namespace kst {
 
-inline constexpr const char* kSourceViewerCaption = "Código Fuente";
 inline constexpr const char* kSourceFrameTitle = "Ver código fuente";
 inline constexpr const char* kSourceFrameQuestion = "Cual de estos Frames desea visualizar (introduzca el número):";
 inline constexpr const char* kSourceTooLongMessage =

@@ -76,14 +76,14 @@ class FakeFavoritesDialogs : public FavoritesDialogs {
     offered = folders;
     return answer;
   }
-  void Organize(FavoritesOrganizer& organizer) override {
+  void Organize(FavoritesOrganizing& organizer) override {
     ++organized;
     if (whileOrganizing) whileOrganizing(organizer);
   }
   std::optional<NewFavorite> answer;
   std::pair<std::string, std::string> asked;
   std::vector<std::string> offered;
-  std::function<void(FavoritesOrganizer&)> whileOrganizing;
+  std::function<void(FavoritesOrganizing&)> whileOrganizing;
   int organized = 0;
 };
 

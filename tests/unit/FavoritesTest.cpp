@@ -405,7 +405,7 @@ TEST(Favorites, OrganizingChangesTheFolderThenFillsTheTreeAgain) {
   Shortcut(f.dir / "Viejo.url", "http://viejo/");
   Shortcut(f.dir / "Borrar/x.url", "http://x/");
   f.favorites.Fill();
-  f.dialogs.whileOrganizing = [](FavoritesOrganizer& o) {
+  f.dialogs.whileOrganizing = [](FavoritesOrganizing& o) {
     EXPECT_TRUE(o.NewFolder("", "Trabajo").ok());
     EXPECT_TRUE(o.Rename("Viejo.url", "Nuevo").ok());
     EXPECT_TRUE(o.MoveTo("Nuevo.url", "Trabajo").ok());

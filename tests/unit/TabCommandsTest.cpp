@@ -197,7 +197,7 @@ TEST(TabCommands, RightClickSelectsTheTabUnderTheMouseThenOpensTheMenu) {
     Tabs t;
     t.OpenUpTo(3);
     std::vector<int> menuAt;
-    t.commands.showWindowMenu = [&](int x, int) { menuAt.push_back(x); };
+    Subscription menu = t.commands.OnShowWindowMenu([&](int x, int) { menuAt.push_back(x); });
     t.journal.lines.clear();
     t.commands.OnStripMouseDown(3, c.x, 10);
     EXPECT_EQ(t.state.tabs.ActiveIndex(), c.activeAfter);
@@ -211,7 +211,7 @@ TEST(TabCommands, RightClickSelectsTheTabUnderTheMouseThenOpensTheMenu) {
   Tabs left;
   left.OpenUpTo(3);
   int menus = 0;
-  left.commands.showWindowMenu = [&](int, int) { ++menus; };
+  Subscription menu = left.commands.OnShowWindowMenu([&](int, int) { ++menus; });
   left.commands.OnStripMouseDown(1, 0, 10);
   EXPECT_EQ(menus, 0);
   EXPECT_EQ(left.state.tabs.ActiveIndex(), 2);

@@ -7,7 +7,7 @@
 #include "core/Clock.h"
 #include "files/ErrorLog.h"
 #include "doubles/FrameChoiceDoubles.h"
-#include "gtk/AttributeEditorWindow.h"
+#include "app/ToolAssembly.h"
 #include "gtk/GtkWidgets.h"
 #include "support/PageHost.h"
 #include "tools/DesignMode.h"
@@ -26,9 +26,10 @@ struct EditorHost {
   std::unique_ptr<AttributeEditorWindow> window;
 
   AttributeEditor& Open() {
-    window = std::make_unique<AttributeEditorWindow>(owner, *host.views, state, loop);
+    auto made = MakeAttributeEditor(owner, *host.views, state, loop);
+    window = std::move(made.window);
     window->show();
-    return window->logic();
+    return made.logic();
   }
   AttributeEditorView& view() { return *window; }
   void Fill(const std::string& id, const std::string& attribute, const std::string& value = "") {

@@ -9,7 +9,7 @@
 
 #include "core/Clock.h"
 #include "doubles/Doubles.h"
-#include "gtk/GtkToolWindowLauncher.h"
+#include "app/ToolAssembly.h"
 #include "gtk/EventsViewerWindow.h"
 #include "gtk/GtkWidgets.h"
 #include "gtk/ObjectTreeWindow.h"
@@ -106,11 +106,11 @@ std::string ReadFile(const std::filesystem::path& p) {
 TEST(DeveloperTools, SourceViewerShowsTheDocumentElementsInnerHtml) {
   Tools t;
   ASSERT_TRUE(t.host.Load(0, t.host.site.Url("plain.html")));
-  SourceViewerWindow viewer(t.services);
+  auto viewer = MakeSourceViewer(t.services);
   viewer.logic().OnLoad();
   const std::string expected = t.host.Js(0, "document.documentElement.innerHTML");
   ASSERT_NE(expected.find("Un vínculo"), std::string::npos);
-  EXPECT_EQ(viewer.SourceText(), expected);
+  EXPECT_EQ(viewer.window->SourceText(), expected);
   EXPECT_TRUE(t.boxes.prompts.empty());
   EXPECT_TRUE(t.boxes.messages.empty());
 }
@@ -119,15 +119,15 @@ TEST(DeveloperTools, SourceOfSixtyThousandIsShownAndOneMoreHandedOff) {
   Tools t;
   ASSERT_TRUE(t.host.Load(0, t.PageOfLength(60000)));
   ASSERT_EQ(t.host.Js(0, "String(document.documentElement.innerHTML.length)"), "60000");
-  SourceViewerWindow shown(t.services);
+  auto shown = MakeSourceViewer(t.services);
   shown.logic().OnLoad();
-  EXPECT_EQ(shown.SourceText().size(), 60000u);
+  EXPECT_EQ(shown.window->SourceText().size(), 60000u);
   EXPECT_FALSE(shown.logic().closeOnActivate());
 
   ASSERT_TRUE(t.host.Load(0, t.PageOfLength(60001)));
-  SourceViewerWindow handed(t.services);
+  auto handed = MakeSourceViewer(t.services);
   handed.logic().OnLoad();
-  EXPECT_EQ(handed.SourceText(), "");
+  EXPECT_EQ(handed.window->SourceText(), "");
   EXPECT_TRUE(handed.logic().closeOnActivate());
   EXPECT_EQ(t.boxes.messages,
             std::vector<std::string>{"El texto es demasiado grande para mostrarlo, se abrirá el editor de textos."});
@@ -140,7 +140,7 @@ TEST(DeveloperTools, FramesetAsksForTheFrameAndCancelLeavesNoViewer) {
   Tools t;
   ASSERT_TRUE(t.host.Load(0, t.host.site.Url("frameset.html")));
   GtkToolWindows windows;
-  GtkToolWindowLauncher launcher(windows, t.state, t.loop, [&] { return t.services; });
+  ToolLauncher launcher(windows, t.state, t.loop, [&] { return t.services; });
 
   t.boxes.answer = std::nullopt;
   launcher.Show(ToolWindow::SourceViewer);
@@ -167,7 +167,7 @@ TEST(DeveloperTools, ElementTreeOfAFramesetWithACrossOriginFrame) {
   Tools t;
   ASSERT_TRUE(t.host.Load(0, t.host.site.Url("crossorigin.html")));
   ASSERT_TRUE(PageHost::WaitFor([&] { return t.host.Js(0, "frames[0].document.readyState") == "complete"; }));
-  ObjectTreeWindow tree(t.services);
+  auto tree = MakeObjectTree(t.services);
   tree.logic().OnLoad();
   tree.logic().Build();
   std::vector<std::string> labels, keys;
@@ -181,7 +181,7 @@ TEST(DeveloperTools, ElementTreeOfAFramesetWithACrossOriginFrame) {
                                               "P pa", "B =A"}));
   EXPECT_EQ(keys.front(), "Frame0");
   EXPECT_EQ(keys[1], "HTML01");
-  tree.SearchBox().SetText("marco");
+  tree.window->SearchBox().SetText("marco");
   tree.logic().OnSearch();
   EXPECT_EQ(tree.logic().searchPosition(), 5);
 }
@@ -206,13 +206,13 @@ TEST(DeveloperTools, ElementTreeOfAVeryDeepScriptBuiltPage) {
   });
   ASSERT_TRUE(t.host.Load(0, t.host.site.Url("/deep100k.html")));
   {
-    ObjectTreeWindow tree(t.services);
+    auto tree = MakeObjectTree(t.services);
     tree.logic().OnLoad();
     tree.logic().Build();
     const auto& items = tree.logic().items();
     ASSERT_EQ(items.size(), 100000u + 5u);  // Frame1, HTML, HEAD, BODY, SCRIPT and the divs
     EXPECT_EQ(items.label(items.size() - 1), "DIV =fondo");
-    tree.SearchBox().SetText("fondo");
+    tree.window->SearchBox().SetText("fondo");
     tree.logic().OnSearch();
     EXPECT_EQ(tree.logic().searchPosition(), 5) << "the script that builds it says fondo first";
     tree.logic().OnSearch();
@@ -239,16 +239,16 @@ TEST(DeveloperTools, APageThatNeverAnswersIsSaidAndTheWindowsStayUsable) {
       },
       200);
 
-  SourceViewerWindow viewer(t.services);
+  auto viewer = MakeSourceViewer(t.services);
   auto start = Clock::now();
   viewer.logic().OnLoad();
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(6));
   probe.disconnect();
   EXPECT_TRUE(otherTabRead);
   EXPECT_EQ(t.boxes.messages, std::vector<std::string>{kSourceNotAnsweringMessage});
-  EXPECT_EQ(viewer.SourceText(), "");
+  EXPECT_EQ(viewer.window->SourceText(), "");
 
-  ObjectTreeWindow tree(t.services);
+  auto tree = MakeObjectTree(t.services);
   tree.logic().OnLoad();
   start = Clock::now();
   tree.logic().OnActivated();
@@ -263,7 +263,7 @@ TEST(DeveloperTools, APageThatNeverAnswersIsSaidAndTheWindowsStayUsable) {
   gtk_info_bar_response(GTK_INFO_BAR(slot->unresponsiveNotice()), kNoticeStop);
   ASSERT_TRUE(PageHost::WaitFor([&] { return t.host.log.Find(Ev::Complete, 0, busy, from) >= 0; }));
   viewer.logic().OnRefresh();
-  EXPECT_NE(viewer.SourceText().find("recargar"), std::string::npos) << viewer.SourceText();
+  EXPECT_NE(viewer.window->SourceText().find("recargar"), std::string::npos) << viewer.window->SourceText();
   tree.logic().OnRefresh();
   EXPECT_GT(tree.logic().items().size(), 1u);
   EXPECT_EQ(t.boxes.messages.size(), 2u) << "nothing more is said once the page answers";
@@ -274,9 +274,9 @@ TEST(DeveloperTools, APageThatNeverAnswersIsSaidAndTheWindowsStayUsable) {
 TEST(DeveloperTools, ToolWindowsPlaceTheirContentBelowTheButtonRowAsDrawn) {
   Tools t;
   ASSERT_TRUE(t.host.Load(0, t.host.site.Url("plain.html")));
-  ObjectTreeWindow tree(t.services);
-  EventsViewerWindow events(t.state);
-  std::vector<Gtk::Window*> windows{&tree, &events};
+  auto tree = MakeObjectTree(t.services);
+  auto events = MakeEventsViewer(t.state);
+  std::vector<Gtk::Window*> windows{tree.window.get(), events.window.get()};
   for (Gtk::Window* w : windows) w->show();
   PageHost::Pump(300);
   for (Gtk::Window* w : windows) {
@@ -300,10 +300,10 @@ TEST(DeveloperTools, ToolWindowsPlaceTheirContentBelowTheButtonRowAsDrawn) {
 TEST(DeveloperTools, OpenToolWindowsFallQuiet) {
   Tools t;
   ASSERT_TRUE(t.host.Load(0, t.host.site.Url("plain.html")));
-  SourceViewerWindow viewer(t.services);
-  ObjectTreeWindow tree(t.services);
-  EventsViewerWindow events(t.state);
-  std::vector<Gtk::Window*> windows{&viewer, &tree, &events};
+  auto viewer = MakeSourceViewer(t.services);
+  auto tree = MakeObjectTree(t.services);
+  auto events = MakeEventsViewer(t.state);
+  std::vector<Gtk::Window*> windows{viewer.window.get(), tree.window.get(), events.window.get()};
   for (Gtk::Window* w : windows) w->show();
   PageHost::Pump(500);
   std::vector<int> allocations(windows.size(), 0);

@@ -7,8 +7,7 @@
 
 #include "shell/BrowserState.h"
 #include "core/Clock.h"
-#include "gtk/AttributeEditorWindow.h"
-#include "gtk/ObjectTreeWindow.h"
+#include "app/ToolAssembly.h"
 #include "support/PageHost.h"
 #include "unit/TempDir.h"
 
@@ -55,8 +54,8 @@ struct Host {
   }
 };
 
-int ItemLabelled(ObjectTreeWindow& tree, const std::string& label) {
-  const auto& items = tree.logic().items();
+int ItemLabelled(const ObjectTree& tree, const std::string& label) {
+  const auto& items = tree.items();
   for (std::size_t i = 0; i < items.size(); ++i)
     if (items.label(i) == label) return static_cast<int>(i);
   ADD_FAILURE() << "no item " << label;
@@ -86,25 +85,25 @@ TEST(ElementOutline, TreeSelectionOutlinesTheElementAndNothingOfThePageChanges) 
   const std::string uno = "document.getElementById('uno')", dos = "document.getElementById('dos')";
   const std::string none = h.OutlineOf(dos);
 
-  auto tree = std::make_unique<ObjectTreeWindow>(h.services);
-  tree->logic().OnLoad();
-  tree->logic().Build();
-  tree->SelectItem(ItemLabelled(*tree, "P dos=dos"));
+  auto tree = MakeObjectTree(h.services);
+  tree.logic().OnLoad();
+  tree.logic().Build();
+  tree.window->SelectItem(ItemLabelled(tree.logic(), "P dos=dos"));
   EXPECT_EQ(h.OutlineOf(dos), kShown);
   EXPECT_EQ(h.OutlineOf(uno), none);
   EXPECT_EQ(h.Trace(), before);
   EXPECT_EQ(h.host.Js(0, dos + ".getAttribute('style') === null && " + dos + ".style.length === 0"), "true");
 
   // The next selection moves it; a frame's own item takes it away.
-  tree->SelectItem(ItemLabelled(*tree, "P uno=uno"));
+  tree.window->SelectItem(ItemLabelled(tree.logic(), "P uno=uno"));
   EXPECT_EQ(h.OutlineOf(uno), kShown);
   EXPECT_EQ(h.OutlineOf(dos), none);
-  tree->SelectItem(ItemLabelled(*tree, "Frame "));
+  tree.window->SelectItem(ItemLabelled(tree.logic(), "Frame "));
   EXPECT_EQ(h.OutlineOf(uno), none);
   EXPECT_EQ(h.Trace(), before);
 
   // Leaving the page takes it away, even from the page kept for going back.
-  tree->SelectItem(ItemLabelled(*tree, "P dos=dos"));
+  tree.window->SelectItem(ItemLabelled(tree.logic(), "P dos=dos"));
   ASSERT_EQ(h.OutlineOf(dos), kShown);
   h.host.Js(0, "window.kept = 'sí'; 'ok'");
   ASSERT_TRUE(h.host.Load(0, h.host.site.Url("/otra.html")));
@@ -115,10 +114,10 @@ TEST(ElementOutline, TreeSelectionOutlinesTheElementAndNothingOfThePageChanges) 
   EXPECT_EQ(h.OutlineOf(dos), none);
 
   // Closing the window takes it away.
-  tree->logic().Build();
-  tree->SelectItem(ItemLabelled(*tree, "P uno=uno"));
+  tree.logic().Build();
+  tree.window->SelectItem(ItemLabelled(tree.logic(), "P uno=uno"));
   ASSERT_EQ(h.OutlineOf(uno), kShown);
-  tree.reset();
+  tree.window.reset();
   EXPECT_EQ(h.OutlineOf(uno), none);
   EXPECT_EQ(h.Trace(), before);
 }
@@ -132,14 +131,14 @@ TEST(ElementOutline, ElementOfAFrameIsOutlinedInThatFrame) {
   }));
   const std::string left = "frames[0].document.getElementById('pa')", right = "frames[1].document.getElementById('pb')";
   const std::string before = h.Trace("frames[1].document");
-  ObjectTreeWindow tree(h.services);
+  auto tree = MakeObjectTree(h.services);
   tree.logic().OnLoad();
   tree.logic().Build();
-  tree.SelectItem(ItemLabelled(tree, "P pb=Marco B"));
+  tree.window->SelectItem(ItemLabelled(tree.logic(), "P pb=Marco B"));
   EXPECT_EQ(h.OutlineOf(right), kShown);
   EXPECT_NE(h.OutlineOf(left), kShown);
   EXPECT_EQ(h.Trace("frames[1].document"), before);
-  tree.SelectItem(ItemLabelled(tree, "P pa"));
+  tree.window->SelectItem(ItemLabelled(tree.logic(), "P pa"));
   EXPECT_EQ(h.OutlineOf(left), kShown);
   EXPECT_NE(h.OutlineOf(right), kShown);
 }
@@ -151,9 +150,10 @@ TEST(ElementOutline, AttributeEditorOutlinesWhatItFoundUntilTheNextFindAndItsClo
   Gtk::Window owner;
   ASSERT_TRUE(h.host.Load(0, h.host.site.Url("ids40.html")));
   const std::string before = h.Trace();
-  auto window = std::make_unique<AttributeEditorWindow>(owner, *h.host.views, state, loop);
+  auto made = MakeAttributeEditor(owner, *h.host.views, state, loop);
+  auto& window = made.window;
   window->show();
-  AttributeEditor& editor = window->logic();
+  AttributeEditor& editor = made.logic();
   const std::string caja = "document.getElementById('CAJA')";
   const std::string lastRow = "document.getElementById('fila')";
 

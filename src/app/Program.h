@@ -1,0 +1,97 @@
+// The program put together: the stores, the main window with its views, panes and tool windows,
+// and the logic over them, wired. The one place where windows, adapters and logic meet; the
+// windows only adapt.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Browser.h"
+#include "app/EventRouter.h"
+#include "app/ToolAssembly.h"
+#include "contracts/HistoryStore.h"
+#include "contracts/MainWindowView.h"
+#include "core/Clock.h"
+#include "favorites/HistoryAddresses.h"
+#include "files/ErrorLog.h"
+#include "gtk/BrowserKeys.h"
+#include "gtk/DownloadsWindowGtk.h"
+#include "gtk/MainWindowGtk.h"
+#include "gtk/SidePanesGtk.h"
+#include "shell/BrowserState.h"
+#include "webkit/WebKitBrowsingEngine.h"
+#include "webkit/WebKitDownloads.h"
+#include "webkit/WebKitFinder.h"
+#include "webkit/WebKitViewSet.h"
+
+namespace kst {
+
+class Program final : private MainWindowEvents {
+ public:
+  explicit Program(const std::filesystem::path& appFolder, WebKitOptions options = {});
+  ~Program() override;
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  MainWindowGtk& window() { return *window_; }
+  Browser& browser() { return *browser_; }
+
+  // The start-up sequence's two halves: the load and the favorites fill while the window is
+  // hidden; then the window shown.
+  void LoadHidden(const std::string& commandLine);
+  void ShowMaximized() { window_->ShowMaximized(); }
+
+ private:
+  // MainWindowEvents: what the person does in the window, handed to the logic.
+  void OnAddressKeyDown(int keyCode) override { browser_->addressBar().OnKeyDown(keyCode); }
+  void OnAddressKeyPress(int code, const std::string& typed) override {
+    browser_->addressBar().OnKeyPress(code, typed);
+  }
+  void OnAddressKeyUp() override { browser_->addressBar().OnKeyUp(); }
+  bool AddressKeyLeftToTheBox(int code) const override { return AddressBar::LeftToTheWidget(code); }
+  void OnAddressEditedByPerson() override { browser_->addressBar().OnEditedByPerson(); }
+  void OnAddressFocusChanged(bool focused) override { browser_->addressBar().OnFocusChanged(focused); }
+  void OnAddressSelectedByPerson() override { browser_->addressBar().OnSelectedByPerson(); }
+  void OnSearchTextChanged(const std::string& text) override { browser_->searchBox().OnTextChanged(text); }
+  void OnSearchKeyPress(int code, bool english) override { browser_->searchBox().OnKeyPress(code, english); }
+  void OnResized(int width, int height) override { browser_->mainWindow().OnResized(width, height); }
+  void OnActivated() override { browser_->mainWindow().OnActivated(); }
+  void OnCloseRequested() override { browser_->mainWindow().ExitProgram(); }
+
+  void WireControls();
+
+  std::filesystem::path appFolder_;
+
+  // Program-wide state and services.
+  SystemClock clock_;
+  BrowserState state_;
+  std::unique_ptr<ErrorLog> log_;
+  // Declared after the log: destroyed before it, as its error lines go there.
+  std::unique_ptr<HistoryStore> history_;
+  std::unique_ptr<HistoryAddresses> historyAddresses_;
+  EventRouter router_;
+
+  // The window, then what lies over its page area (the views, the panes): those go first.
+  std::unique_ptr<MainWindowGtk> window_;
+  std::unique_ptr<WebKitViewSet> views_;
+  std::unique_ptr<ToolLauncher> toolLauncher_;
+  std::unique_ptr<SidePanesGtk> panes_;
+  std::unique_ptr<FavoritesWidgets> favoritesWidgets_;
+  std::unique_ptr<WebKitFinder> finder_;
+  std::unique_ptr<WebKitBrowsingEngine> engine_;
+  // The web context's downloads and the Descargas window.
+  std::unique_ptr<WebKitDownloads> downloadEngine_;
+  std::unique_ptr<DownloadsWindowGtk> downloadsWindow_;
+  std::unique_ptr<DownloadParts> downloads_;
+  std::unique_ptr<Browser> browser_;
+  std::unique_ptr<BrowserKeysGtk> keys_;
+
+  // The widgets' reports to the logic: cut before it goes.
+  std::vector<Subscription> subscriptions_;
+  std::vector<sigc::connection> connections_;
+  bool loadReported_ = false;
+};
+
+}  // namespace kst
