@@ -34,13 +34,14 @@ struct StripWindow {
   TabModel model;
   GtkTabStrip strip{notebook};
   std::vector<int> clicks;
+  Subscription clicked;
   StripWindow() {
     window.add(notebook);
     strip.Attach(model);
-    strip.onClick = [this](int p) {
+    clicked = strip.OnClick([this](int p) {
       clicks.push_back(p);
       (void)model.Select(p);
-    };
+    });
     window.set_default_size(400, 80);
     window.show_all();
     WaitFor([this] { return window.get_mapped(); });
@@ -126,7 +127,7 @@ TEST(TabStrip, ANotebookTornDownAfterItsHandlersIsSilent) {
   ASSERT_TRUE(w->model.Select(2).ok());
   RunPending();
   bool called = false;
-  w->strip.onClick = [&called](int) { called = true; };
+  Subscription clicked = w->strip.OnClick([&called](int) { called = true; });
   w->strip.Detach();
   w.reset();
   EXPECT_FALSE(called);
