@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
       rssWindow, rssTree - rssWindow, ofMarkup(rssTree - rssWindow), heapTree - heapWindow,
       ofMarkup(heapTree - heapWindow));
   std::printf("source viewer, 59000 characters, open to text shown: %.1f ms\n", Median(sourceShown));
-  tree.reset();
+  tree.window.reset();
   views.reset();
   return 0;
 }
