@@ -46,7 +46,9 @@ class OriginalSourceWindow {
   std::string Text() const;
   std::string Note() const { return note_.get_text(); }
   // Told once everything is in.
-  [[nodiscard]] Subscription OnLoaded(std::function<void()> callback) { return loadedObservers_.Add(std::move(callback)); }
+  [[nodiscard]] Subscription OnLoaded(std::function<void()> callback) {
+    return loadedObservers_.Add(std::move(callback));
+  }
   // Finds the next (or previous) match of the search box's text and selects it.
   void FindNext(bool backwards = false);
   void SetSearchText(const std::string& text);
