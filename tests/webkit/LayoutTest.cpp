@@ -410,8 +410,10 @@ std::function<void(Program&)> Command(CommandId id) {
 
 Gtk::Window* Main(Program& p) { return &p.window; }
 
-TEST(Layout, EveryWindowShowsItsControlsWholeAndApart) {
+void WalkEveryWindow(bool dark) {
   Program program;
+  // The theme's dark variant: every text the program colours itself must still read.
+  Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = dark;
   program.Show();
   std::unique_ptr<SplashGtk> splash;
   // The progress bar keeps GTK's least bar width (150 px) over its designed 105, and its dark text
@@ -480,6 +482,10 @@ TEST(Layout, EveryWindowShowsItsControlsWholeAndApart) {
     EXPECT_TRUE(faults.empty()) << c.name << ":" << all;
   }
 }
+
+TEST(Layout, EveryWindowShowsItsControlsWholeAndApart) { WalkEveryWindow(false); }
+
+TEST(Layout, EveryWindowReadsUnderADarkTheme) { WalkEveryWindow(true); }
 
 }  // namespace
 }  // namespace kst::test
