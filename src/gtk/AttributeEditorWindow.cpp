@@ -93,14 +93,6 @@ AttributeEditorWindow::AttributeEditorWindow(Gtk::Window& owner, WebViewSet& vie
 
   add(layout_);
   layout_.get_style_context()->add_class("kst-editor");
-  // The boxes hold what lies inside them, so they are drawn beneath it.
-  frameBox_.set_label("Seleccione un Frame:");
-  frameBox_.add(frameArea_);
-  Place(frameBox_, 60, 1590, 2505, 855);
-  attributesBox_.set_label("Algunos atributos de un objeto y su valor");
-  attributesBox_.add(attributesArea_);
-  style(attributesBox_, "kst-editor-grey");
-  Place(attributesBox_, 60, 2550, 5235, 2025);
 
   MakeLabel("Nombre:", 90, 120, 735, 225);
   Place(idEntry_, 1170, 90, 2325, 285);
@@ -113,6 +105,11 @@ AttributeEditorWindow::AttributeEditorWindow(Gtk::Window& owner, WebViewSet& vie
   Place(newValueEntry_, 1170, 1170, 4035, 285);
   MakeButton(readButton_, "_Buscar", nullptr, 3540, 150, 915, 555);
   MakeButton(refreshButton_, "_Refrescar", "Refrescar Frames", 4500, 150, 825, 555);
+  // The boxes hold what lies inside them, so they are drawn beneath it; they come in the window's
+  // order of reading (and of the accessibility bus) where they are designed.
+  frameBox_.set_label("Seleccione un Frame:");
+  frameBox_.add(frameArea_);
+  Place(frameBox_, 60, 1590, 2505, 855);
   style(frameList_, "kst-editor-list");
   Place(frameList_, 120, 360, 2325, 315, &frameBox_);
   MakeButton(writeButton_, "_Aplicar", nullptr, 2610, 1680, 1275, 555);
@@ -123,6 +120,10 @@ AttributeEditorWindow::AttributeEditorWindow(Gtk::Window& owner, WebViewSet& vie
   style(workingLabel_, "kst-editor-working");
   Place(workingLabel_, 2610, 2280, 2655, 255);
 
+  attributesBox_.set_label("Algunos atributos de un objeto y su valor");
+  attributesBox_.add(attributesArea_);
+  style(attributesBox_, "kst-editor-grey");
+  Place(attributesBox_, 60, 2550, 5235, 2025);
   store_ = Gtk::ListStore::create(columns_);
   attributes_.set_model(store_);
   attributes_.set_headers_visible(false);
