@@ -1,18 +1,22 @@
 #include "gtk/AttributeEditorWindow.h"
 
 #include "core/Text.h"
-#include "gtk/Twips.h"
 
 namespace kst {
 
 namespace {
 
+// Compact, as the form was designed for a smaller font; wherever a background is set, the text
+// colour is set with it, so a dark theme leaves it readable.
 const char* kEditorCss = R"css(
-  .kst-editor-working { font-family: Arial, sans-serif; font-size: 12pt; background: @theme_tooltip_bg_color;
-                        color: @theme_tooltip_fg_color; }
-  .kst-editor-grey { background: rgb(224, 224, 224); }
-  .kst-editor-value { background: @theme_bg_color; }
-  .kst-editor-list { background: #ffffff; }
+  .kst-editor entry { min-height: 0; padding-top: 0; padding-bottom: 0; }
+  .kst-editor button { min-height: 0; min-width: 0; padding: 0 4px; }
+  .kst-editor combobox button { padding: 0 4px; }
+  .kst-editor .kst-editor-working { font-family: Arial, sans-serif; font-size: 12pt; background-color: #ffffe1;
+                                    color: #000000; }
+  .kst-editor .kst-editor-grey { background-color: rgb(224, 224, 224); background-image: none; color: #000000; }
+  .kst-editor .kst-editor-value { background-color: @theme_bg_color; color: @theme_fg_color; }
+  .kst-editor .kst-editor-list, .kst-editor .kst-editor-list * { background-color: #ffffff; color: #000000; }
 )css";
 
 // What a GTK 3 entry holds at most, in characters.
@@ -44,48 +48,49 @@ void LongValueBox::SetText(const std::string& text) {
 }
 
 template <class W>
-W& AttributeEditorWindow::Place(W& widget, int left, int top, int width, int height) {
+W& AttributeEditorWindow::Place(W& widget, int left, int top, int width, int height, Gtk::Frame* frame) {
   if constexpr (std::is_base_of_v<Gtk::Entry, W>) widget.set_width_chars(1);
-  widget.set_size_request(Px(width), Px(height));
-  layout_.put(widget, Px(left), Px(top));
+  if (frame)
+    form_.PutInFrame(*frame, frame == &frameBox_ ? frameArea_ : attributesArea_, widget, left, top, width, height);
+  else
+    form_.Put(layout_, widget, left, top, width, height);
   return widget;
 }
 
-Gtk::Label& AttributeEditorWindow::MakeLabel(const char* text, int left, int top, int width, int height) {
+Gtk::Label& AttributeEditorWindow::MakeLabel(const char* text, int left, int top, int width, int height,
+                                             Gtk::Frame* frame) {
   auto& label = *labels_.emplace_back(std::make_unique<Gtk::Label>(text));
   label.set_xalign(0);
-  return Place(label, left, top, width, height);
+  return Place(label, left, top, width, height, frame);
 }
 
 Gtk::Button& AttributeEditorWindow::MakeButton(Gtk::Button& button, const char* caption, const char* tooltip, int left,
-                                               int top, int width, int height) {
+                                               int top, int width, int height, Gtk::Frame* frame) {
   button.set_label(caption);
   button.set_use_underline(true);
   if (tooltip) button.set_tooltip_text(tooltip);
-  return Place(button, left, top, width, height);
+  return Place(button, left, top, width, height, frame);
 }
 
 AttributeEditorWindow::AttributeEditorWindow(Gtk::Window& owner) {
   set_title(kAttributeEditorCaption);
   set_icon_name("document-properties");
-  set_default_size(Px(5370), Px(4635));
   set_transient_for(owner);
   set_position(Gtk::WIN_POS_CENTER_ON_PARENT);
 
-  auto css = Gtk::CssProvider::create();
-  css->load_from_data(kEditorCss);
-  auto style = [&css](Gtk::Widget& w, const char* cls) {
-    w.get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    w.get_style_context()->add_class(cls);
-  };
+  // For the whole screen, once: the compact rules reach inside the entries, buttons and lists.
+  static const bool styled = [] {
+    auto css = Gtk::CssProvider::create();
+    css->load_from_data(kEditorCss);
+    Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), css,
+                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    return true;
+  }();
+  (void)styled;
+  auto style = [](Gtk::Widget& w, const char* cls) { w.get_style_context()->add_class(cls); };
 
   add(layout_);
-  // The boxes first: what lies inside them is drawn over them.
-  frameBox_.set_label("Seleccione un Frame:");
-  Place(frameBox_, 60, 1590, 2505, 855);
-  attributesBox_.set_label("Algunos atributos de un objeto y su valor");
-  style(attributesBox_, "kst-editor-grey");
-  Place(attributesBox_, 60, 2550, 5235, 2025);
+  layout_.get_style_context()->add_class("kst-editor");
 
   MakeLabel("Nombre:", 90, 120, 735, 225);
   Place(idEntry_, 1170, 90, 2325, 285);
@@ -98,8 +103,13 @@ AttributeEditorWindow::AttributeEditorWindow(Gtk::Window& owner) {
   Place(newValueEntry_, 1170, 1170, 4035, 285);
   MakeButton(readButton_, "_Buscar", nullptr, 3540, 150, 915, 555);
   MakeButton(refreshButton_, "_Refrescar", "Refrescar Frames", 4500, 150, 825, 555);
+  // The boxes hold what lies inside them, so they are drawn beneath it; they come in the window's
+  // order of reading (and of the accessibility bus) where they are designed.
+  frameBox_.set_label("Seleccione un Frame:");
+  frameBox_.add(frameArea_);
+  Place(frameBox_, 60, 1590, 2505, 855);
   style(frameList_, "kst-editor-list");
-  Place(frameList_, 60 + 120, 1590 + 360, 2325, 315);
+  Place(frameList_, 120, 360, 2325, 315, &frameBox_);
   MakeButton(writeButton_, "_Aplicar", nullptr, 2610, 1680, 1275, 555);
   MakeButton(helpButton_, "A_yuda", "Ayuda", 3930, 1680, 645, 555);
   MakeButton(closeButton_, "_Salir", "Salir", 4620, 1680, 705, 555);
@@ -108,17 +118,24 @@ AttributeEditorWindow::AttributeEditorWindow(Gtk::Window& owner) {
   style(workingLabel_, "kst-editor-working");
   Place(workingLabel_, 2610, 2280, 2655, 255);
 
+  attributesBox_.set_label("Algunos atributos de un objeto y su valor");
+  attributesBox_.add(attributesArea_);
+  style(attributesBox_, "kst-editor-grey");
+  Place(attributesBox_, 60, 2550, 5235, 2025);
   store_ = Gtk::ListStore::create(columns_);
   attributes_.set_model(store_);
   attributes_.set_headers_visible(false);
   attributes_.append_column("", columns_.label);
   attributesScroll_.add(attributes_);
-  Place(attributesScroll_, 60 + 60, 2550 + 240, 3015, 1695);
-  style(MakeLabel("Nombre:", 60 + 3180, 2550 + 270, 735, 225), "kst-editor-grey");
-  Place(listIdEntry_, 60 + 3150, 2550 + 510, 1965, 285);
-  style(MakeButton(listButton_, "Buscar _Objeto", nullptr, 60 + 3390, 2550 + 1050, 1635, 765), "kst-editor-grey");
+  Place(attributesScroll_, 60, 240, 3015, 1695, &attributesBox_);
+  style(MakeLabel("Nombre:", 3180, 270, 735, 225, &attributesBox_), "kst-editor-grey");
+  Place(listIdEntry_, 3150, 510, 1965, 285, &attributesBox_);
+  style(MakeButton(listButton_, "Buscar _Objeto", nullptr, 3390, 1050, 1635, 765, &attributesBox_), "kst-editor-grey");
 
   show_all_children();
+  // Grown as a whole where the theme's font needs more room than designed.
+  form_.Grow();
+  set_default_size(form_.Scaled(5370), form_.Scaled(4635));
   frameBox_.set_no_show_all(true);
   frameList_.set_no_show_all(true);
   workingLabel_.set_no_show_all(true);

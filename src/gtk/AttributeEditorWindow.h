@@ -5,6 +5,7 @@
 #include <gtkmm.h>
 
 #include "contracts/AttributeEditorView.h"
+#include "gtk/DesignedForm.h"
 #include "gtk/GtkWidgets.h"
 
 namespace kst {
@@ -61,15 +62,18 @@ class AttributeEditorWindow final : public Gtk::Window, public AttributeEditorVi
     Gtk::TreeModelColumn<Glib::ustring> label;
   };
   template <class W>
-  W& Place(W& widget, int left, int top, int width, int height);
-  Gtk::Label& MakeLabel(const char* text, int left, int top, int width, int height);
+  // At its designed place in the window, or in the frame given (relative to the frame's edge).
+  W& Place(W& widget, int left, int top, int width, int height, Gtk::Frame* frame = nullptr);
+  Gtk::Label& MakeLabel(const char* text, int left, int top, int width, int height, Gtk::Frame* frame = nullptr);
   Gtk::Button& MakeButton(Gtk::Button& button, const char* caption, const char* tooltip, int left, int top, int width,
-                          int height);
+                          int height, Gtk::Frame* frame = nullptr);
 
   Gtk::Layout layout_;
   Gtk::Entry idEntry_, attributeEntry_, currentValueEntry_, newValueEntry_, listIdEntry_;
   Gtk::Button readButton_, refreshButton_, writeButton_, helpButton_, closeButton_, listButton_;
   Gtk::Frame frameBox_, attributesBox_;
+  Gtk::Fixed frameArea_, attributesArea_;  // what each frame holds
+  DesignedForm form_;
   Gtk::ComboBoxText frameList_;
   Gtk::Label workingLabel_;
   Gtk::ScrolledWindow attributesScroll_;

@@ -26,6 +26,9 @@ EventsViewerWindow::EventsViewerWindow() {
   searchCombo_.get_style_context()->add_class("kst-events-search");
 
   add(layout_);
+  CompactToolButton(refreshButton_);
+  CompactToolButton(searchButton_);
+  CompactToolSearch(searchCombo_);
   refreshButton_.set_image_from_icon_name("view-refresh", Gtk::ICON_SIZE_MENU);
   refreshButton_.set_tooltip_text(kRefreshToolTip);
   refreshButton_.set_size_request(Px(375), Px(345));

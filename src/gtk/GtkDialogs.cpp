@@ -1,5 +1,6 @@
 #include "gtk/GtkDialogs.h"
 
+#include "gtk/DesignedForm.h"
 #include "gtk/GtkWidgets.h"
 #include "gtk/Twips.h"
 
@@ -9,12 +10,16 @@ namespace {
 
 Glib::ustring Safe(const std::string& s) { return GtkTextBox::Sanitized(s); }
 
-// Places a widget at its designed place and size (twips) in a fixed container.
-template <class W>
-W& Put(Gtk::Fixed& fixed, W& widget, int left, int top, int width, int height) {
-  widget.set_size_request(Px(width), Px(height));
-  fixed.put(widget, Px(left), Px(top));
-  return widget;
+// The dialogs were designed for a smaller font: their entries are drawn as compact as their buttons.
+void StyleDialogs() {
+  static const bool styled = [] {
+    auto css = Gtk::CssProvider::create();
+    css->load_from_data(".kst-dialog entry { min-height: 0; padding-top: 2px; padding-bottom: 2px; }");
+    Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), css,
+                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    return true;
+  }();
+  (void)styled;
 }
 
 class GtkOptionsDialog final : public OptionsDialogView {
@@ -22,7 +27,7 @@ class GtkOptionsDialog final : public OptionsDialogView {
   GtkOptionsDialog(OptionsDialogEvents& events, Gtk::Window* parent)
       : events_(events), dialog_("Opciones - Kestrun Browser", true), run_(dialog_, parent) {
     dialog_.set_icon_name("preferences-system");
-    dialog_.set_default_size(Px(4605), Px(3765));
+    StyleDialogs();
     dialog_.set_position(Gtk::WIN_POS_CENTER);
     auto* area = dialog_.get_content_area();
     area->pack_start(fixed_, Gtk::PACK_EXPAND_WIDGET);
@@ -33,37 +38,42 @@ class GtkOptionsDialog final : public OptionsDialogView {
     startFrame_.set_label("Pagina de Inicio.");
     startFrame_.add(startFixed_);
     startPage_.set_width_chars(1);
-    Put(startFixed_, startPage_, 60, 300, 4065, 435);
+    form_.Put(startFixed_, startPage_, 60, 300, 4065, 435);
     useCurrent_.set_label("_Usar actual como página de inicio");
     useCurrent_.set_use_underline(true);
-    Put(startFixed_, useCurrent_, 330, 1260, 3405, 495);
+    form_.Put(startFixed_, useCurrent_, 330, 1260, 3405, 495);
     // Tab 2: the error log.
     logFrame_.set_label("Ver fichero Log de errores");
     logFrame_.add(logFixed_);
     viewLog_.set_label("Ver Log de errores");
-    Put(logFixed_, viewLog_, 1110, 270, 1635, 495);
+    form_.Put(logFixed_, viewLog_, 1110, 270, 1635, 495);
     pleaseReport_.set_text("Por favor comunica los errores enviandolos por e-mail a:");
     pleaseReport_.set_line_wrap(true);
     pleaseReport_.set_justify(Gtk::JUSTIFY_CENTER);
-    Put(logFixed_, pleaseReport_, 690, 1110, 2565, 495);
+    form_.Put(logFixed_, pleaseReport_, 690, 1110, 2565, 495);
     email_.set_justify(Gtk::JUSTIFY_CENTER);
     email_.set_selectable(true);
     email_.override_color(Gdk::RGBA("#8080FF"));
     email_.override_font(Pango::FontDescription("12"));
-    Put(logFixed_, email_, 660, 1620, 2565, 495);
+    form_.Put(logFixed_, email_, 660, 1620, 2565, 495);
     // Tab 3: popups.
     popupFrame_.set_label("Popups ");
     popupFrame_.add(popupFixed_);
-    Put(popupFixed_, popupToggle_, 420, 750, 3285, 585);
+    // Its caption changes with each click: it wraps inside the designed button, as the designed one did.
+    popupCaption_.set_line_wrap(true);
+    popupCaption_.set_justify(Gtk::JUSTIFY_CENTER);
+    popupCaption_.set_max_width_chars(1);
+    popupToggle_.add(popupCaption_);
+    form_.Put(popupFixed_, popupToggle_, 420, 750, 3285, 585);
 
     tabs_.append_page(startFrame_, "Página de Inicio");
     tabs_.append_page(logFrame_, "Errores");
     tabs_.append_page(popupFrame_, "Popups");
-    Put(fixed_, tabs_, 30, 60, 4335, 3165);
+    form_.Put(fixed_, tabs_, 30, 60, 4335, 3165);
     accept_.set_label("Aceptar");
     cancel_.set_label("Cancelar");
-    Put(fixed_, accept_, 2490, 3420, 915, 315);
-    Put(fixed_, cancel_, 3450, 3420, 915, 315);
+    form_.Put(fixed_, accept_, 2490, 3420, 915, 315);
+    form_.Put(fixed_, cancel_, 3450, 3420, 915, 315);
 
     tabs_.signal_switch_page().connect([this](Gtk::Widget*, guint page) {
       if (quiet_ == 0) events_.OnTabSelected(static_cast<int>(page) + 1);
@@ -77,7 +87,7 @@ class GtkOptionsDialog final : public OptionsDialogView {
 
   std::string StartPageText() const override { return startPage_.get_text(); }
   void SetStartPageText(const std::string& text) override { startPage_.set_text(Safe(text)); }
-  void SetPopupButtonCaption(const std::string& caption) override { popupToggle_.set_label(Safe(caption)); }
+  void SetPopupButtonCaption(const std::string& caption) override { popupCaption_.set_text(Safe(caption)); }
   void SetContactEmail(const std::string& email) override { email_.set_text(Safe(email)); }
   void ShowPage(int tab) override {
     ++quiet_;
@@ -85,6 +95,11 @@ class GtkOptionsDialog final : public OptionsDialogView {
     --quiet_;
   }
   void RunModal() override {
+    // Grown as a whole where the theme's font needs more room than designed, measured with the
+    // texts the load put in.
+    fixed_.show_all();
+    form_.Grow();
+    dialog_.set_default_size(form_.Scaled(4605), form_.Scaled(3765));
     dialog_.show_all();
     run_.Run([this] { events_.OnCancel(); });
   }
@@ -99,7 +114,8 @@ class GtkOptionsDialog final : public OptionsDialogView {
   Gtk::Frame startFrame_, logFrame_, popupFrame_;
   Gtk::Entry startPage_;
   Gtk::Button useCurrent_, viewLog_, popupToggle_, accept_, cancel_;
-  Gtk::Label pleaseReport_, email_;
+  Gtk::Label pleaseReport_, email_, popupCaption_;
+  DesignedForm form_;
   int quiet_ = 0;
 };
 
@@ -110,41 +126,41 @@ class GtkAboutBox final : public AboutBoxView {
     dialog_.set_skip_taskbar_hint(true);
     dialog_.set_type_hint(Gdk::WINDOW_TYPE_HINT_DIALOG);
     dialog_.set_icon_name("web-browser");
-    dialog_.set_default_size(Px(5940), Px(4455));
+    StyleDialogs();
     // The designed box is the first page; the keys every browser has, the second.
     dialog_.get_content_area()->pack_start(pages_, Gtk::PACK_EXPAND_WIDGET);
     pages_.append_page(fixed_, "General");
     pages_.append_page(keysScroll_, "Teclas");
     // The list scrolls inside the designed box's size rather than widening the box.
     keysScroll_.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
-    keysScroll_.set_size_request(Px(5940) - 8, Px(4455) - 40);
     keysScroll_.add(keysGrid_);
     keysGrid_.set_row_spacing(2);
     keysGrid_.set_column_spacing(12);
     keysGrid_.set_border_width(8);
     fixed_.get_style_context()->add_class("kst-dialog");
     icon_.set_from_icon_name("web-browser", Gtk::ICON_SIZE_DIALOG);
-    Put(fixed_, icon_, 240, 240, 540, 540);
+    icon_.set_pixel_size(32);  // the designed picture box holds 36 pixels
+    form_.Put(fixed_, icon_, 240, 240, 540, 540);
     title_.set_xalign(0);
     title_.override_font(Pango::FontDescription("Bold 12"));
-    Put(fixed_, title_, 1050, 240, 3885, 480);
+    form_.Put(fixed_, title_, 1050, 240, 3885, 480);
     version_.set_xalign(0);
-    Put(fixed_, version_, 1050, 780, 3885, 225);
+    form_.Put(fixed_, version_, 1050, 780, 3885, 225);
     description_.set_xalign(0);
     description_.set_yalign(0);
     description_.set_line_wrap(true);
-    Put(fixed_, description_, 1050, 1125, 3885, 720);
-    Put(fixed_, separator_, 105, 1980, 5610, 30);
+    form_.Put(fixed_, description_, 1050, 1125, 3885, 720);
+    form_.Put(fixed_, separator_, 105, 1980, 5610, 30);
     disclaimer_.set_xalign(0);
     disclaimer_.set_yalign(0);
     disclaimer_.set_line_wrap(true);
     disclaimer_.override_font(Pango::FontDescription("7"));
-    Put(fixed_, disclaimer_, 240, 2145, 3870, 2295);
+    form_.Put(fixed_, disclaimer_, 240, 2145, 3870, 2295);
     ok_.set_label("Aceptar");
     sysInfo_.set_label("_Info. del sistema...");
     sysInfo_.set_use_underline(true);
-    Put(fixed_, ok_, 4350, 3645, 1500, 345);
-    Put(fixed_, sysInfo_, 4350, 4095, 1485, 345);
+    form_.Put(fixed_, ok_, 4350, 3645, 1500, 345);
+    form_.Put(fixed_, sysInfo_, 4350, 4095, 1485, 345);
     ok_.set_can_default(true);
     ok_.signal_clicked().connect([this] { events_.OnOk(); });
     sysInfo_.signal_clicked().connect([this] { events_.OnSystemInfo(); });
@@ -169,6 +185,12 @@ class GtkAboutBox final : public AboutBoxView {
     }
   }
   void RunModal() override {
+    // Grown as a whole where the theme's font needs more room than designed, measured with the
+    // texts the load put in; the keys' list scrolls inside the same room.
+    pages_.show_all();
+    form_.Grow();
+    dialog_.set_default_size(form_.Scaled(5940), form_.Scaled(4455));
+    keysScroll_.set_size_request(form_.Scaled(5940) - 8, form_.Scaled(4455) - 40);
     dialog_.show_all();
     // Enter presses the default button; Escape counts as it too.
     ok_.grab_default();
@@ -189,6 +211,7 @@ class GtkAboutBox final : public AboutBoxView {
   Gtk::Label title_, version_, description_, disclaimer_;
   Gtk::Separator separator_{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Button ok_, sysInfo_;
+  DesignedForm form_;
 };
 
 class GtkInternetOptions final : public InternetOptionsView {

@@ -2,7 +2,28 @@
 
 namespace kst {
 
+namespace {
+
+// Opaque, as it lies over the page; compact enough to fit an 800-pixel window.
+const char* kFindBarCss = R"css(
+  .kst-findbar { background-color: @theme_bg_color; color: @theme_fg_color; }
+  .kst-findbar > border { border: 1px solid @borders; }
+  .kst-findbar button { min-height: 0; padding: 2px 6px; }
+  .kst-findbar button.image-button { min-width: 0; padding: 2px; }
+  .kst-findbar entry { min-height: 0; }
+)css";
+
+}  // namespace
+
 GtkFindBar::GtkFindBar() {
+  static const bool styled = [] {
+    auto css = Gtk::CssProvider::create();
+    css->load_from_data(kFindBarCss);
+    Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), css,
+                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    return true;
+  }();
+  (void)styled;
   frame_.get_style_context()->add_class("kst-findbar");
   frame_.set_halign(Gtk::ALIGN_END);
   frame_.set_valign(Gtk::ALIGN_END);
@@ -10,7 +31,7 @@ GtkFindBar::GtkFindBar() {
   frame_.set_margin_bottom(8);
   frame_.add(box_);
   box_.set_border_width(3);
-  entry_.set_width_chars(24);
+  entry_.set_width_chars(14);
   entry_.set_placeholder_text("Texto a buscar");
   previous_.set_label("_Anterior");
   previous_.set_use_underline(true);
@@ -19,7 +40,7 @@ GtkFindBar::GtkFindBar() {
   close_.set_image_from_icon_name("window-close", Gtk::ICON_SIZE_MENU);
   close_.set_relief(Gtk::RELIEF_NONE);
   close_.set_tooltip_text("Cerrar la barra de búsqueda");
-  result_.set_width_chars(22);
+  result_.set_width_chars(18);
   result_.set_xalign(0);
   for (Gtk::Widget* w :
        std::initializer_list<Gtk::Widget*>{&label_, &entry_, &previous_, &next_, &matchCase_, &result_, &close_})

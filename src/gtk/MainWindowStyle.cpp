@@ -24,7 +24,9 @@ const char* kCss = R"css(
   .kst-toolbar combobox entry { padding-top: 0; padding-bottom: 0; }
   .kst-toolbar combobox button { padding: 0 2px; min-height: 0; }
   .kst-toolbar combobox { -GtkComboBox-appears-as-list: 1; }
-  .kst-toolbar notebook tab { padding: 1px 8px; min-height: 0; }
+  .kst-toolbar notebook tab { padding: 0 8px; min-height: 0; font-size: 8.25pt; }
+  .kst-toolbar notebook tab label { margin-bottom: 3px; }
+  .kst-toolbar notebook tab:checked { background-color: @theme_base_color; box-shadow: inset 0 -2px @theme_selected_bg_color; }
   .kst-toolbar notebook header { padding: 0; }
   .kst-dialog button { padding: 0 2px; min-height: 0; min-width: 0; }
 )css";

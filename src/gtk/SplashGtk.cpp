@@ -7,7 +7,7 @@ namespace kst {
 namespace {
 
 const char* kSplashCss = R"css(
-  .kst-splash { background-color: rgb(140, 174, 231); }
+  .kst-splash { background-color: rgb(140, 174, 231); color: #000000; }
   .kst-splash progressbar { font-family: Tahoma, sans-serif; font-size: 8.25pt; color: #000000; }
   .kst-splash progressbar trough { background-color: #ffffff; min-height: 25px; border-radius: 0; }
   .kst-splash progressbar progress { min-height: 25px; border-radius: 0; }

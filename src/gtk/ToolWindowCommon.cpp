@@ -133,7 +133,37 @@ void ToolActivation::Raise() {
   });
 }
 
+namespace {
+
+void StyleToolRows() {
+  static const bool styled = [] {
+    auto css = Gtk::CssProvider::create();
+    css->load_from_data(R"css(
+      button.kst-tool-button { padding: 1px; min-width: 0; min-height: 0; }
+      .kst-tool-search entry { min-height: 0; padding-top: 0; padding-bottom: 0; }
+      .kst-tool-search button { min-height: 0; padding-top: 0; padding-bottom: 0; }
+    )css");
+    Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), css,
+                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    return true;
+  }();
+  (void)styled;
+}
+
+}  // namespace
+
+void CompactToolButton(Gtk::Button& button) {
+  StyleToolRows();
+  button.get_style_context()->add_class("kst-tool-button");
+}
+
+void CompactToolSearch(Gtk::ComboBoxText& combo) {
+  StyleToolRows();
+  combo.get_style_context()->add_class("kst-tool-search");
+}
+
 void MakeImageButton(Gtk::Button& button, const char* icon, const char* tooltip) {
+  CompactToolButton(button);
   button.set_image_from_icon_name(icon, Gtk::ICON_SIZE_MENU);
   button.set_always_show_image(true);
   button.set_tooltip_text(tooltip);
@@ -177,6 +207,7 @@ ToolToolbar::ToolToolbar(Gtk::Layout& layout, Places places) {
   layout.put(refreshButton_, Px(30), 0);
   searchCombo_.get_entry()->set_text(kSearchPromptText);
   searchCombo_.get_entry()->set_width_chars(1);
+  CompactToolSearch(searchCombo_);
   searchCombo_.set_size_request(Px(places.searchWidth), Px(315));
   layout.put(searchCombo_, Px(450), Px(30));
   layout.put(searchButton_, Px(places.searchButtonLeft), 0);

@@ -109,6 +109,10 @@ class ToolActivation {
 
 // A graphical push button with an icon and a tooltip.
 void MakeImageButton(Gtk::Button& button, const char* icon, const char* tooltip);
+// Draws a button of the tool windows' top row, or their search box, as small as designed: the
+// theme's padding would push the picture out of the 25-pixel button.
+void CompactToolButton(Gtk::Button& button);
+void CompactToolSearch(Gtk::ComboBoxText& combo);
 
 // Tells a tool window's logic its inner size in twips after each new allocation, once the
 // allocation pass is over (moving the content asks for another one), and whether it is minimized.
