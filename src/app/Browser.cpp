@@ -22,6 +22,7 @@ Browser::Browser(BrowserParts parts, BrowserState& state, BrowserConfig config)
   pageEvents_->onNavigateComplete = [this](int index, const std::string& url) {
     if (p_.history) p_.history->RecordVisit(url);
     if (zoom_) zoom_->OnNavigateComplete(index, url);
+    if (blockedPopups_) blockedPopups_->OnPageLeft(index);
   };
 
   searchBox_ = std::make_unique<SearchBox>(p_.views, state_, config_.searchHost);
@@ -39,6 +40,14 @@ Browser::Browser(BrowserParts parts, BrowserState& state, BrowserConfig config)
   pageKeys_ = std::make_unique<PageKeys>(p_.address, p_.views, state_);
   pageKeys_->RegisterCommands(commands_);
   pageEvents_->onNewWindow = [this](int index, bool& cancel) { newWindows_->OnNewWindowRequest(index, cancel); };
+  if (p_.blockedPopups) {
+    blockedPopups_ = std::make_unique<BlockedPopups>(p_.views, state_, *p_.blockedPopups);
+    blockedPopups_->RegisterCommands(commands_);
+    registrations_.push_back(newWindows_->popupBlocked.Add(
+        [this](int index, const std::string& address) { blockedPopups_->OnBlocked(index, address); }));
+    registrations_.push_back(
+        tabCommands_->pagesExchanged.Add([this](int a, int b) { blockedPopups_->OnPagesExchanged(a, b); }));
+  }
 
   if (p_.toolLauncher) {
     for (auto [command, window] : {std::pair{CommandId::SourceViewer, ToolWindow::SourceViewer},
@@ -93,6 +102,7 @@ Browser::Browser(BrowserParts parts, BrowserState& state, BrowserConfig config)
     pageEvents_->onNavigateComplete = [this, h = p_.history](int index, const std::string& url) {
       if (h) h->RecordVisit(url);
       session_->OnPageChanged(index);
+      if (blockedPopups_) blockedPopups_->OnPageLeft(index);
     };
     pageEvents_->onDocumentComplete = [this](int index) { session_->OnDocumentComplete(index); };
     mainWindow_->onFirstActivation = [this] { session_->OnWindowReady(); };

@@ -154,7 +154,8 @@ MainWindowGtk::MainWindowGtk(const std::filesystem::path& appFolder, WebKitOptio
                    favoritesWidgets_.get(),
                    downloads_.get(),
                    &sessionTimer_,
-                   &zoomLevel_},
+                   &zoomLevel_,
+                   &blockedPopupsWindow_},
       state_,
       BrowserConfig{appFolder / "Opciones.Kst", build::kContactEmail, build::kSearchHost,
                     [this] { return englishOption_.get_active(); },
@@ -304,6 +305,14 @@ void MainWindowGtk::BuildControls() {
   popupBannerEntry_.get_style_context()->add_class("kst-banner");
   popupBannerEntry_.set_no_show_all(true);
   Place(popupBannerEntry_, 5010, 300, 6225, 285);
+  // A click on the banner lists the windows the page was refused.
+  popupBannerEntry_.set_tooltip_text("Pulse para ver las ventanas bloqueadas");
+  connections_.push_back(popupBannerEntry_.signal_button_press_event().connect(
+      [this](GdkEventButton*) {
+        if (browser_) commands().Run(CommandId::ShowBlockedPopups);
+        return true;
+      },
+      false));
 
   // Address row.
   addressCombo_.get_entry()->set_text(kInitialUrlText);

@@ -16,6 +16,7 @@
 #include "files/ErrorLog.h"
 #include "shell/MenuTable.h"
 #include "favorites/HistoryAddresses.h"
+#include "gtk/BlockedPopupsWindowGtk.h"
 #include "gtk/DownloadsWindowGtk.h"
 #include "gtk/BrowserKeys.h"
 #include "gtk/FavoritesDialogsGtk.h"
@@ -190,6 +191,7 @@ class MainWindowGtk final : public Gtk::Window, public MainWindowView {
   std::unique_ptr<WebKitDownloads> downloadEngine_;
   DownloadsWindowGtk downloadsWindow_;
   std::unique_ptr<DownloadParts> downloads_;
+  BlockedPopupsWindowGtk blockedPopupsWindow_;  // "Ventanas bloqueadas"
   std::unique_ptr<Browser> browser_;
   std::unique_ptr<BrowserKeysGtk> keys_;
 

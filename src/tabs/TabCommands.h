@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Observers.h"
 #include "shell/BrowserState.h"
 #include "shell/CommandRegistry.h"
 #include "files/ErrorLog.h"
@@ -42,6 +43,9 @@ class TabCommands {
   // the tab under the mouse, then the "&Ventana" menu opens there.
   void OnStripMouseDown(int button, int x, int y);
   std::function<void(int x, int y)> showWindowMenu;
+
+  // Told of each two views whose pages a close exchanged.
+  Observers<int, int> pagesExchanged;
 
  private:
   enum class Source { Blank, Current, StartPage, Clipboard, Given };

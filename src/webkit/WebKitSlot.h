@@ -63,6 +63,7 @@ class WebKitSlot final : public WebView {
   Status SetZoomPercent(int percent) override;
   int ZoomPercent() const override;
   Status ShowInspector() override;
+  Status OpenWindow(const std::string& address) override;
 
   // Moves this slot's page (engine view, history, typed text) to `other` and the other's here;
   // each slot keeps its place, size, stacking and flags.
@@ -113,6 +114,14 @@ class WebKitSlot final : public WebView {
   static void OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
   static void OnResponsive(WebKitWebView*, GParamSpec*, gpointer);
   static void OnNoticeResponse(GtkInfoBar*, gint, gpointer);
+  static void OnViewMapped(GtkWidget*, gpointer);
+  static void OnViewUnmapped(GtkWidget*, gpointer);
+  // While the page is in sight, the engine is made to check now and then that it still answers.
+  void FollowVisibility();
+  void StopChecking();
+  void CheckAnswering();
+  // Back in sight with the notice up: the notice goes once the page answers a script of ours.
+  void ConfirmAnswering();
   // New windows (WebKitSlotNewWindow.cpp).
   static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction*, gpointer);
   static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer);
@@ -144,6 +153,7 @@ class WebKitSlot final : public WebView {
   std::string readTitle_;                         // read from the page when the engine had not told it yet
   std::optional<NewWindowFacts> newWindowFacts_;  // while NewWindow2 is being handled
   bool stopRequested_ = false;                    // "Detener" ended the page's process
+  guint checkTimer_ = 0;                          // while the page is in sight
   // The program's own page for a load that failed or a certificate not trusted, while it stands.
   struct ErrorPage {
     std::string status;     // the failure, kept in the status box instead of "Listo"
