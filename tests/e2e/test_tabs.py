@@ -198,10 +198,10 @@ def test_blocked_popups_are_listed_until_the_page_is_left_and_one_opens_in_a_win
     assert len(kst.tab_names(frame)) == 1
     assert "/popup.html?1" not in server.requests and "/popup.html?3" not in server.requests
 
-    # Another page in the tab: the list is forgotten.
-    wid = kst.x_window(b.proc.pid)
-    combo = kst.wait_find(frame, lambda n: kst.role(n) == "combo box", what="address bar", max_depth=kst.CONTROLS_DEPTH)
-    kst.click_node(kst.wait_find(combo, lambda n: kst.role(n) == "text"))
+    # Another page in the tab (typed from the keyboard: the two new windows cover the address bar):
+    # the list is forgotten.
+    wid = kst.x_window(b.proc.pid, "Kestrun Browser 3.1-")
+    kst.key(wid, "ctrl+l")
     kst.select_all_text(wid)
     kst.type_text(wid, server.url("/otra.html"))
     kst.key(wid, "Return")
