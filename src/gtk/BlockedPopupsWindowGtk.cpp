@@ -69,7 +69,6 @@ void BlockedPopupsWindowGtk::SetAddresses(const std::vector<std::string>& addres
   store_->clear();
   for (const std::string& address : addresses) (*store_->append())[columns_.address] = GtkTextBox::Sanitized(address);
   heading_.set_text(addresses.empty() ? kNoneHeading : kListHeading);
-  scroll_.set_visible(!addresses.empty());
   // The latest is the one most likely wanted.
   if (!addresses.empty()) list_.get_selection()->select(store_->children().begin());
   open_.set_sensitive(!addresses.empty());

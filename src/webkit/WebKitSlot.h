@@ -116,12 +116,12 @@ class WebKitSlot final : public WebView {
   static void OnNoticeResponse(GtkInfoBar*, gint, gpointer);
   static void OnViewMapped(GtkWidget*, gpointer);
   static void OnViewUnmapped(GtkWidget*, gpointer);
-  // While the page is in sight, the engine is made to check now and then that it still answers.
+  // While the page is in sight, a script of ours asks it now and then whether it still answers;
+  // one it is late with has the engine check.
   void FollowVisibility();
   void StopChecking();
   void CheckAnswering();
-  // Back in sight with the notice up: the notice goes once the page answers a script of ours.
-  void ConfirmAnswering();
+  void HaveEngineCheck();
   // New windows (WebKitSlotNewWindow.cpp).
   static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction*, gpointer);
   static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer);
@@ -154,6 +154,8 @@ class WebKitSlot final : public WebView {
   std::optional<NewWindowFacts> newWindowFacts_;  // while NewWindow2 is being handled
   bool stopRequested_ = false;                    // "Detener" ended the page's process
   guint checkTimer_ = 0;                          // while the page is in sight
+  guint lateTimer_ = 0;                           // after each question, for a late answer
+  bool awaitingAnswer_ = false;                   // the last question has not been answered
   // The program's own page for a load that failed or a certificate not trusted, while it stands.
   struct ErrorPage {
     std::string status;     // the failure, kept in the status box instead of "Listo"

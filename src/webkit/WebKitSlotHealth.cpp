@@ -3,10 +3,15 @@
 //
 // The engine finds out that a page does not answer only when it sends the page something that
 // expects an answer, and a page in sight gets nothing of the kind until the person touches it. So,
-// while a page is in sight, the slot hands its view a wheel event that moves nothing once a
-// second: the engine answers it by checking that the page's process still runs its main loop, and
-// a page never sees a wheel event without a distance. Taking a view out of sight makes the engine
-// count its page as answering again; the notice stays until the page, back in sight, does answer.
+// while a page is in sight, the slot asks it a question of its own once a second (a script in the
+// program's own world, which the page cannot see). When the answer is late, the view is handed a
+// wheel event that moves nothing: the engine then checks that the page's process still runs its
+// main loop, and says the page does not answer when it does not (never while the page waits for
+// the person, in one of its dialogs). A page never sees a wheel event without a distance. Taking a
+// view out of sight makes the engine count its page as answering again; the notice stays until
+// the page, back in sight, does answer.
+#include <memory>
+
 #include "webkit/ProcessNotices.h"
 #include "webkit/ScriptChannel.h"
 #include "webkit/WebKitSlot.h"
@@ -15,9 +20,17 @@ namespace kst {
 
 namespace {
 
-// Between two checks. The engine says a page does not answer about three seconds after a check
-// went unanswered, so a page that stops answering says so within five.
+// Between two questions, and how long an answer may take before the engine is asked to check.
+// The engine says a page does not answer about three seconds after its check went unanswered, so
+// a page that stops answering says so within five.
 constexpr guint kCheckMs = 1000;
+constexpr guint kLateMs = 300;
+
+struct Question {
+  WebKitSlot* slot;
+  std::weak_ptr<bool> alive;
+  WebKitWebView* view;  // the page asked: an answer from a page since exchanged is not this slot's
+};
 
 }  // namespace
 
@@ -59,11 +72,7 @@ void WebKitSlot::OnNoticeResponse(GtkInfoBar*, gint response, gpointer self) {
   webkit_web_view_terminate_web_process(s->view_.get());
 }
 
-void WebKitSlot::OnViewMapped(GtkWidget*, gpointer self) {
-  auto* s = static_cast<WebKitSlot*>(self);
-  s->FollowVisibility();
-  if (gtk_widget_get_visible(s->notice_)) s->ConfirmAnswering();
-}
+void WebKitSlot::OnViewMapped(GtkWidget*, gpointer self) { static_cast<WebKitSlot*>(self)->FollowVisibility(); }
 
 void WebKitSlot::OnViewUnmapped(GtkWidget*, gpointer self) { static_cast<WebKitSlot*>(self)->StopChecking(); }
 
@@ -84,11 +93,46 @@ void WebKitSlot::FollowVisibility() {
 }
 
 void WebKitSlot::StopChecking() {
-  if (checkTimer_) g_source_remove(checkTimer_);
-  checkTimer_ = 0;
+  for (guint* timer : {&checkTimer_, &lateTimer_}) {
+    if (*timer) g_source_remove(*timer);
+    *timer = 0;
+  }
+  awaitingAnswer_ = false;
 }
 
 void WebKitSlot::CheckAnswering() {
+  if (!view_) return;
+  if (awaitingAnswer_) {
+    HaveEngineCheck();
+    return;
+  }
+  awaitingAnswer_ = true;
+  webkit_web_view_evaluate_javascript(
+      view_.get(), "0", -1, kScriptWorld, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Question> q(static_cast<Question*>(data));
+        gl::Object<JSCValue> value(
+            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr));
+        if (!q->alive.lock() || q->slot->view_.get() != q->view) return;
+        q->slot->awaitingAnswer_ = false;
+        // The page answers: a notice kept while it was out of sight goes (a failure is an answer
+        // too: the page has been replaced).
+        if (webkit_web_view_get_is_web_process_responsive(q->view)) gtk_widget_hide(q->slot->notice_);
+      },
+      new Question{this, alive_, view_.get()});
+  if (lateTimer_) g_source_remove(lateTimer_);
+  lateTimer_ = g_timeout_add(
+      kLateMs,
+      [](gpointer self) -> gboolean {
+        auto* s = static_cast<WebKitSlot*>(self);
+        s->lateTimer_ = 0;
+        if (s->awaitingAnswer_) s->HaveEngineCheck();
+        return G_SOURCE_REMOVE;
+      },
+      this);
+}
+
+void WebKitSlot::HaveEngineCheck() {
   // Inside "create" the page waits for the program: that is no page failing to answer.
   if (!view_ || shared_.engineBusy > 0) return;
   GtkWidget* widget = GTK_WIDGET(view_.get());
@@ -109,21 +153,6 @@ void WebKitSlot::CheckAnswering() {
   // To the view alone, as no window or grab of the program's would take it.
   gtk_widget_event(widget, event);
   gdk_event_free(event);
-}
-
-void WebKitSlot::ConfirmAnswering() {
-  if (!view_) return;
-  // The notice travels with the page when slots exchange pages: the answer hides that notice.
-  webkit_web_view_evaluate_javascript(
-      view_.get(), "0", -1, kScriptWorld, nullptr, nullptr,
-      [](GObject* source, GAsyncResult* result, gpointer data) {
-        gl::Object<GtkWidget> notice(static_cast<GtkWidget*>(data));
-        gl::Object<JSCValue> value(
-            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr));
-        // A failure is an answer too: the page is gone or has been replaced.
-        if (webkit_web_view_get_is_web_process_responsive(WEBKIT_WEB_VIEW(source))) gtk_widget_hide(notice.get());
-      },
-      g_object_ref(notice_));
 }
 
 }  // namespace kst
