@@ -22,6 +22,8 @@ Browser::Browser(BrowserParts parts, BrowserState& state, BrowserConfig config)
   pageEvents_->onNavigateComplete = [this](int index, const std::string& url) {
     if (p_.history) p_.history->RecordVisit(url);
     if (zoom_) zoom_->OnNavigateComplete(index, url);
+    if (blockedPopups_) blockedPopups_->OnPageLeft(index);
+    if (session_) session_->OnPageChanged(index);
   };
 
   searchBox_ = std::make_unique<SearchBox>(p_.views, state_, config_.searchHost);
@@ -39,6 +41,14 @@ Browser::Browser(BrowserParts parts, BrowserState& state, BrowserConfig config)
   pageKeys_ = std::make_unique<PageKeys>(p_.address, p_.views, state_);
   pageKeys_->RegisterCommands(commands_);
   pageEvents_->onNewWindow = [this](int index, bool& cancel) { newWindows_->OnNewWindowRequest(index, cancel); };
+  if (p_.blockedPopups) {
+    blockedPopups_ = std::make_unique<BlockedPopups>(p_.views, state_, *p_.blockedPopups);
+    blockedPopups_->RegisterCommands(commands_);
+    registrations_.push_back(newWindows_->popupBlocked.Add(
+        [this](int index, const std::string& address) { blockedPopups_->OnBlocked(index, address); }));
+    registrations_.push_back(
+        tabCommands_->pagesExchanged.Add([this](int a, int b) { blockedPopups_->OnPagesExchanged(a, b); }));
+  }
 
   if (p_.toolLauncher) {
     for (auto [command, window] : {std::pair{CommandId::SourceViewer, ToolWindow::SourceViewer},
@@ -90,10 +100,6 @@ Browser::Browser(BrowserParts parts, BrowserState& state, BrowserConfig config)
         SessionParts{p_.views, tabs(), *tabCommands_, p_.statusBox, *p_.sessionTimer, p_.log}, state_,
         SessionStore(StateHome() / "kestrun"));
     session_->RegisterCommands(commands_);
-    pageEvents_->onNavigateComplete = [this, h = p_.history](int index, const std::string& url) {
-      if (h) h->RecordVisit(url);
-      session_->OnPageChanged(index);
-    };
     pageEvents_->onDocumentComplete = [this](int index) { session_->OnDocumentComplete(index); };
     registrations_.push_back(mainWindow_->OnFirstActivation([this] { session_->OnWindowReady(); }));
   }

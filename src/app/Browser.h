@@ -46,6 +46,8 @@
 #include "contracts/ToolWindows.h"
 #include "contracts/WebView.h"
 #include "contracts/Widgets.h"
+#include "contracts/BlockedPopupsView.h"
+#include "tabs/BlockedPopups.h"
 #include "tabs/NewWindowHandler.h"
 #include "tabs/TabCommands.h"
 #include "session/SessionKeeper.h"
@@ -95,7 +97,8 @@ struct BrowserParts {
   DownloadParts* downloads = nullptr;          // absent in tests that need none
   // Paces the saves of the open tabs ($XDG_STATE_HOME/kestrun); absent: no session is kept.
   Timer* sessionTimer = nullptr;
-  TextBox* zoomLevel = nullptr;  // the zoom level beside the progress box; may be absent (tests)
+  TextBox* zoomLevel = nullptr;                // the zoom level beside the progress box; may be absent (tests)
+  BlockedPopupsView* blockedPopups = nullptr;  // the "Ventanas bloqueadas" window; may be absent (tests)
 };
 
 struct BrowserConfig {
@@ -139,6 +142,8 @@ class Browser {
   // Present when the window gave a timer for it.
   SessionKeeper* session() { return session_.get(); }
   PageZoom* zoom() { return zoom_.get(); }
+  // Present when the window gave the "Ventanas bloqueadas" window.
+  BlockedPopups* blockedPopups() { return blockedPopups_.get(); }
   // The web views' events go here.
   WebViewEvents& viewEvents() { return *pageEvents_; }
 
@@ -164,6 +169,7 @@ class Browser {
   std::unique_ptr<PageKeys> pageKeys_;
   std::unique_ptr<TabSwitching> tabSwitching_;
   std::unique_ptr<PageZoom> zoom_;
+  std::unique_ptr<BlockedPopups> blockedPopups_;
   std::vector<Subscription> registrations_;
 };
 

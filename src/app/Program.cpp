@@ -45,6 +45,7 @@ Program::Program(const std::filesystem::path& appFolder, WebKitOptions options) 
   downloadsWindow_ = std::make_unique<DownloadsWindowGtk>();
   downloads_ =
       std::make_unique<DownloadParts>(DownloadParts{*downloadEngine_, *downloadsWindow_, DesktopDownloadFolder});
+  blockedPopupsWindow_ = std::make_unique<BlockedPopupsWindowGtk>();
   // Above the views: added after them, and their restacking keeps to themselves.
   w.pageArea().add_overlay(w.findBar().widget());
   browser_ = std::make_unique<Browser>(
@@ -78,7 +79,8 @@ Program::Program(const std::filesystem::path& appFolder, WebKitOptions options) 
                    favoritesWidgets_.get(),
                    downloads_.get(),
                    &w.sessionTimer(),
-                   &w.zoomLevel()},
+                   &w.zoomLevel(),
+                   blockedPopupsWindow_.get()},
       state_,
       BrowserConfig{appFolder / "Opciones.Kst", build::kContactEmail, build::kSearchHost,
                     [this] { return window_->EnglishSearch(); },

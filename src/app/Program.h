@@ -16,6 +16,7 @@
 #include "core/Clock.h"
 #include "favorites/HistoryAddresses.h"
 #include "files/ErrorLog.h"
+#include "gtk/BlockedPopupsWindowGtk.h"
 #include "gtk/BrowserKeys.h"
 #include "gtk/DownloadsWindowGtk.h"
 #include "gtk/MainWindowGtk.h"
@@ -85,6 +86,7 @@ class Program final : private MainWindowEvents {
   std::unique_ptr<WebKitDownloads> downloadEngine_;
   std::unique_ptr<DownloadsWindowGtk> downloadsWindow_;
   std::unique_ptr<DownloadParts> downloads_;
+  std::unique_ptr<BlockedPopupsWindowGtk> blockedPopupsWindow_;  // "Ventanas bloqueadas"
   std::unique_ptr<Browser> browser_;
   std::unique_ptr<BrowserKeysGtk> keys_;
 

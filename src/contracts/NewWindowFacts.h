@@ -28,6 +28,8 @@ struct NewWindowFacts {
   // The request came without a user gesture and the page's windows opened that way are already at
   // the limit (kPopupMaximum): it is refused with the banner whatever the popup policy.
   bool popupLimitReached = false;
+  // The address the page asked to open in the new window ("" when the request named none).
+  std::string address;
 };
 
 // Most windows pages may have open at once that they opened without a user gesture.

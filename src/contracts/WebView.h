@@ -112,6 +112,12 @@ class WebView {
   // The page shown came over a connection whose certificate is not trusted (the person chose to
   // go on all the same).
   virtual bool Insecure() const { return false; }
+
+  // Opens `address` in a window of the platform's own beside the page shown, as a window this
+  // page asked for opens when it is let through. Fails when the view shows no page.
+  virtual Status OpenWindow(const std::string& /*address*/) {
+    return MakeFailure(err::kMemberMissing, "Sin ventanas propias", "WebView");
+  }
 };
 
 // The ten views of the main window.

@@ -30,6 +30,14 @@ void MainWindowGtk::BuildControls() {
   popupBannerEntry_.get_style_context()->add_class("kst-banner");
   popupBannerEntry_.set_no_show_all(true);
   Place(popupBannerEntry_, 5010, 300, 6225, 285);
+  // A click on the banner lists the windows the page was refused.
+  popupBannerEntry_.set_tooltip_text("Pulse para ver las ventanas bloqueadas");
+  popupBannerEntry_.signal_button_press_event().connect(
+      [this](GdkEventButton*) {
+        RunCommand(CommandId::ShowBlockedPopups);
+        return true;
+      },
+      false);
 
   // Address row.
   addressCombo_.get_entry()->set_text(kInitialUrlText);

@@ -54,6 +54,7 @@ const std::vector<MenuEntry>& MainMenuTable() {
       {K::Separator, C::WindowMenu, "", "", "", 0, 1},
       {K::Item, C::ShowDownloads, "MnuDescargas", "D&escargas", "", 0, 1},
       {K::Item, C::RestoreSession, "MnuRestaurarSesion", "&Restaurar sesión anterior", "", 0, 1},
+      {K::Item, C::ShowBlockedPopups, "MnuVentanasBloqueadas", "Ventanas &bloqueadas", "", 0, 1},
       {K::Menu, C::About, "MnuAyuda", "&?", "", 0, 0, true},
   };
   return kTable;

@@ -56,6 +56,7 @@ enum class CommandId {
   CloseTabFromWindowMenu,
   ShowDownloads,
   RestoreSession,
+  ShowBlockedPopups,
   // "&?"
   About,
   // Toolbar and address-row buttons.

@@ -10,7 +10,7 @@ NewWindowHandler::NewWindowHandler(TabSet& tabs, WebViewSet& views, BrowserState
     : tabs_(tabs), views_(views), state_(state), banner_(banner), bannerTimer_(bannerTimer), loop_(loop),
       messages_(messages) {}
 
-void NewWindowHandler::Block(int index, bool& cancel, bool popupLimitReached) {
+void NewWindowHandler::Block(int index, bool& cancel, const std::string& address, bool popupLimitReached) {
   // Allowed popups open in a window of their own, up to the limit of windows opened unasked.
   if (state_.popupPolicy != 0 && !popupLimitReached) return;
   StepRunner run;
@@ -19,6 +19,7 @@ void NewWindowHandler::Block(int index, bool& cancel, bool popupLimitReached) {
   run.Step([&] { bannerTimer_.SetEnabled(true); });
   run.Step([&] { banner_.SetVisible(true); });
   run.Step([&] { views_[index].SetSilent(true); });
+  run.Step([&] { popupBlocked.Notify(index, address); });
 }
 
 void NewWindowHandler::OnBannerTimer() {
@@ -103,7 +104,7 @@ void NewWindowHandler::OnNewWindowRequest(int i, bool& cancel) {
     OpenInTab(i, facts->activeHref, !facts->activeProtocolUnknown);
     tabs_.SetWindowCaptionFor(facts->activeHref);
   } else {
-    Block(i, cancel, facts->popupLimitReached);
+    Block(i, cancel, facts->address, facts->popupLimitReached);
   }
   tabs_.tabSelectionEnabled = 1;
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/Observers.h"
 #include "shell/BrowserState.h"
 #include "contracts/Dialogs.h"
 #include "contracts/EventLoop.h"
@@ -24,8 +25,12 @@ class NewWindowHandler {
   // Timer1's tick: the banner goes away.
   void OnBannerTimer();
 
+  // Told of each request refused with the banner: the requesting view and the address it asked
+  // for ("" when the request named none).
+  Observers<int, const std::string&> popupBlocked;
+
  private:
-  void Block(int index, bool& cancel, bool popupLimitReached = false);
+  void Block(int index, bool& cancel, const std::string& address = "", bool popupLimitReached = false);
   void OpenInTab(int index, const std::string& href, bool silent);
   // A middle click or Ctrl+click on a link: a new tab behind the selected one; at ten tabs the
   // message of the tab commands, and the page stays where it is.

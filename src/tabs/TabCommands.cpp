@@ -101,7 +101,8 @@ void TabCommands::CloseSelectedTab() {
         if (!caption) return Status(caption.failure());
         return model.SetCaption(p, *caption);
       });
-      run.Step([&] { return views_.SwapPages(TabModel::ViewOf(p), TabModel::ViewOf(p + 1)); });
+      if (run.Step([&] { return views_.SwapPages(TabModel::ViewOf(p), TabModel::ViewOf(p + 1)); }))
+        run.Step([&] { pagesExchanged.Notify(TabModel::ViewOf(p), TabModel::ViewOf(p + 1)); });
     }
     run.Step([&] { return tabs_.RetireView(n - 1); });
     run.Step([&] { return model.Remove(n); });

@@ -47,6 +47,9 @@ class TabCommands {
     return showWindowMenu_.Add(std::move(callback));
   }
 
+  // Told of each two views whose pages a close exchanged.
+  Observers<int, int> pagesExchanged;
+
  private:
   enum class Source { Blank, Current, StartPage, Clipboard, Given };
   void Open(Source source, const char* origin, const std::string& given = "");

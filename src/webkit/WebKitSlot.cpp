@@ -53,6 +53,7 @@ WebKitSlot::WebKitSlot(EngineShared& shared, int index)
 
 WebKitSlot::~WebKitSlot() {
   *alive_ = false;
+  StopChecking();
   dom_->Detach();
   g_signal_handlers_disconnect_by_data(openLinkAction_.get(), this);
   g_signal_handlers_disconnect_by_data(notice_, this);
@@ -83,6 +84,8 @@ void WebKitSlot::DisconnectSignals() {
 }
 
 void WebKitSlot::SwapPageWith(WebKitSlot& other) {
+  StopChecking();
+  other.StopChecking();
   DisconnectSignals();
   other.DisconnectSignals();
   g_signal_handlers_disconnect_by_data(notice_, this);
@@ -113,6 +116,8 @@ void WebKitSlot::SwapPageWith(WebKitSlot& other) {
     if (s->view_) s->ConnectSignals();
     gtk_widget_queue_resize(s->container_.get());
   }
+  FollowVisibility();
+  other.FollowVisibility();
   if (mine >= 0 && theirs >= 0) {
     MoveToStackIndex(shared_, container_.get(), mine);
     MoveToStackIndex(shared_, other.container_.get(), theirs);
@@ -130,6 +135,7 @@ void WebKitSlot::DropView() {
   lastTitle_.clear();
   readTitle_.clear();
   if (!view_) return;
+  StopChecking();
   CloseInspector();
   DisconnectSignals();
   // A page that does not answer cannot close itself: end its process instead of leaving it to
@@ -174,6 +180,7 @@ WebKitWebView* WebKitSlot::EnsureView() {
   gtk_widget_show(widget);
   channel_.Attach(view_.get());
   ConnectSignals();
+  FollowVisibility();  // shown above before its signals were connected
   return view_.get();
 }
 

@@ -63,6 +63,7 @@ class WebKitSlot final : public WebView {
   Status SetZoomPercent(int percent) override;
   int ZoomPercent() const override;
   Status ShowInspector() override;
+  Status OpenWindow(const std::string& address) override;
 
   // Moves this slot's page (engine view, history, typed text) to `other` and the other's here;
   // each slot keeps its place, size, stacking and flags.
@@ -113,6 +114,14 @@ class WebKitSlot final : public WebView {
   static void OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
   static void OnResponsive(WebKitWebView*, GParamSpec*, gpointer);
   static void OnNoticeResponse(GtkInfoBar*, gint, gpointer);
+  static void OnViewMapped(GtkWidget*, gpointer);
+  static void OnViewUnmapped(GtkWidget*, gpointer);
+  // While the page is in sight, a script of ours asks it now and then whether it still answers;
+  // one it is late with has the engine check.
+  void FollowVisibility();
+  void StopChecking();
+  void CheckAnswering();
+  void HaveEngineCheck();
   // New windows (WebKitSlotNewWindow.cpp).
   static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction*, gpointer);
   static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer);
@@ -144,6 +153,9 @@ class WebKitSlot final : public WebView {
   std::string readTitle_;                         // read from the page when the engine had not told it yet
   std::optional<NewWindowFacts> newWindowFacts_;  // while NewWindow2 is being handled
   bool stopRequested_ = false;                    // "Detener" ended the page's process
+  guint checkTimer_ = 0;                          // while the page is in sight
+  guint lateTimer_ = 0;                           // after each question, for a late answer
+  bool awaitingAnswer_ = false;                   // the last question has not been answered
   // The program's own page for a load that failed or a certificate not trusted, while it stands.
   struct ErrorPage {
     std::string status;     // the failure, kept in the status box instead of "Listo"

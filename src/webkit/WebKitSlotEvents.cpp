@@ -93,6 +93,8 @@ void WebKitSlot::ConnectSignals() {
   g_signal_connect(v, "scroll-event", G_CALLBACK(OnScroll), this);
   g_signal_connect(v, "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
   g_signal_connect(v, "notify::is-web-process-responsive", G_CALLBACK(OnResponsive), this);
+  g_signal_connect(v, "map", G_CALLBACK(OnViewMapped), this);
+  g_signal_connect(v, "unmap", G_CALLBACK(OnViewUnmapped), this);
 }
 
 // Every navigation of the page or of one of its frames; the program never cancels one here. A

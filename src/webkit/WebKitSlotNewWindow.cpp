@@ -16,6 +16,7 @@ constexpr const char* kInspectLabel = "Inspeccionar elemento";
 NewWindowFacts FactsOf(WebKitNavigationAction* action) {
   NewWindowFacts facts;
   std::string href = gl::Str(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+  facts.address = href;
   if (webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED) {
     facts.activeHref = href;  // a link with a target: the link is the active element
     facts.activeProtocolUnknown = !KnownProtocolLong(href);
@@ -85,6 +86,12 @@ gboolean WebKitSlot::OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkE
     webkit_context_menu_insert(menu, own, at);
   }
   return FALSE;
+}
+
+Status WebKitSlot::OpenWindow(const std::string& address) {
+  if (!view_) return MakeFailure(err::kNoObject, "La vista no contiene ningún documento", "WebView");
+  shared_.windows.Open(view_.get(), address);
+  return {};
 }
 
 void WebKitSlot::OnOpenLinkInWindow(GSimpleAction*, GVariant* parameter, gpointer self) {

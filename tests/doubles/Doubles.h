@@ -131,8 +131,14 @@ class FakeWebView : public WebView {
     Log("inspector");
     return {};
   }
+  Status OpenWindow(const std::string& address) override {
+    Log("window " + address);
+    windowsOpened.push_back(address);
+    return {};
+  }
 
   std::string url, title;
+  std::vector<std::string> windowsOpened;  // windows of the platform's own, opened beside the page
   int zoom = 100;
   std::optional<HtmlDocument> document;
   std::optional<Failure> documentFailure;          // instead of the document (a page that does not answer)

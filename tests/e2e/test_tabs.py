@@ -169,3 +169,41 @@ def test_thousand_popups_during_load_give_one_banner_and_nothing_else(kestrun, s
     assert len(kst.frames_of(app)) == 1
     assert not any(r.startswith("/popup.html") for r in server.requests)
 
+
+
+def test_blocked_popups_are_listed_until_the_page_is_left_and_one_opens_in_a_window_of_its_own(kestrun, serve):
+    opener = kst.html("Abre tres", "<script>for (var i = 1; i <= 3; i++) window.open('/popup.html?' + i)</script>")
+    server = serve({"/abre.html": opener, "/popup.html": kst.html("Popup"), "/otra.html": kst.html("Otra")})
+    b = kestrun([server.url("/abre.html")], settings=settings(0))
+    app = kst.app_for(b.proc.pid)
+    frame = kst.main_frame(app)
+    pa = kst.atspi()
+    item = kst.wait_find(app, lambda n: kst.role(n) == "menu item" and n.name.replace("_", "") == "Ventanas bloqueadas",
+                         what="menu item")
+    kst.wait_until(lambda: item.getState().contains(pa.STATE_SENSITIVE), what="the item enabled by the refusals")
+    item.queryAction().doAction(0)
+    window = kst.wait_until(lambda: [f for f in kst.frames_of(app) if f.name == "Ventanas bloqueadas"],
+                            what="the list window")[0]
+    rows = lambda: [kst.text_of(n) for n in kst.find_all(window, lambda n: kst.role(n) == "table cell")]
+    expected = [server.url("/popup.html?%d" % i) for i in (3, 2, 1)]
+    kst.wait_until(lambda: rows() == expected, what="the three refused addresses, the latest first")
+    assert not any(r.startswith("/popup.html") for r in server.requests)
+
+    cell = kst.find_all(window, lambda n: kst.role(n) == "table cell" and kst.text_of(n) == expected[1])[0]
+    kst.click_node(cell)
+    button = kst.wait_find(window, lambda n: kst.role(n) == "push button" and n.name == "Abrir", what="Abrir")
+    button.queryAction().doAction(0)
+    kst.wait_until(lambda: "/popup.html?2" in server.requests, what="the chosen window loading")
+    kst.wait_until(lambda: len([f for f in kst.frames_of(app) if f.name == "Popup"]) == 1, what="a window of its own")
+    assert len(kst.tab_names(frame)) == 1
+    assert "/popup.html?1" not in server.requests and "/popup.html?3" not in server.requests
+
+    # Another page in the tab (typed from the keyboard: the two new windows cover the address bar):
+    # the list is forgotten.
+    wid = kst.x_window(b.proc.pid, "Kestrun Browser 3.1-")
+    kst.key(wid, "ctrl+l")
+    kst.select_all_text(wid)
+    kst.type_text(wid, server.url("/otra.html"))
+    kst.key(wid, "Return")
+    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Otra", what="the other page")
+    kst.wait_until(lambda: rows() == [] and not item.getState().contains(pa.STATE_SENSITIVE), what="the list emptied")

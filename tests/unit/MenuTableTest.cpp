@@ -60,6 +60,7 @@ TEST(MenuTable, EveryItemWithItsImageShortcutAndPlace) {
       {"", "", "", 0, 1},
       {"MnuDescargas", "D&escargas", "", 0, 1},
       {"MnuRestaurarSesion", "&Restaurar sesión anterior", "", 0, 1},
+      {"MnuVentanasBloqueadas", "Ventanas &bloqueadas", "", 0, 1},
       {"MnuAyuda", "&?", "", 0, 0},
   };
   const auto& table = MainMenuTable();

@@ -270,9 +270,18 @@ TEST(NewWindowHandler, DecisionTable) {
     t.Select(2);
     t.state.popupPolicy = static_cast<std::int16_t>(c.policy);
     t.views[1].newWindowRequest = c.facts;
+    if (c.facts) t.views[1].newWindowRequest->address = "http://asked/";
+    std::vector<std::string> refused;
+    Subscription told = t.popups.popupBlocked.Add([&](int i, const std::string& address) {
+      EXPECT_EQ(i, 1);
+      refused.push_back(address);
+    });
     bool cancel = false;
     t.popups.OnNewWindowRequest(1, cancel);
     EXPECT_EQ(cancel, c.cancel);
+    // Every refusal with the banner is told, with the address asked for when the view knew it.
+    EXPECT_EQ(refused,
+              c.banner ? std::vector<std::string>{c.facts ? "http://asked/" : ""} : std::vector<std::string>{});
     EXPECT_EQ(t.strip.Count(), c.tab ? 3 : 2);
     EXPECT_EQ(t.banner.visible, c.banner);
     EXPECT_EQ(t.timer.enabled, c.banner);

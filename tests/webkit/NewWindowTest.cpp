@@ -211,6 +211,30 @@ TEST(NewWindow, APageOpensAtMostTheLimitOfWindowsWithoutAGesture) {
   EXPECT_FALSE(limitReached.back());
 }
 
+TEST(NewWindow, ARefusedRequestNamesItsAddressWhichOpensLaterBesideThePage) {
+  PageHost host(2);
+  ASSERT_TRUE(host.Load(0, host.site.Url("newwindow.html")));
+  std::vector<std::string> refused;
+  host.log.onNewWindow = [&](int, bool& cancel) {
+    refused.push_back(host[0].NewWindowRequest().value().address);
+    cancel = true;
+  };
+  host.Js(0, "window.open('popup.html?uno'); window.open('popup.html?dos'); 1");
+  ASSERT_TRUE(PageHost::WaitFor([&] { return refused.size() == 2; }));
+  EXPECT_EQ(refused, (std::vector<std::string>{host.site.Url("popup.html?uno"), host.site.Url("popup.html?dos")}));
+  PageHost::Pump(200);
+  EXPECT_EQ(host.views->PlatformWindowCount(), 0);
+  EXPECT_EQ(host.site.Hits("/popup.html"), 0);
+
+  // Asked for later, it opens in a window of its own, the page staying where it was.
+  ASSERT_TRUE(host[0].OpenWindow(refused[1]).ok());
+  ASSERT_TRUE(PageHost::WaitFor([&] { return WindowsTitled("opener=ninguno") == 1; }));
+  EXPECT_EQ(host.site.Hits("/popup.html"), 1);
+  EXPECT_EQ(host.views->PlatformWindowCount(), 1);
+  EXPECT_EQ(host[0].LocationURL(), host.site.Url("newwindow.html"));
+  EXPECT_FALSE(host[1].OpenWindow(refused[0]).ok());  // a view without a page has none to open it beside
+}
+
 TEST(NewWindow, AWindowLeftToThePlatformCannotOpenAnotherWithoutAGesture) {
   PageHost host(2);
   ASSERT_TRUE(host.Load(0, host.site.Url("newwindow.html")));

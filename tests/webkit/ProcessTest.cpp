@@ -180,6 +180,39 @@ TEST(Processes, AnEndlessScriptHoldsUpOnlyItsOwnTabAndCanBeStopped) {
   EXPECT_EQ(host.Js(0, "document.getElementById('recargar').textContent"), "Recargar");
 }
 
+TEST(Processes, APageThatStopsAnsweringSaysSoUntouchedAndStillDoesAfterASwitchUntilItAnswers) {
+  PageHost host(2);
+  // Hangs one second after loading, for seven seconds.
+  const std::string hangs = host.site.Url("hangs.html?ms=7000");
+  ASSERT_TRUE(host.Load(1, host.site.Url("plain.html")));
+  ASSERT_TRUE(host.Load(0, hangs));
+  const auto loaded = std::chrono::steady_clock::now();
+  ASSERT_TRUE(host[0].ZOrder(0).ok());
+  auto* slot = dynamic_cast<WebKitSlot*>(&host[0]);
+  ASSERT_NE(slot, nullptr);
+  GtkWidget* notice = slot->unresponsiveNotice();
+  EXPECT_FALSE(gtk_widget_get_visible(notice));
+
+  // No input at all: the notice comes within five seconds of the page's last answer.
+  ASSERT_TRUE(PageHost::WaitFor([&] { return gtk_widget_get_visible(notice); }, 8000));
+  EXPECT_LT(std::chrono::steady_clock::now() - loaded, std::chrono::milliseconds(6000));
+  EXPECT_TRUE(gtk_widget_get_mapped(notice));
+
+  // Another tab and back: the page is still the hung one, and says so at once.
+  ASSERT_TRUE(host[1].ZOrder(0).ok());
+  PageHost::Pump(300);
+  ASSERT_TRUE(host[0].ZOrder(0).ok());
+  PageHost::Pump(300);
+  EXPECT_TRUE(gtk_widget_get_mapped(notice));
+  EXPECT_EQ(host[0].LocationURL(), hangs);
+  EXPECT_EQ(host[0].LocationName(), "Se cuelga");
+
+  // Once the page answers again, the notice goes by itself.
+  ASSERT_TRUE(PageHost::WaitFor([&] { return !gtk_widget_get_visible(notice); }, 10000));
+  EXPECT_GT(std::chrono::steady_clock::now() - loaded, std::chrono::milliseconds(7500));
+  EXPECT_EQ(RootTag(host[0]), "HTML");
+}
+
 TEST(Processes, ClosingATabWhosePageNeverStopsEndsItsProcessAtOnce) {
   PageHost host(2);
   auto none = WebProcessIds();
