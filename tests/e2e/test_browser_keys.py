@@ -89,6 +89,18 @@ def test_keys_of_every_browser(exe, new_root):
                             ("ctrl+0", [])):
             kst.key(wid, keys)
             kst.wait_until(lambda: zoom_label(frame) == shown, what=f"{keys}: zoom {shown}")
+        # The level belongs to the site: another host's page shows at 100 %, and back here it is zoomed again.
+        kst.key(wid, "ctrl+plus")
+        kst.wait_until(lambda: zoom_label(frame) == ["110 %"], what="zoomed before leaving the site")
+        other = server.url("/uno.html").replace("127.0.0.1", "localhost")
+        kst.key(wid, "ctrl+l")
+        kst.type_text(wid, other)
+        kst.key(wid, "Return")
+        kst.wait_until(lambda: caption("Uno") and zoom_label(frame) == [], what="another site at 100 %")
+        kst.key(wid, "alt+Left")
+        kst.wait_until(lambda: caption("Dos") and zoom_label(frame) == ["110 %"], what="the zoomed site again")
+        kst.key(wid, "ctrl+0")
+        kst.wait_until(lambda: zoom_label(frame) == [], what="zoom back to 100 %")
 
         # Full screen: no menu bar until F11 again.
         menubar = kst.wait_find(frame, lambda n: kst.role(n) == "menu bar", what="menu bar")
