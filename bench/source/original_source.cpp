@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 #include <gtkmm/main.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@ using Clock = std::chrono::steady_clock;
 // Notes the longest gap between the ticks of a 5 ms timer while it runs.
 struct StallMeter {
   Clock::time_point last = Clock::now();
+  Clock::time_point begin = last;
   double longestMs = 0;
   guint source = 0;
   StallMeter() {
@@ -29,7 +31,11 @@ struct StallMeter {
         [](gpointer self) -> gboolean {
           auto* m = static_cast<StallMeter*>(self);
           const auto now = Clock::now();
-          m->longestMs = std::max(m->longestMs, std::chrono::duration<double, std::milli>(now - m->last).count());
+          const double gap = std::chrono::duration<double, std::milli>(now - m->last).count();
+          m->longestMs = std::max(m->longestMs, gap);
+          if (std::getenv("KST_BENCH_GAPS") && gap > 40)
+            std::printf("gap %.0f ms ending at %.0f ms\n", gap,
+                        std::chrono::duration<double, std::milli>(now - m->begin).count());
           m->last = now;
           return G_SOURCE_CONTINUE;
         },
@@ -62,7 +68,15 @@ int main(int argc, char** argv) {
     StallMeter meter;
     const auto start = Clock::now();
     kst::OriginalSourceWindow* w = sources.Open(window.views->EngineView(0));
-    while (!w->Loaded()) g_main_context_iteration(nullptr, TRUE);
+    std::string note;
+    while (!w->Loaded()) {
+      g_main_context_iteration(nullptr, TRUE);
+      if (std::getenv("KST_BENCH_GAPS") && w->Note() != note) {
+        note = w->Note();
+        std::printf("note \"%s\" at %.0f ms\n", note.c_str(),
+                    std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      }
+    }
     sourceTotal = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     sourceStall = meter.longestMs;
     w->window().hide();
@@ -78,9 +92,12 @@ int main(int argc, char** argv) {
     const auto start = Clock::now();
     gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view)), copy.data(),
                              static_cast<gint>(copy.size()));
-    while (std::chrono::duration<double, std::milli>(Clock::now() - start).count() < 200)
+    // The insertion holds the thread by itself; the timer's next tick only comes after it.
+    const double insertion = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const auto settled = Clock::now();
+    while (std::chrono::duration<double, std::milli>(Clock::now() - settled).count() < 200)
       g_main_context_iteration(nullptr, FALSE);
-    referenceStall = meter.longestMs;
+    referenceStall = std::max(insertion, meter.longestMs);
     gtk_widget_destroy(top);
   }
   std::printf(

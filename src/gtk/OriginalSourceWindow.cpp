@@ -40,7 +40,7 @@ std::string CharsetOf(const std::string& contentType) {
   return value;
 }
 
-std::string DecodeSource(const std::string& bytes, const std::string& charset) {
+std::string DecodeSource(std::string_view bytes, const std::string& charset) {
   const std::string cs = Lowered(charset);
   if (!cs.empty() && cs != "utf-8" && cs != "utf8") {
     gsize written = 0;
@@ -123,7 +123,7 @@ OriginalSourceWindow::OriginalSourceWindow(WebKitWebView* page, Gtk::Window* par
 
   WebKitWebResource* resource = page ? webkit_web_view_get_main_resource(page) : nullptr;
   if (!resource) {
-    OnBytes("", "");
+    OnBytes(g_bytes_new(nullptr, 0), "");
     return;
   }
   std::string charset;
@@ -139,12 +139,15 @@ OriginalSourceWindow::OriginalSourceWindow(WebKitWebView* page, Gtk::Window* par
         gsize length = 0;
         GError* error = nullptr;
         guchar* bytes = webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(source), result, &length, &error);
-        std::string read = bytes ? std::string(reinterpret_cast<const char*>(bytes), length) : std::string();
-        g_free(bytes);
+        // Tens of megabytes are handed on as they came, not copied on the user-interface thread.
+        GBytes* read = bytes ? g_bytes_new_take(bytes, length) : g_bytes_new(nullptr, 0);
         const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
         g_clear_error(&error);
-        if (cancelled || pending->alive.expired()) return;
-        pending->window->OnBytes(std::move(read), pending->charset);
+        if (cancelled || pending->alive.expired()) {
+          g_bytes_unref(read);
+          return;
+        }
+        pending->window->OnBytes(read, pending->charset);
       },
       new Pending{this, alive_, charset});
 }
@@ -159,10 +162,14 @@ OriginalSourceWindow::~OriginalSourceWindow() {
   if (searchContext_) g_object_unref(searchContext_);
 }
 
-void OriginalSourceWindow::OnBytes(std::string bytes, std::string charset) {
-  colour_ = bytes.size() <= kColourLimitBytes;
-  if (bytes.size() < kPieceBytes) {
-    OnDecoded(DecodeSource(bytes, charset));
+void OriginalSourceWindow::OnBytes(GBytes* bytes, std::string charset) {
+  gsize size = 0;
+  const auto* raw = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  colour_ = size <= kColourLimitBytes;
+  if (size < kPieceBytes) {
+    std::string text = DecodeSource(std::string_view(raw ? raw : "", size), charset);
+    g_bytes_unref(bytes);
+    OnDecoded(std::move(text));
     return;
   }
   // Decoding tens of megabytes takes a while: off the user-interface thread.
@@ -172,9 +179,10 @@ void OriginalSourceWindow::OnBytes(std::string bytes, std::string charset) {
     std::string text;
   };
   note_.set_text("Leyendo...");
-  std::thread([alive = std::weak_ptr<bool>(alive_), window = this, bytes = std::move(bytes),
+  std::thread([alive = std::weak_ptr<bool>(alive_), window = this, bytes, raw, size,
                charset = std::move(charset)]() mutable {
-    auto* done = new Done{alive, window, DecodeSource(bytes, charset)};
+    auto* done = new Done{alive, window, DecodeSource(std::string_view(raw, size), charset)};
+    g_bytes_unref(bytes);
     g_idle_add_full(
         G_PRIORITY_DEFAULT,
         [](gpointer data) -> gboolean {

@@ -9,11 +9,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Observers.h"
 
 typedef struct _WebKitWebView WebKitWebView;
+typedef struct _GBytes GBytes;
 typedef struct _GtkSourceBuffer GtkSourceBuffer;
 typedef struct _GtkSourceSearchContext GtkSourceSearchContext;
 typedef struct _GtkSourceLanguage GtkSourceLanguage;
@@ -27,7 +29,7 @@ inline constexpr std::size_t kColourLimitBytes = 2 * 1024 * 1024;
 
 // The bytes as text: in `charset` when the response named one (and it can be converted), else as
 // UTF-8; bytes that are not valid become U+FFFD.
-std::string DecodeSource(const std::string& bytes, const std::string& charset);
+std::string DecodeSource(std::string_view bytes, const std::string& charset);
 // The charset parameter of a Content-Type header ("" when none).
 std::string CharsetOf(const std::string& contentType);
 
@@ -55,7 +57,8 @@ class OriginalSourceWindow {
 
  private:
   struct Pending;
-  void OnBytes(std::string bytes, std::string charset);
+  // Takes `bytes`.
+  void OnBytes(GBytes* bytes, std::string charset);
   void OnDecoded(std::string text);
   bool InsertPiece();
 
