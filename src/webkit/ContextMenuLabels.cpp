@@ -104,19 +104,22 @@ const char* SpanishContextMenuLabel(WebKitContextMenuAction action) {
   return nullptr;
 }
 
-void RelabelContextMenu(WebKitContextMenu* menu) {
+namespace {
+
+void Relabel(WebKitContextMenu* menu, bool inSubmenu) {
   // The items are collected first: replacing one changes the list being walked.
   std::vector<WebKitContextMenuItem*> items;
   for (GList* l = webkit_context_menu_get_items(menu); l; l = l->next)
     items.push_back(WEBKIT_CONTEXT_MENU_ITEM(l->data));
   for (WebKitContextMenuItem* item : items) {
     WebKitContextMenu* submenu = webkit_context_menu_item_get_submenu(item);
-    if (submenu) RelabelContextMenu(submenu);
+    if (submenu) Relabel(submenu, true);
     const WebKitContextMenuAction action = webkit_context_menu_item_get_stock_action(item);
     if (action == WEBKIT_CONTEXT_MENU_ACTION_CUSTOM) {
       // An item of the engine's with no public action ("Copy Link with Highlight"): its caption cannot
-      // be changed, and an English item has no place in the program's menu.
-      webkit_context_menu_remove(menu, item);
+      // be changed, and an English item has no place in the program's menu. The control characters
+      // of "Insertar carácter Unicode" are such items too, but they are the submenu's whole content.
+      if (!inSubmenu) webkit_context_menu_remove(menu, item);
       continue;
     }
     const char* label = SpanishContextMenuLabel(action);
@@ -139,5 +142,9 @@ void RelabelContextMenu(WebKitContextMenu* menu) {
     webkit_context_menu_insert(menu, own, at);
   }
 }
+
+}  // namespace
+
+void RelabelContextMenu(WebKitContextMenu* menu) { Relabel(menu, false); }
 
 }  // namespace kst

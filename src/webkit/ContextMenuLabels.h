@@ -10,7 +10,8 @@ namespace kst {
 const char* SpanishContextMenuLabel(WebKitContextMenuAction action);
 
 // Puts every engine item of `menu`, and of its submenus, under its Spanish caption, keeping its action,
-// whether it can be used, and its submenu. Engine items whose caption cannot be changed are taken out.
+// whether it can be used, and its submenu. Engine items whose caption cannot be changed are taken out,
+// except the Unicode control characters of their submenu, which keep the engine's names.
 void RelabelContextMenu(WebKitContextMenu* menu);
 
 }  // namespace kst

@@ -18,16 +18,27 @@
 namespace kst::test {
 namespace {
 
-// Every caption of the menus the engine popped up over the view, submenus included.
-void Captions(GtkMenuShell* menu, std::vector<std::string>& out) {
+// The captions of a menu the engine popped up over the view, with the captions of each submenu.
+struct Captions {
+  std::vector<std::string> items;
+  std::vector<std::pair<std::string, std::vector<std::string>>> submenus;  // the item's caption, its captions
+};
+
+Captions Read(GtkMenuShell* menu) {
+  Captions out;
   GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
   for (GList* i = items; i; i = i->next) {
     if (!GTK_IS_MENU_ITEM(i->data) || GTK_IS_SEPARATOR_MENU_ITEM(i->data)) continue;
     if (!gtk_widget_get_visible(GTK_WIDGET(i->data))) continue;
-    out.push_back(gl::Str(gtk_menu_item_get_label(GTK_MENU_ITEM(i->data))));
-    if (GtkWidget* sub = gtk_menu_item_get_submenu(GTK_MENU_ITEM(i->data))) Captions(GTK_MENU_SHELL(sub), out);
+    out.items.push_back(gl::Str(gtk_menu_item_get_label(GTK_MENU_ITEM(i->data))));
+    if (GtkWidget* sub = gtk_menu_item_get_submenu(GTK_MENU_ITEM(i->data))) {
+      Captions inner = Read(GTK_MENU_SHELL(sub));
+      out.submenus.emplace_back(out.items.back(), inner.items);
+      for (auto& deeper : inner.submenus) out.submenus.push_back(std::move(deeper));
+    }
   }
   g_list_free(items);
+  return out;
 }
 
 GtkMenuShell* ShownMenu(WebKitWebView* view) {
@@ -47,6 +58,7 @@ struct MenuCase {
   const char* name;
   const char* prepare;                // script run before the right click
   std::vector<std::string> expected;  // captions that must be there (the menu may hold more)
+  std::string submenu = "";           // an item that must open a submenu with items in it
 };
 
 TEST(SpanishContextMenu, EveryItemOfTheEngineIsShownInSpanishAndKeepsItsAction) {
@@ -80,7 +92,8 @@ TEST(SpanishContextMenu, EveryItemOfTheEngineIsShownInSpanishAndKeepsItsAction) 
        .expected = {"Copiar"}},
       {.name = "text field",
        .prepare = "var c = document.getElementById('campo'); c.focus(); c.select(); 'campo'",
-       .expected = {"Cortar", "Copiar", "Pegar", "Eliminar", "Seleccionar todo"}},
+       .expected = {"Cortar", "Copiar", "Pegar", "Eliminar", "Seleccionar todo"},
+       .submenu = "Insertar carácter Unicode"},
       {.name = "page", .prepare = "getSelection().removeAllRanges(); 'nada'", .expected = {"Recargar"}},
   };
   const std::set<std::string> spanish = SpanishLabels();
@@ -92,13 +105,24 @@ TEST(SpanishContextMenu, EveryItemOfTheEngineIsShownInSpanishAndKeepsItsAction) 
     RightClick(host.Engine(0), std::stod(at.substr(0, at.find(','))), std::stod(at.substr(at.find(',') + 1)));
     GtkMenuShell* menu = nullptr;
     ASSERT_TRUE(PageHost::WaitFor([&] { return (menu = ShownMenu(host.Engine(0))) != nullptr; }));
-    std::vector<std::string> captions;
-    Captions(menu, captions);
+    const Captions shown = Read(menu);
     gtk_menu_shell_deactivate(menu);
     ASSERT_TRUE(PageHost::WaitFor([&] { return ShownMenu(host.Engine(0)) == nullptr; }));
-    for (const auto& caption : captions) EXPECT_TRUE(spanish.contains(caption)) << "not Spanish: " << caption;
+    for (const auto& caption : shown.items) EXPECT_TRUE(spanish.contains(caption)) << "not Spanish: " << caption;
     for (const auto& want : c.expected)
-      EXPECT_NE(std::find(captions.begin(), captions.end(), want), captions.end()) << "missing: " << want;
+      EXPECT_NE(std::find(shown.items.begin(), shown.items.end(), want), shown.items.end()) << "missing: " << want;
+    if (!c.submenu.empty()) {
+      const bool filled = std::ranges::any_of(
+          shown.submenus, [&](const auto& sub) { return sub.first == c.submenu && !sub.second.empty(); });
+      EXPECT_TRUE(filled) << "no submenu under " << c.submenu;
+    }
+    for (const auto& [parent, inner] : shown.submenus) {
+      // A submenu moves to the Spanish item with its content; the Unicode control characters keep the
+      // engine's names (the engine offers no way to recaption them).
+      EXPECT_FALSE(inner.empty()) << "empty submenu: " << parent;
+      if (parent == "Insertar carácter Unicode") continue;
+      for (const auto& caption : inner) EXPECT_TRUE(spanish.contains(caption)) << "not Spanish: " << caption;
+    }
   }
 }
 
