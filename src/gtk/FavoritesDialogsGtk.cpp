@@ -16,7 +16,8 @@ Glib::ustring FolderCaption(const std::string& folder) {
 }
 
 void Tell(Gtk::Window& parent, const std::string& text, Gtk::MessageType type) {
-  Gtk::MessageDialog box(parent, GtkTextBox::Sanitized(text), false, type, Gtk::BUTTONS_OK, true);
+  Gtk::MessageDialog box(parent, GtkTextBox::Sanitized(text), false, type, Gtk::BUTTONS_NONE, true);
+  AddSpanishButtons(box, Gtk::BUTTONS_OK);
   box.set_title(kApplicationTitle);
   box.run();
 }
@@ -176,7 +177,8 @@ void FavoritesDialogsGtk::Organize(FavoritesOrganizing& organizer) {
     if (!sel) return;
     Gtk::MessageDialog confirm(dialog,
                                folder ? "¿Eliminar la carpeta y todo lo que contiene?" : "¿Eliminar el favorito?",
-                               false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_YES_NO, true);
+                               false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_NONE, true);
+    AddSpanishButtons(confirm, Gtk::BUTTONS_YES_NO);
     confirm.set_title(kApplicationTitle);
     const int answer = confirm.run();
     confirm.hide();

@@ -239,6 +239,33 @@ std::pair<int, int> GtkTabStrip::TabExtent(int position) const {
   return {Tw(std::max(0, x - pad)), Tw(a.get_width() + 2 * pad)};
 }
 
+void AddSpanishButtons(Gtk::Dialog& dialog, Gtk::ButtonsType buttons) {
+  // The toolkit's own buttons speak the desktop's language; the program's boxes are always Spanish.
+  // The answers are the toolkit's own, so callers read the responses they always did; the order is the
+  // program's (the affirmative first).
+  switch (buttons) {
+    case Gtk::BUTTONS_OK:
+      dialog.add_button("_Aceptar", Gtk::RESPONSE_OK);
+      break;
+    case Gtk::BUTTONS_CLOSE:
+      dialog.add_button("_Cerrar", Gtk::RESPONSE_CLOSE);
+      break;
+    case Gtk::BUTTONS_CANCEL:
+      dialog.add_button("_Cancelar", Gtk::RESPONSE_CANCEL);
+      break;
+    case Gtk::BUTTONS_YES_NO:
+      dialog.add_button("_Sí", Gtk::RESPONSE_YES);
+      dialog.add_button("_No", Gtk::RESPONSE_NO);
+      break;
+    case Gtk::BUTTONS_OK_CANCEL:
+      dialog.add_button("_Aceptar", Gtk::RESPONSE_OK);
+      dialog.add_button("_Cancelar", Gtk::RESPONSE_CANCEL);
+      break;
+    case Gtk::BUTTONS_NONE:
+      break;
+  }
+}
+
 int GtkMessageBox::Run(const std::string& text, Icon icon, const std::string& title, Gtk::ButtonsType buttons) {
   Gtk::MessageType type = Gtk::MESSAGE_OTHER;
   switch (icon) {
@@ -255,16 +282,12 @@ int GtkMessageBox::Run(const std::string& text, Icon icon, const std::string& ti
       break;
   }
   Gtk::Window* parent = parent_ ? parent_() : nullptr;
-  // Yes and No in Spanish whatever the desktop's language: the toolkit's own buttons follow it.
-  const Gtk::ButtonsType own = buttons == Gtk::BUTTONS_YES_NO ? Gtk::BUTTONS_NONE : buttons;
   std::unique_ptr<Gtk::MessageDialog> dialog =
       parent && parent->get_visible()
-          ? std::make_unique<Gtk::MessageDialog>(*parent, GtkTextBox::Sanitized(text), false, type, own, true)
-          : std::make_unique<Gtk::MessageDialog>(GtkTextBox::Sanitized(text), false, type, own, true);
-  if (buttons == Gtk::BUTTONS_YES_NO) {
-    dialog->add_button("_Sí", Gtk::RESPONSE_YES);
-    dialog->add_button("_No", Gtk::RESPONSE_NO);
-  }
+          ? std::make_unique<Gtk::MessageDialog>(*parent, GtkTextBox::Sanitized(text), false, type, Gtk::BUTTONS_NONE,
+                                                 true)
+          : std::make_unique<Gtk::MessageDialog>(GtkTextBox::Sanitized(text), false, type, Gtk::BUTTONS_NONE, true);
+  AddSpanishButtons(*dialog, buttons);
   dialog->set_title(GtkTextBox::Sanitized(title));
   return dialog->run();
 }
@@ -295,8 +318,7 @@ std::optional<std::string> GtkInputBox::Ask(const std::string& prompt, const std
   area->set_border_width(10);
   area->pack_start(label, Gtk::PACK_SHRINK);
   area->pack_start(entry, Gtk::PACK_SHRINK);
-  dialog.add_button("Aceptar", Gtk::RESPONSE_OK);
-  dialog.add_button("Cancelar", Gtk::RESPONSE_CANCEL);
+  AddSpanishButtons(dialog, Gtk::BUTTONS_OK_CANCEL);
   dialog.set_default_response(Gtk::RESPONSE_OK);
   dialog.show_all();
   entry.grab_focus();

@@ -146,6 +146,9 @@ class GtkTabStrip final : public TabStrip, public TabModel::Observer {
   Observers<int, int, int> mouseDown_;
 };
 
+// Adds the buttons of a toolkit button set under Spanish captions, with the set's own responses.
+void AddSpanishButtons(Gtk::Dialog& dialog, Gtk::ButtonsType buttons);
+
 class GtkMessageBox final : public MessageBox {
  public:
   explicit GtkMessageBox(std::function<Gtk::Window*()> parent) : parent_(std::move(parent)) {}

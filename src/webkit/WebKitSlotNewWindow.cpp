@@ -4,13 +4,11 @@
 #include <utility>
 #include <vector>
 
+#include "webkit/ContextMenuLabels.h"
+
 namespace kst {
 
 namespace {
-
-constexpr const char* kOpenLinkLabel = "Abrir vínculo en una ventana nueva";
-constexpr const char* kDownloadLinkLabel = "Descargar archivo enlazado";
-constexpr const char* kInspectLabel = "Inspeccionar elemento";
 
 // Only what the request itself says: the page cannot be asked while it waits for the answer.
 NewWindowFacts FactsOf(WebKitNavigationAction* action) {
@@ -52,37 +50,27 @@ GtkWidget* WebKitSlot::OnCreate(WebKitWebView* view, WebKitNavigationAction* act
 }
 
 // The engine's "Open Link in New Window" cannot be told from an unasked-for popup once it reaches
-// "create", so the program puts its own item in its place.
+// "create", so the program puts its own item in its place. Every other item of the engine keeps its
+// action under a Spanish caption, whatever the desktop's language.
 gboolean WebKitSlot::OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit,
                                    gpointer self) {
   auto* s = static_cast<WebKitSlot*>(self);
-  // The items are collected first: replacing one changes the list being walked.
-  std::vector<std::pair<WebKitContextMenuItem*, gint>> replaced;
-  gint position = 0;
-  for (GList* l = webkit_context_menu_get_items(menu); l; l = l->next, ++position) {
+  RelabelContextMenu(menu);
+  WebKitContextMenuItem* engineOpen = nullptr;
+  gint at = 0;
+  for (GList* l = webkit_context_menu_get_items(menu); l; l = l->next, ++at) {
     auto* item = WEBKIT_CONTEXT_MENU_ITEM(l->data);
-    const auto action = webkit_context_menu_item_get_stock_action(item);
-    if (action == WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW ||
-        action == WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK ||
-        action == WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT)
-      replaced.emplace_back(item, position);
-  }
-  for (auto [item, at] : replaced) {
-    WebKitContextMenuItem* own = nullptr;
-    if (webkit_context_menu_item_get_stock_action(item) == WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT) {
-      // The engine's own item in the program's language; it opens the inspector at the element.
-      own = webkit_context_menu_item_new_from_stock_action_with_label(WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT,
-                                                                      kInspectLabel);
-    } else if (webkit_context_menu_item_get_stock_action(item) == WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK) {
-      // The engine's own action (a download of the link), under a Spanish caption.
-      own = webkit_context_menu_item_new_from_stock_action_with_label(WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK,
-                                                                      kDownloadLinkLabel);
-    } else {
-      const char* link = webkit_hit_test_result_get_link_uri(hit);
-      own = webkit_context_menu_item_new_from_gaction(G_ACTION(s->openLinkAction_.get()), kOpenLinkLabel,
-                                                      g_variant_new_string(link ? link : ""));
+    if (webkit_context_menu_item_get_stock_action(item) == WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW) {
+      engineOpen = item;
+      break;
     }
-    webkit_context_menu_remove(menu, item);
+  }
+  if (engineOpen) {
+    const char* link = webkit_hit_test_result_get_link_uri(hit);
+    WebKitContextMenuItem* own = webkit_context_menu_item_new_from_gaction(
+        G_ACTION(s->openLinkAction_.get()), SpanishContextMenuLabel(WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW),
+        g_variant_new_string(link ? link : ""));
+    webkit_context_menu_remove(menu, engineOpen);
     webkit_context_menu_insert(menu, own, at);
   }
   return FALSE;

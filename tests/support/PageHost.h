@@ -80,6 +80,9 @@ class PageHost {
   std::unique_ptr<WebKitViewSet> views;
 };
 
+// Right button pressed and released over the point of the view, as a person opens the context menu.
+void RightClick(WebKitWebView* view, double x, double y);
+
 // Top-level windows of the process whose title is exactly `title`.
 int WindowsTitled(const std::string& title);
 

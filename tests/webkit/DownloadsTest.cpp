@@ -234,22 +234,6 @@ TEST(Downloads, ALinkMarkedForDownloadIsSavedUnderItsName) {
   EXPECT_EQ(ReadAll(d.folder / "nota.txt"), "texto");
 }
 
-// Right button pressed and released over the point, as a person opens the context menu.
-void RightClick(WebKitWebView* view, double x, double y) {
-  for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
-    GdkEvent* e = gdk_event_new(type);
-    e->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(view))));
-    e->button.send_event = TRUE;
-    e->button.time = GDK_CURRENT_TIME;
-    e->button.x = x;
-    e->button.y = y;
-    e->button.button = 3;
-    gdk_event_set_device(e, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
-    gtk_main_do_event(e);
-    gdk_event_free(e);
-  }
-}
-
 // The menu item with this caption in a menu the engine popped up over the view, or null.
 GtkWidget* ShownMenuItem(WebKitWebView* view, const std::string& caption) {
   for (GList* m = gtk_menu_get_for_attach_widget(GTK_WIDGET(view)); m; m = m->next) {
@@ -277,7 +261,7 @@ TEST(Downloads, ThePageMenusItemIsSpanishAndSavesTheLink) {
   RightClick(d.host.Engine(0), std::stod(at.substr(0, at.find(','))), std::stod(at.substr(at.find(',') + 1)));
   GtkWidget* item = nullptr;
   ASSERT_TRUE(
-      PageHost::WaitFor([&] { return (item = ShownMenuItem(d.host.Engine(0), "Descargar archivo enlazado")); }));
+      PageHost::WaitFor([&] { return (item = ShownMenuItem(d.host.Engine(0), "Descargar archivo vinculado")); }));
   gtk_menu_item_activate(GTK_MENU_ITEM(item));
   gtk_menu_shell_deactivate(GTK_MENU_SHELL(gtk_widget_get_parent(item)));
   ASSERT_TRUE(d.WaitEnded(1));

@@ -32,22 +32,6 @@ void ReadFacts(WebView& view, SeenFacts& seen) {
   }
 }
 
-// Right button pressed and released over the point, as a person opens the context menu.
-void RightClick(WebKitWebView* view, double x, double y) {
-  for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
-    GdkEvent* e = gdk_event_new(type);
-    e->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(view))));
-    e->button.send_event = TRUE;
-    e->button.time = GDK_CURRENT_TIME;
-    e->button.x = x;
-    e->button.y = y;
-    e->button.button = 3;
-    gdk_event_set_device(e, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
-    gtk_main_do_event(e);
-    gdk_event_free(e);
-  }
-}
-
 struct MenuSeen {
   bool shown = false;
   bool engineItemLeft = false;
