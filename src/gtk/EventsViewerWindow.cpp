@@ -9,7 +9,7 @@ namespace kst {
 namespace {
 
 const char* kEventsCss = R"css(
-  .kst-events-search entry { background: rgb(214, 231, 255); }
+  .kst-events-search entry { background: rgb(214, 231, 255); color: #000000; }
 )css";
 
 }  // namespace

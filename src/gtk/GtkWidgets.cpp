@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <tuple>
 #include <utility>
 
 #include "gtk/Twips.h"
@@ -98,9 +99,49 @@ int GtkComboBox::SelectString(const std::string& prefix) {
   return found;
 }
 
+GtkProgress::GtkProgress(Gtk::ProgressBar& bar, Gtk::Label& text, int max) : bar_(bar), text_(text), max_(max) {
+  draw_ = text_.signal_draw().connect([this](const Cairo::RefPtr<Cairo::Context>& cr) { return DrawText(cr); }, false);
+}
+
+GtkProgress::~GtkProgress() { draw_.disconnect(); }
+
 void GtkProgress::SetValue(int value) {
   value_ = value;
-  bar_.set_fraction(max_ > 0 ? std::clamp(static_cast<double>(value) / max_, 0.0, 1.0) : 0.0);
+  const double fraction = max_ > 0 ? std::clamp(static_cast<double>(value) / max_, 0.0, 1.0) : 0.0;
+  bar_.set_fraction(fraction);
+  auto style = text_.get_style_context();
+  if (fraction >= 0.5)
+    style->add_class("kst-on-fill");
+  else
+    style->remove_class("kst-on-fill");
+  text_.queue_draw();
+}
+
+bool GtkProgress::DrawText(const Cairo::RefPtr<Cairo::Context>& cr) {
+  auto style = text_.get_style_context();
+  Gdk::RGBA onFill, onTrough;
+  if (!style->lookup_color("kst_progress_fill_text", onFill) || !style->lookup_color("kst_progress_text", onTrough))
+    return false;
+  // Where the fill ends, in the label's own coordinates.
+  int barX = 0, barY = 0;
+  bar_.translate_coordinates(text_, 0, 0, barX, barY);
+  const double fillEnd = barX + bar_.get_allocated_width() * bar_.get_fraction();
+  const double width = text_.get_allocated_width(), height = text_.get_allocated_height();
+  int x = 0, y = 0;
+  text_.get_layout_offsets(x, y);
+  const Gtk::Allocation a = text_.get_allocation();
+  auto layout = text_.get_layout();
+  for (auto [from, to, colour] : {std::tuple{0.0, fillEnd, onFill}, std::tuple{fillEnd, width, onTrough}}) {
+    if (to <= from) continue;
+    cr->save();
+    cr->rectangle(from, 0, to - from, height);
+    cr->clip();
+    Gdk::Cairo::set_source_rgba(cr, colour);
+    cr->move_to(x - a.get_x(), y - a.get_y());
+    layout->show_in_cairo_context(cr);
+    cr->restore();
+  }
+  return true;
 }
 
 GtkTabStrip::GtkTabStrip(Gtk::Notebook& notebook) : notebook_(notebook) {

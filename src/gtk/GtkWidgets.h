@@ -74,10 +74,16 @@ class GtkComboBox final : public ComboBox {
   sigc::connection changed_;
 };
 
-// A progress bar with its text drawn over the bar (a label laid over it).
+// A progress bar with its text drawn over the bar (a label laid over it). The text takes the
+// colour of the part of the bar it stands on: where the fill has reached it, the style's colour
+// `kst_progress_fill_text`, elsewhere `kst_progress_text`; the label's own colour (class
+// `kst-on-fill`) is the one that covers most of it.
 class GtkProgress final : public ProgressBar {
  public:
-  GtkProgress(Gtk::ProgressBar& bar, Gtk::Label& text, int max) : bar_(bar), text_(text), max_(max) {}
+  GtkProgress(Gtk::ProgressBar& bar, Gtk::Label& text, int max);
+  ~GtkProgress() override;
+  GtkProgress(const GtkProgress&) = delete;
+  GtkProgress& operator=(const GtkProgress&) = delete;
   int Value() const override { return value_; }
   void SetValue(int value) override;
   int Max() const override { return max_; }
@@ -92,10 +98,13 @@ class GtkProgress final : public ProgressBar {
   }
 
  private:
+  bool DrawText(const Cairo::RefPtr<Cairo::Context>& cr);
+
   Gtk::ProgressBar& bar_;
   Gtk::Label& text_;
   int max_;
   int value_ = 0;
+  sigc::connection draw_;
 };
 
 // The tab strip on a notebook whose pages are empty: the pages themselves are the web views,

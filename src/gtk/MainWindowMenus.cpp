@@ -94,6 +94,9 @@ Gtk::MenuItem* MainWindowGtk::MakeMenuItem(const MenuEntry& e) {
     image->set_size_request(16, 16);
     if (e.image > 0 && static_cast<std::size_t>(e.image) <= icons.size())
       image->set_from_icon_name(icons[static_cast<std::size_t>(e.image) - 1], Gtk::ICON_SIZE_MENU);
+    // 16 pixels whatever sizes the icon theme has, as on the toolbar: a larger picture would push
+    // its caption right and make its row taller than the rows without one.
+    image->set_pixel_size(16);
     auto* label = Gtk::make_managed<Gtk::AccelLabel>(Mnemonic(e.caption), true);
     label->set_xalign(0);
     label->set_accel_widget(*item);
@@ -160,10 +163,17 @@ void MainWindowGtk::BuildMenus() {
     guint key = 0;
     Gdk::ModifierType mods{};
     if (ParseShortcut(e.shortcut, key, mods)) item->add_accelerator("activate", accel_, key, mods, Gtk::ACCEL_VISIBLE);
-    // The find bar also opens with the key every browser uses for it (not shown: the menu keeps its
-    // designed shortcut column).
-    if (e.id == CommandId::FindText)
-      item->add_accelerator("activate", accel_, GDK_KEY_f, Gdk::CONTROL_MASK, Gtk::ACCEL_LOCKED);
+    if (e.runsCommand) {
+      // A menu-bar entry without a menu: GTK takes a quick click on it for the opening of a menu and
+      // runs it only on a second one. One click runs it, as the keyboard does.
+      connections_.push_back(item->signal_button_release_event().connect(
+          [this, item](GdkEventButton* b) {
+            if (b->button != 1 || !item->is_sensitive()) return false;
+            menuBar_.activate_item(*item, true);
+            return true;
+          },
+          false));
+    }
     if ((e.kind == MenuEntry::Kind::Menu || e.kind == MenuEntry::Kind::Submenu) && !e.runsCommand) {
       auto* menu = Gtk::make_managed<Gtk::Menu>();
       menu->set_accel_group(accel_);

@@ -30,7 +30,7 @@ ObjectTreeWindow::ObjectTreeWindow() {
                           "</span>");
   noticeLabel_.set_justify(Gtk::JUSTIFY_CENTER);
   auto css = Gtk::CssProvider::create();
-  css->load_from_data("* { background-color: #ffffff; border: 1px solid #808080; }");
+  css->load_from_data("* { background-color: #ffffff; color: #000000; border: 1px solid #808080; }");
   notice_.get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   notice_.add(noticeLabel_);
   notice_.set_size_request(Px(6615), Px(675));

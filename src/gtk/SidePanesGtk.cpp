@@ -9,7 +9,7 @@ namespace kst {
 namespace {
 
 const char* kPaneCss = R"css(
-  .kst-pane-strip { background-color: @theme_selected_bg_color; }
+  .kst-pane-strip { background-color: @theme_selected_bg_color; color: @theme_selected_fg_color; }
   .kst-pane-strip button { padding: 0; min-height: 0; min-width: 0; font-size: 7pt; }
 )css";
 

@@ -153,4 +153,11 @@ def test_about_box_texts_and_escape_closes_it(kestrun):
     assert "Aceptar" in buttons and "Info. del sistema..." in buttons, buttons
     kst.key(kst.x_window(b.proc.pid, "^Acerca de KestrunBrowser$"), "Escape")
     kst.wait_until(lambda: gone(app, box), what="about box to close")
+    # One click on "?" opens it too: a menu-bar entry without a menu of its own runs at once.
+    question = kst.wait_find(frame, lambda n: n.name == "?" and n.parent is not None
+                             and kst.role(n.parent) == "menu bar", what="the ? entry")
+    kst.click_node(question)
+    box = window_named(app, "Acerca de KestrunBrowser", timeout=10)
+    kst.key(kst.x_window(b.proc.pid, "^Acerca de KestrunBrowser$"), "Escape")
+    kst.wait_until(lambda: gone(app, box), what="about box to close after the click")
 

@@ -32,6 +32,8 @@ std::string Describe(Gtk::Widget& w) {
     text = f->get_label();
   else if (auto* b = dynamic_cast<Gtk::Button*>(&w))
     text = b->get_label();
+  else if (auto* e = dynamic_cast<Gtk::Entry*>(&w))
+    text = e->get_text();
   std::string out = G_OBJECT_TYPE_NAME(w.gobj());
   if (!text.empty()) out += " \"" + text.substr(0, 40) + "\"";
   return out;
@@ -90,6 +92,8 @@ class LayoutWalk {
           Fault(Describe(*c.widget) + " " + c.box.Text() + " runs out of " + Describe(*h->widget) + " " +
                 h->box.Text());
       if (auto* label = dynamic_cast<Gtk::Label*>(c.widget)) CheckLabel(*label);
+      if (auto* entry = dynamic_cast<Gtk::Entry*>(c.widget); entry && !entry->get_text().empty())
+        CheckContrast(*entry, c.box);
     }
     for (std::size_t i = 0; i < controls_.size(); ++i)
       for (std::size_t j = i + 1; j < controls_.size(); ++j) CheckPair(controls_[i], controls_[j]);
@@ -224,9 +228,13 @@ class LayoutWalk {
     if (layout->is_ellipsized() || w > roomW || h > roomH)
       Fault("the text of " + Describe(label) + " needs " + std::to_string(w) + "x" + std::to_string(h) + " and has " +
             std::to_string(roomW) + "x" + std::to_string(roomH) + (layout->is_ellipsized() ? " (cut short)" : ""));
-    const Box box = BoxOf(label);
-    if (!label.is_sensitive() || unreadable_.count(text)) return;
-    // The colour most of the label's room shows is what the text stands on.
+    if (unreadable_.count(text)) return;
+    CheckContrast(label, BoxOf(label));
+  }
+
+  // The widget's text colour against the colour most of its room shows, which the text stands on.
+  void CheckContrast(Gtk::Widget& widget, const Box& box) {
+    if (!widget.is_sensitive()) return;
     std::map<guint32, int> colours;
     const guint8* shown = screen_->get_pixels();
     for (int y = std::max(0, box.y); y < std::min(screen_->get_height(), box.y + box.h); ++y)
@@ -237,7 +245,7 @@ class LayoutWalk {
     if (colours.empty()) return;
     const guint32 back =
         std::max_element(colours.begin(), colours.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
-    const Gdk::RGBA fg = label.get_style_context()->get_color(label.get_state_flags());
+    const Gdk::RGBA fg = widget.get_style_context()->get_color(widget.get_state_flags());
     const double ratio =
         Contrast(Luminance(fg.get_red(), fg.get_green(), fg.get_blue()),
                  Luminance(((back >> 16) & 255) / 255.0, ((back >> 8) & 255) / 255.0, (back & 255) / 255.0));
@@ -246,7 +254,7 @@ class LayoutWalk {
       std::snprintf(line, sizeof line, " reads %.1f:1 (text #%02x%02x%02x on #%06x)", ratio,
                     static_cast<int>(fg.get_red() * 255), static_cast<int>(fg.get_green() * 255),
                     static_cast<int>(fg.get_blue() * 255), back);
-      Fault(Describe(label) + line);
+      Fault(Describe(widget) + line);
     }
   }
 

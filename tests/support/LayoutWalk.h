@@ -3,7 +3,7 @@
 // that holds the other and is drawn beneath it (its pixels on the screen are the control's own), or
 // one is laid over the page on purpose (and then hides it); a label's text fits the room it was
 // given (Pango's measure against the allocation) and reads against what is drawn behind it
-// (contrast at least 4.5:1).
+// (contrast at least 4.5:1), as does a text box's text.
 #pragma once
 
 #include <gtkmm.h>

@@ -68,6 +68,7 @@ TEST(BrowserKeys, AKeyPressFindsItsCommand) {
       {true, false, false, "plus", true, C::ZoomIn},
       {true, false, false, "0", true, C::ZoomReset},
       {false, false, false, "F12", true, C::WebInspector},
+      {true, false, false, "f", false, C::FindText, "from the address bar too"},
       {true, false, false, "a", true, std::nullopt, "the menu's Abrir"},
       {true, false, false, "n", true, std::nullopt, "the menu's Página en blanco"},
       {false, false, false, "Left", true, std::nullopt, "a text box's arrow"},

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -16,6 +17,7 @@
 #include "app/Program.h"
 #include "gtk/MainWindowGtk.h"
 #include "gtk/SplashGtk.h"
+#include "shell/MenuTable.h"
 #include "support/LayoutWalk.h"
 #include "support/LoopbackServer.h"
 #include "support/PageHost.h"
@@ -166,14 +168,11 @@ void WalkEveryWindow(bool dark) {
   Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = dark;
   program.Show();
   std::unique_ptr<SplashGtk> splash;
-  // The progress bar keeps GTK's least bar width (150 px) over its designed 105, and its dark text
-  // stands on the bar's blue fill: the main window's own work.
-  const std::vector<std::string> progress = {"GtkProgressBar", "\"100 %\""};
   const std::string frames =
       "0-Frame izquierda\r1-Frame derecha\r\rCual de estos Frames desea visualizar (introduzca el número):";
   const WindowCase cases[] = {
-      {.name = "main window 1280x1024", .open = [](Shown&) {}, .target = Main, .known = progress},
-      {.name = "find bar", .open = Command(CommandId::FindText), .target = Main, .known = progress},
+      {.name = "main window 1280x1024", .open = [](Shown&) {}, .target = Main},
+      {.name = "find bar", .open = Command(CommandId::FindText), .target = Main},
       {.name = "splash",
        .open =
            [&splash](Shown&) {
@@ -215,8 +214,7 @@ void WalkEveryWindow(bool dark) {
       {.name = "original source", .open = Command(CommandId::OriginalSource)},
       {.name = "main window 800x600",
        .open = [](Shown& p) { p.window.resize(800, 600); },
-       .target = [](Shown& p) { return p.window.get_allocated_width() == 800 ? &p.window : nullptr; },
-       .known = progress},
+       .target = [](Shown& p) { return p.window.get_allocated_width() == 800 ? &p.window : nullptr; }},
   };
   for (const WindowCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -236,6 +234,83 @@ void WalkEveryWindow(bool dark) {
 TEST(Layout, EveryWindowShowsItsControlsWholeAndApart) { WalkEveryWindow(false); }
 
 TEST(Layout, EveryWindowReadsUnderADarkTheme) { WalkEveryWindow(true); }
+
+std::string WithoutAccessKeys(const std::string& caption) {
+  std::string out;
+  for (char c : caption)
+    if (c != '&') out += c;
+  return out;
+}
+
+// One open menu, row by row: every row as tall as the others, every caption at one place whether
+// or not its row has a picture, pictures of 16 pixels, and a shortcut shown only where the menu
+// table gives one (and then nothing else in its place).
+void CheckRows(Gtk::Menu& menu, const std::string& name) {
+  SCOPED_TRACE(name);
+  // The shortcuts of this menu's rows ("&Cerrar" is in two menus, with a shortcut in one).
+  std::map<std::string, std::string> shortcuts;
+  std::string top;
+  for (const MenuEntry& e : MainMenuTable()) {
+    if (e.depth == 0) top = WithoutAccessKeys(e.caption);
+    if (top == name) shortcuts[WithoutAccessKeys(e.caption)] = e.shortcut;
+  }
+  std::set<int> heights, captionXs;
+  int rows = 0;
+  for (Gtk::Widget* child : menu.get_children()) {
+    auto* item = dynamic_cast<Gtk::MenuItem*>(child);
+    if (!item || !item->get_visible() || dynamic_cast<Gtk::SeparatorMenuItem*>(item)) continue;
+    auto* label = Find<Gtk::AccelLabel>(*item);
+    auto* image = Find<Gtk::Image>(*item);
+    ASSERT_TRUE(label && image);
+    const std::string caption = label->get_text();
+    SCOPED_TRACE(caption);
+    ++rows;
+    heights.insert(item->get_allocated_height());
+    int x = 0, y = 0;
+    label->translate_coordinates(menu, 0, 0, x, y);
+    captionXs.insert(x);
+    if (image->get_storage_type() != Gtk::IMAGE_EMPTY) {
+      int minW = 0, natW = 0, minH = 0, natH = 0;
+      image->get_preferred_width(minW, natW);
+      image->get_preferred_height(minH, natH);
+      EXPECT_EQ(natW, 16);
+      EXPECT_EQ(natH, 16);
+    }
+    ASSERT_TRUE(shortcuts.count(caption));
+    // An item without a shortcut shows an empty column: no "-/-" for a key that is not shown.
+    EXPECT_EQ(label->get_accel_width() > 0, !shortcuts[caption].empty());
+  }
+  EXPECT_GT(rows, 1);
+  EXPECT_EQ(heights.size(), 1u) << "row heights differ";
+  EXPECT_EQ(captionXs.size(), 1u) << "captions start at " << captionXs.size() << " places";
+}
+
+TEST(Layout, MenuRowsLineUp) {
+  Shown program;
+  program.Show();
+  auto& bar = dynamic_cast<Gtk::MenuBar&>(program.window.menuBar());
+  // Opened as their access keys open them, a submenu from the row that holds it.
+  auto open = [](Gtk::MenuItem& item) -> Gtk::Menu& {
+    item.mnemonic_activate(false);
+    Gtk::Menu& menu = *item.get_submenu();
+    EXPECT_TRUE(PageHost::WaitFor([&] { return menu.get_mapped(); }, 5000)) << item.get_label();
+    PageHost::Pump(200);
+    return menu;
+  };
+  int menus = 0;
+  for (Gtk::Widget* top : bar.get_children()) {
+    auto* item = dynamic_cast<Gtk::MenuItem*>(top);
+    if (!item || !item->get_submenu()) continue;
+    Gtk::Menu& menu = open(*item);
+    const std::string name = Find<Gtk::Label>(*item)->get_text();
+    CheckRows(menu, name);
+    ++menus;
+    for (Gtk::Widget* child : menu.get_children())
+      if (auto* sub = dynamic_cast<Gtk::MenuItem*>(child); sub && sub->get_submenu()) CheckRows(open(*sub), name);
+    bar.deactivate();
+  }
+  EXPECT_EQ(menus, 5);
+}
 
 }  // namespace
 }  // namespace kst::test
