@@ -49,8 +49,8 @@ std::vector<std::string> BlockedPopups::Addresses(int index) const {
 }
 
 void BlockedPopups::Show() {
-  shownFor_ = state_.tabs.ActiveIndex();
-  view_.SetAddresses(Addresses(shownFor_));
+  shown_ = true;
+  view_.SetAddresses(Addresses(state_.tabs.ActiveIndex()));
   view_.Present();
 }
 
@@ -70,10 +70,7 @@ void BlockedPopups::Changed(int index) {
   if (index != active) return;
   UpdateCommand();
   // A window already open follows the selected tab's page.
-  if (shownFor_ >= 0) {
-    shownFor_ = active;
-    view_.SetAddresses(Addresses(active));
-  }
+  if (shown_) view_.SetAddresses(Addresses(active));
 }
 
 void BlockedPopups::UpdateCommand() {

@@ -55,7 +55,7 @@ class BlockedPopups final : public BlockedPopupsViewEvents {
   BlockedPopupsView& view_;
   CommandRegistry* registry_ = nullptr;
   std::array<std::deque<std::string>, kMaxTabs> lists_;  // by view, the latest at the back
-  int shownFor_ = -1;                                    // the view whose list the window shows
+  bool shown_ = false;  // the window has been shown: it follows the selected tab from then on
   struct ActiveFollower final : TabModel::Observer {
     explicit ActiveFollower(BlockedPopups& o) : owner(o) {}
     void ActiveViewChanged(int index) override { owner.Changed(index); }

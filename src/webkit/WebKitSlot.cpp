@@ -289,6 +289,12 @@ Result<HtmlDocument> WebKitSlot::Document() {
   return NoDocument();
 }
 
+Status WebKitSlot::OpenWindow(const std::string& address) {
+  if (!view_) return NoDocument();
+  shared_.windows.Open(view_.get(), address);
+  return {};
+}
+
 Result<NewWindowFacts> WebKitSlot::NewWindowRequest() {
   if (newWindowFacts_) return *newWindowFacts_;
   return MakeFailure(err::kNoObject, "La vista no está pidiendo ninguna ventana nueva", kSource);

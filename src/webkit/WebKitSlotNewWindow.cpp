@@ -76,12 +76,6 @@ gboolean WebKitSlot::OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkE
   return FALSE;
 }
 
-Status WebKitSlot::OpenWindow(const std::string& address) {
-  if (!view_) return MakeFailure(err::kNoObject, "La vista no contiene ningún documento", "WebView");
-  shared_.windows.Open(view_.get(), address);
-  return {};
-}
-
 void WebKitSlot::OnOpenLinkInWindow(GSimpleAction*, GVariant* parameter, gpointer self) {
   auto* s = static_cast<WebKitSlot*>(self);
   std::string href = parameter ? gl::Str(g_variant_get_string(parameter, nullptr)) : "";

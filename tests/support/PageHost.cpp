@@ -128,7 +128,7 @@ int WindowsTitled(const std::string& title) {
   return n;
 }
 
-void RightClick(WebKitWebView* view, double x, double y) {
+void Click(WebKitWebView* view, double x, double y, guint button, guint state) {
   for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
     GdkEvent* e = gdk_event_new(type);
     e->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(view))));
@@ -136,7 +136,8 @@ void RightClick(WebKitWebView* view, double x, double y) {
     e->button.time = GDK_CURRENT_TIME;
     e->button.x = x;
     e->button.y = y;
-    e->button.button = 3;
+    e->button.button = button;
+    e->button.state = state | (type == GDK_BUTTON_RELEASE ? (GDK_BUTTON1_MASK << (button - 1)) : 0);
     gdk_event_set_device(e, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
     gtk_main_do_event(e);
     gdk_event_free(e);

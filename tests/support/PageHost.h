@@ -80,8 +80,10 @@ class PageHost {
   std::unique_ptr<WebKitViewSet> views;
 };
 
-// Right button pressed and released over the point of the view, as a person opens the context menu.
-void RightClick(WebKitWebView* view, double x, double y);
+// A button pressed and released over the point of the view, with the modifiers `state` held.
+void Click(WebKitWebView* view, double x, double y, guint button, guint state = 0);
+// The right button, as a person opens the context menu.
+inline void RightClick(WebKitWebView* view, double x, double y) { Click(view, x, y, 3); }
 
 // Top-level windows of the process whose title is exactly `title`.
 int WindowsTitled(const std::string& title);

@@ -57,23 +57,6 @@ TEST(BrowserKeys, ZoomStepsReachThePageAndEachSiteKeepsItsLevel) {
   EXPECT_FALSE(label.get_visible());
 }
 
-// A button pressed and released over the point, with the modifiers held.
-void Click(WebKitWebView* view, double x, double y, guint button, guint state = 0) {
-  for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
-    GdkEvent* e = gdk_event_new(type);
-    e->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(view))));
-    e->button.send_event = TRUE;
-    e->button.time = GDK_CURRENT_TIME;
-    e->button.x = x;
-    e->button.y = y;
-    e->button.button = button;
-    e->button.state = state | (type == GDK_BUTTON_RELEASE ? (GDK_BUTTON1_MASK << (button - 1)) : 0);
-    gdk_event_set_device(e, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
-    gtk_main_do_event(e);
-    gdk_event_free(e);
-  }
-}
-
 TEST(BrowserKeys, MiddleClickOrCtrlClickOnALinkAsksForATabBehindAndThePageStays) {
   struct Case {
     const char* name;
