@@ -6,8 +6,10 @@ pages are served from a loopback HTTP server.
 """
 import http.server
 import os
+import select
 import shutil
 import signal
+import socket
 import subprocess
 import tempfile
 import threading
@@ -70,14 +72,16 @@ class Server:
         self.pages = pages  # path -> (content type, bytes)
         self.delays = {}  # path -> seconds to wait before answering
         self.requests = []
+        self.hangups = []  # paths whose client went away while their answer was delayed
         server = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
             def do_GET(self):
                 server.requests.append(self.path)
                 delay = server.delays.get(self.path.split("?")[0])
-                if delay:
-                    time.sleep(delay)
+                if delay and not self.wait_while_client_stays(delay):
+                    server.hangups.append(self.path)
+                    return
                 page = server.pages.get(self.path.split("?")[0])
                 if page is None:
                     self.send_error(404)
@@ -88,6 +92,20 @@ class Server:
                 self.send_header("Content-Length", str(len(body)))
                 self.end_headers()
                 self.wfile.write(body)
+
+            def wait_while_client_stays(self, seconds):
+                """Waits `seconds`; False as soon as the client closes its connection."""
+                deadline = time.monotonic() + seconds
+                while (left := deadline - time.monotonic()) > 0:
+                    readable, _, _ = select.select([self.connection], [], [], min(left, 0.1))
+                    if readable:
+                        try:
+                            if self.connection.recv(1, socket.MSG_PEEK) == b"":
+                                return False
+                        except OSError:
+                            return False
+                        time.sleep(min(left, 0.1))  # more bytes of a request: not a hang-up
+                return True
 
             def log_message(self, *args):
                 pass

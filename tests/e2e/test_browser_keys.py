@@ -159,8 +159,9 @@ def test_middle_click_and_ctrl_click_open_behind_and_escape_stops(exe, new_root)
         kst.move_and_click(x + w // 2, y + h // 2)
         asked = time.monotonic()
         kst.key(wid, "Escape")
-        # The server answers after its delay; a load still going on would show the page then.
-        time.sleep(max(0.0, 4.0 - (time.monotonic() - asked)) + 1.5)
+        # Stopped: the engine hangs up on the server before the answer comes, and the page never shows.
+        kst.wait_until(lambda: "/lenta.html" in server.hangups, what="the slow load cancelled")
+        assert time.monotonic() - asked < 4.0, "hung up only when the answer came"
         assert "Lenta" not in kst.tab_names(frame), kst.tab_names(frame)
     finally:
         b.stop()
