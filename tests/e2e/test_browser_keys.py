@@ -115,8 +115,19 @@ def test_keys_of_every_browser(exe, new_root):
         kst.move_and_click(x + w // 2, y + h // 2, 9)
         kst.wait_until(lambda: caption("Dos"), what="mouse forward button")
 
-        # The original source and the engine's inspector open windows of their own.
-        # The original source opens a window of its own.
+        # The original source and the engine's inspector open windows of their own, the inspector's
+        # key pressed with the keyboard in the page's text box.
+        def windows():
+            return sum(1 for i in range(app.childCount) if app.getChildAtIndex(i) and showing(app.getChildAtIndex(i)))
+
+        kst.key(wid, "ctrl+l")
+        kst.type_text(wid, server.url("/uno.html"))
+        kst.key(wid, "Return")
+        kst.wait_until(lambda: caption("Uno"), what="the page with the text box")
+        kst.move_and_click(x + w // 2, y + 170)
+        shown = windows()
+        kst.key(wid, "ctrl+shift+i")
+        kst.wait_until(lambda: windows() == shown + 1, what="Ctrl+Shift+I: the inspector's window")
         kst.key(wid, "ctrl+u")
         kst.wait_find(app, lambda n: n.name.startswith("Código fuente original") and showing(n),
                       what="original source window", max_depth=1)
