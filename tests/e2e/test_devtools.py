@@ -28,6 +28,29 @@ def outline_on_screen():
     return False
 
 
+def pixels(x, y, w, h):
+    """The screen's pixels in a rectangle, as (r, g, b) tuples."""
+    import gi
+    gi.require_version("Gdk", "3.0")
+    from gi.repository import Gdk
+    shot = Gdk.pixbuf_get_from_window(Gdk.get_default_root_window(), x, y, w, h)
+    data, step, stride = shot.get_pixels(), shot.get_n_channels(), shot.get_rowstride()
+    return [tuple(data[r * stride + c * step:r * stride + c * step + 3]) for r in range(h) for c in range(w)]
+
+
+def luminance(rgb):
+    def channel(v):
+        v /= 255
+        return v / 12.92 if v <= 0.03928 else ((v + 0.055) / 1.055) ** 2.4
+    r, g, b = (channel(v) for v in rgb)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    hi, lo = sorted((luminance(a), luminance(b)), reverse=True)
+    return (hi + 0.05) / (lo + 0.05)
+
+
 def window(app, title):
     return kst.wait_find(app, lambda n: kst.role(n) == "frame" and n.name == title, what=f"window {title}",
                          max_depth=1)
@@ -63,6 +86,35 @@ def test_events_viewer_and_attribute_editor(kestrun, serve):
                    what="the value read into Valor en Web")
     # The element found is outlined in the page.
     kst.wait_until(outline_on_screen, what="the found element outlined on the screen")
+
+    # "Buscar Objeto" lists the element's attributes, and its rows are drawn on the screen: dark text on
+    # the list's white, not hidden under the frame around them.
+    list_id = max(entries, key=lambda n: kst.extents(n)[1])
+    kst.click_node(list_id)
+    kst.type_text(wid, "caja")
+    kst.key(wid, "Return")
+    cells = lambda: [n for n in kst.find_all(editor, lambda n: kst.role(n) == "table cell") if kst.text_of(n)]
+    kst.wait_until(lambda: len(cells()) >= 2, what="the attributes listed")
+    kst.time.sleep(0.5)
+    for cell in cells():
+        x, y, w, h = kst.extents(cell)
+        seen = pixels(x, y, min(w, 200), h)
+        white = sum(1 for p in seen if min(p) > 240)
+        dark = sum(1 for p in seen if max(p) < 100)
+        assert white > len(seen) // 2 and dark > 10, f"row {kst.text_of(cell)!r} not drawn: {white} white, {dark} dark"
+
+    # A read that finds nothing says so in a label a person can read.
+    kst.click_node(entries[0])
+    kst.select_all_text(wid)
+    kst.type_text(wid, "nada")
+    kst.key(wid, "Return")
+    label = kst.wait_find(editor, lambda n: kst.role(n) == "label" and n.name == "Dato no encontrado",
+                          what="the working label")
+    kst.time.sleep(0.5)
+    seen = pixels(*kst.extents(label))
+    background = max(set(seen), key=seen.count)
+    darkest = min(seen, key=luminance)
+    assert contrast(background, darkest) >= 4.5, f"label {darkest} on {background}"
 
     # The exit command closes the tool windows and then the browser.
     kst.run_menu(app, "Salir")
