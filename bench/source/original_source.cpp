@@ -57,6 +57,8 @@ int main(int argc, char** argv) {
   window.server.Route("/grande.html", [&](const std::string&) {
     kst::test::HttpResponse r;
     r.body = page;
+    // As a web server sends a static page: kept in the engine's cache.
+    r.headers = {{"Cache-Control", "max-age=600"}, {"Last-Modified", "Sun, 13 Dec 2026 10:00:00 GMT"}};
     return r;
   });
   if (!window.Load(0, "/grande.html", 120000)) return 1;

@@ -1,11 +1,18 @@
 #include "gtk/OriginalSourceWindow.h"
 
+#include <gio/gunixfdlist.h>
 #include <gtksourceview/gtksource.h>
 #include <libsoup/soup.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <thread>
+
+#include "webkit/extension/CachedSourceMessage.h"
 
 namespace kst {
 
@@ -17,6 +24,38 @@ constexpr std::size_t kPieceBytes = 64 * 1024;
 std::string Lowered(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
+}
+
+// A cached answer past this is not believed.
+constexpr std::uint64_t kLargestSource = std::uint64_t{1} << 31;
+// How long the page may take to answer from the cache before the engine is asked instead.
+constexpr unsigned kCacheAnswerMs = 10000;
+
+bool ReadAll(int fd, void* into, std::size_t size) {
+  auto* at = static_cast<char*>(into);
+  while (size > 0) {
+    const ssize_t n = read(fd, at, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+ResponseStamp StampOf(WebKitWebResource* resource) {
+  ResponseStamp stamp;
+  WebKitURIResponse* response = resource ? webkit_web_resource_get_response(resource) : nullptr;
+  SoupMessageHeaders* headers = response ? webkit_uri_response_get_http_headers(response) : nullptr;
+  if (!headers) return stamp;
+  auto get = [&](const char* name) {
+    const char* value = soup_message_headers_get_one(headers, name);
+    return std::string(value ? value : "");
+  };
+  stamp.date = get("Date");
+  stamp.etag = get("ETag");
+  stamp.lastModified = get("Last-Modified");
+  return stamp;
 }
 
 std::string ValidUtf8(const char* data, gssize length) {
@@ -57,6 +96,27 @@ std::string DecodeSource(std::string_view bytes, const std::string& charset) {
   return ValidUtf8(bytes.data(), static_cast<gssize>(bytes.size()));
 }
 
+bool SameResponse(const ResponseStamp& page, const ResponseStamp& cached) {
+  if (page.date.empty() && page.etag.empty() && page.lastModified.empty()) return false;
+  return page.date == cached.date && page.etag == cached.etag && page.lastModified == cached.lastModified;
+}
+
+// This window's end of the socket, shared with the thread that reads it.
+struct OriginalSourceWindow::CacheAsk {
+  int fd;
+  bool answered = false;
+  bool stored = false;
+  guint64 length = 0;
+  GBytes* bytes = nullptr;
+  explicit CacheAsk(int end) : fd(end) {}
+  ~CacheAsk() {
+    close(fd);
+    if (bytes) g_bytes_unref(bytes);
+  }
+  // Wakes the reader, which then finds nothing more to read.
+  void Abandon() { shutdown(fd, SHUT_RDWR); }
+};
+
 struct OriginalSourceWindow::Pending {
   OriginalSourceWindow* window;
   std::weak_ptr<bool> alive;
@@ -71,7 +131,6 @@ OriginalSourceWindow::OriginalSourceWindow(WebKitWebView* page, Gtk::Window* par
   if (parent) window_.set_transient_for(*parent);
   window_.set_type_hint(Gdk::WINDOW_TYPE_HINT_NORMAL);
 
-  GtkSourceLanguageManager* languages = gtk_source_language_manager_get_default();
   buffer_ = gtk_source_buffer_new(nullptr);
   view_ = gtk_source_view_new_with_buffer(buffer_);
   g_object_unref(buffer_);  // the view holds it
@@ -80,7 +139,6 @@ OriginalSourceWindow::OriginalSourceWindow(WebKitWebView* page, Gtk::Window* par
   gtk_source_view_set_show_line_numbers(GTK_SOURCE_VIEW(view_), TRUE);
   gtk_source_view_set_highlight_current_line(GTK_SOURCE_VIEW(view_), TRUE);
   gtk_source_buffer_set_highlight_syntax(buffer_, FALSE);
-  language_ = gtk_source_language_manager_get_language(languages, "html");
   // Nobody undoes a page's source; keeping every piece for it would cost time on every insertion.
   gtk_source_buffer_begin_not_undoable_action(buffer_);
   searchContext_ = gtk_source_search_context_new(buffer_, nullptr);
@@ -126,14 +184,144 @@ OriginalSourceWindow::OriginalSourceWindow(WebKitWebView* page, Gtk::Window* par
     OnBytes(g_bytes_new(nullptr, 0), "");
     return;
   }
-  std::string charset;
+  resource_ = WEBKIT_WEB_RESOURCE(g_object_ref(resource));
   if (WebKitURIResponse* response = webkit_web_resource_get_response(resource)) {
     if (SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response))
-      if (const char* type = soup_message_headers_get_one(headers, "Content-Type")) charset = CharsetOf(type);
+      if (const char* type = soup_message_headers_get_one(headers, "Content-Type")) charset_ = CharsetOf(type);
   }
   cancel_ = g_cancellable_new();
+  if (!AskCache(page)) AskEngine();
+}
+
+bool OriginalSourceWindow::AskCache(WebKitWebView* page) {
+  const char* address = webkit_web_resource_get_uri(resource_);
+  if (!address || !(g_str_has_prefix(address, "http://") || g_str_has_prefix(address, "https://"))) return false;
+  const ResponseStamp stamp = StampOf(resource_);
+  if (stamp.date.empty() && stamp.etag.empty() && stamp.lastModified.empty()) return false;  // nothing to tell it by
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
+  GUnixFDList* fds = g_unix_fd_list_new_from_array(&ends[1], 1);  // takes the other end
+  cacheAsk_ = std::make_shared<CacheAsk>(ends[0]);
+
+  struct Read {
+    std::weak_ptr<bool> alive;
+    OriginalSourceWindow* window;
+    std::shared_ptr<CacheAsk> ask;
+    GBytes* bytes;
+  };
+  std::thread([alive = std::weak_ptr<bool>(alive_), window = this, ask = cacheAsk_] {
+    GBytes* bytes = nullptr;
+    std::uint64_t length = 0;
+    if (ReadAll(ask->fd, &length, sizeof length) && length <= kLargestSource) {
+      void* data = g_try_malloc(length ? length : 1);
+      if (data && ReadAll(ask->fd, data, length)) {
+        bytes = g_bytes_new_take(data, length);
+      } else {
+        g_free(data);
+      }
+    }
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+          auto* r = static_cast<Read*>(data);
+          if (auto held = r->alive.lock(); held && *held && r->window->cacheAsk_ == r->ask)
+            r->window->OnCachedBytes(std::exchange(r->bytes, nullptr));
+          return G_SOURCE_REMOVE;
+        },
+        new Read{alive, window, ask, bytes},
+        [](gpointer data) {
+          auto* r = static_cast<Read*>(data);
+          if (r->bytes) g_bytes_unref(r->bytes);
+          delete r;
+        });
+  }).detach();
+
+  webkit_web_view_send_message_to_page(
+      page, webkit_user_message_new_with_fd_list(kCachedSourceMessage, g_variant_new("(s)", address), fds), cancel_,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+        GError* error = nullptr;
+        WebKitUserMessage* answer =
+            webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+        g_clear_error(&error);
+        if (cancelled || pending->alive.expired()) {
+          if (answer) g_object_unref(answer);
+          return;
+        }
+        GVariant* parameters = answer ? webkit_user_message_get_parameters(answer) : nullptr;
+        if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(btsss)"))) {
+          gboolean stored = FALSE;
+          guint64 length = 0;
+          const char *date = nullptr, *etag = nullptr, *modified = nullptr;
+          g_variant_get(parameters, "(bt&s&s&s)", &stored, &length, &date, &etag, &modified);
+          pending->window->OnCacheAnswer(stored, length, ResponseStamp{date, etag, modified});
+        } else {
+          // Not in the cache, or no extension in that process to ask.
+          pending->window->OnCacheAnswer(false, 0, {});
+        }
+        if (answer) g_object_unref(answer);
+      },
+      new Pending{this, alive_, charset_});
+  g_object_unref(fds);
+  cacheTimeout_ = Glib::signal_timeout().connect(
+      [this] {
+        OnCacheAnswer(false, 0, {});
+        return false;
+      },
+      kCacheAnswerMs);
+  return true;
+}
+
+void OriginalSourceWindow::OnCacheAnswer(bool stored, guint64 length, const ResponseStamp& stamp) {
+  cacheTimeout_.disconnect();
+  if (!cacheAsk_ || cacheAsk_->answered) return;
+  cacheAsk_->answered = true;
+  cacheAsk_->stored = stored && SameResponse(StampOf(resource_), stamp);
+  cacheAsk_->length = length;
+  if (!cacheAsk_->stored) {
+    // Another response than the page's, or none: the engine's copy instead.
+    cacheAsk_->Abandon();
+    cacheAsk_.reset();
+    AskEngine();
+    return;
+  }
+  FinishFromCache();
+}
+
+void OriginalSourceWindow::OnCachedBytes(GBytes* bytes) {
+  if (!cacheAsk_) {
+    if (bytes) g_bytes_unref(bytes);
+    return;
+  }
+  if (!bytes) {
+    cacheTimeout_.disconnect();
+    cacheAsk_->Abandon();
+    cacheAsk_.reset();
+    AskEngine();
+    return;
+  }
+  cacheAsk_->bytes = bytes;
+  FinishFromCache();
+}
+
+void OriginalSourceWindow::FinishFromCache() {
+  if (!cacheAsk_->answered || !cacheAsk_->bytes) return;
+  GBytes* bytes = std::exchange(cacheAsk_->bytes, nullptr);
+  const bool whole = g_bytes_get_size(bytes) == cacheAsk_->length;
+  cacheAsk_.reset();
+  if (!whole) {
+    g_bytes_unref(bytes);
+    AskEngine();
+    return;
+  }
+  fromCache_ = true;
+  OnBytes(bytes, charset_);
+}
+
+void OriginalSourceWindow::AskEngine() {
   webkit_web_resource_get_data(
-      resource, cancel_,
+      resource_, cancel_,
       [](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
         gsize length = 0;
@@ -149,12 +337,15 @@ OriginalSourceWindow::OriginalSourceWindow(WebKitWebView* page, Gtk::Window* par
         }
         pending->window->OnBytes(read, pending->charset);
       },
-      new Pending{this, alive_, charset});
+      new Pending{this, alive_, charset_});
 }
 
 OriginalSourceWindow::~OriginalSourceWindow() {
   *alive_ = false;
   pieces_.disconnect();
+  cacheTimeout_.disconnect();
+  if (cacheAsk_) cacheAsk_->Abandon();
+  if (resource_) g_object_unref(resource_);
   if (cancel_) {
     g_cancellable_cancel(cancel_);
     g_object_unref(cancel_);
@@ -224,7 +415,10 @@ bool OriginalSourceWindow::InsertPiece() {
   gtk_text_buffer_place_cursor(GTK_TEXT_BUFFER(buffer_), &start);
   gtk_source_buffer_end_not_undoable_action(buffer_);
   // The language only now: its engine would otherwise go over every piece as it comes in.
-  if (colour_) gtk_source_buffer_set_language(buffer_, language_);
+  // Read only when colouring: the language files cost the window's opening a good part of its time.
+  if (colour_)
+    gtk_source_buffer_set_language(
+        buffer_, gtk_source_language_manager_get_language(gtk_source_language_manager_get_default(), "html"));
   gtk_source_buffer_set_highlight_syntax(buffer_, colour_);
   gtk_source_search_context_set_highlight(searchContext_, TRUE);
   if (colour_) note_.set_text("");

@@ -15,10 +15,10 @@
 #include "core/Observers.h"
 
 typedef struct _WebKitWebView WebKitWebView;
+typedef struct _WebKitWebResource WebKitWebResource;
 typedef struct _GBytes GBytes;
 typedef struct _GtkSourceBuffer GtkSourceBuffer;
 typedef struct _GtkSourceSearchContext GtkSourceSearchContext;
-typedef struct _GtkSourceLanguage GtkSourceLanguage;
 
 namespace kst {
 
@@ -32,6 +32,14 @@ inline constexpr std::size_t kColourLimitBytes = 2 * 1024 * 1024;
 std::string DecodeSource(std::string_view bytes, const std::string& charset);
 // The charset parameter of a Content-Type header ("" when none).
 std::string CharsetOf(const std::string& contentType);
+
+// The headers that tell one stored response from another.
+struct ResponseStamp {
+  std::string date, etag, lastModified;
+};
+// Whether the cache's copy is the response the page was made from: it must carry at least one of
+// the stamps, and all of them equal.
+bool SameResponse(const ResponseStamp& page, const ResponseStamp& cached);
 
 class OriginalSourceWindow {
  public:
@@ -47,6 +55,8 @@ class OriginalSourceWindow {
   bool Colouring() const;
   std::string Text() const;
   std::string Note() const { return note_.get_text(); }
+  // The bytes came from the engine's HTTP cache, not from its copy of the page's resource.
+  bool FromCache() const { return fromCache_; }
   // Told once everything is in.
   [[nodiscard]] Subscription OnLoaded(std::function<void()> callback) {
     return loadedObservers_.Add(std::move(callback));
@@ -57,6 +67,16 @@ class OriginalSourceWindow {
 
  private:
   struct Pending;
+  struct CacheAsk;
+  // The bytes from the HTTP cache, through the web process's extension and a socket read on a
+  // worker thread; false when the page's address is not one the cache holds.
+  bool AskCache(WebKitWebView* page);
+  void OnCacheAnswer(bool stored, guint64 length, const ResponseStamp& stamp);
+  void OnCachedBytes(GBytes* bytes);
+  void FinishFromCache();
+  // The engine's own copy: exact wherever the page came from, but tens of megabytes of it cost the
+  // user-interface thread a pause.
+  void AskEngine();
   // Takes `bytes`.
   void OnBytes(GBytes* bytes, std::string charset);
   void OnDecoded(std::string text);
@@ -73,15 +93,19 @@ class OriginalSourceWindow {
   GtkSourceBuffer* buffer_ = nullptr;  // owned by the view
   GtkWidget* view_ = nullptr;          // owned by scroll_
   GtkSourceSearchContext* searchContext_ = nullptr;
-  GtkSourceLanguage* language_ = nullptr;  // owned by the language manager
   std::string text_;
   std::size_t inserted_ = 0;
   bool loaded_ = false;
+  bool fromCache_ = false;
   Observers<> loadedObservers_;
   bool colour_ = false;
   std::string url_;
   sigc::connection pieces_;
   GCancellable* cancel_ = nullptr;
+  WebKitWebResource* resource_ = nullptr;  // held
+  std::string charset_;
+  std::shared_ptr<CacheAsk> cacheAsk_;
+  sigc::connection cacheTimeout_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -1,17 +1,45 @@
 #include "webkit/WebKitViewSet.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/BuildConfig.h"
 
 #include "webkit/EngineShared.h"
 #include "webkit/GraphicsProbe.h"
 #include "webkit/WebKitSlot.h"
+#include "webkit/extension/CachedSourceMessage.h"
 
 namespace kst {
+
+// The folder of the program's web-process extension: beside the installed program, else the build
+// tree's; "" when neither holds it (the program then does without).
+std::string WebExtensionsFolder() {
+  std::vector<std::string> candidates;
+  if (gl::Chars program{g_file_read_link("/proc/self/exe", nullptr)}) {
+    gl::Chars folder(g_path_get_dirname(program.get()));
+    gl::Chars installed(g_build_filename(folder.get(), build::kWebExtensionsFromProgram, nullptr));
+    candidates.emplace_back(installed.get());
+  }
+  candidates.emplace_back(build::kWebExtensionsBuildDir);
+  for (const std::string& folder : candidates) {
+    gl::Chars file(g_build_filename(folder.c_str(), kWebExtensionFile, nullptr));
+    if (g_file_test(file.get(), G_FILE_TEST_IS_REGULAR)) {
+      gl::Chars canonical(g_canonicalize_filename(folder.c_str(), nullptr));
+      return canonical.get();
+    }
+  }
+  return "";
+}
 
 void PrepareEngine() {
   static bool prepared = false;
   if (prepared) return;
   prepared = true;
+  const std::string extensions = WebExtensionsFolder();
+  if (!extensions.empty())
+    webkit_web_context_set_web_extensions_directory(webkit_web_context_get_default(), extensions.c_str());
   gl::Chars bwrap(g_find_program_in_path("bwrap"));
   if (bwrap) {
     webkit_web_context_set_sandbox_enabled(webkit_web_context_get_default(), TRUE);

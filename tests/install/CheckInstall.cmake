@@ -1,7 +1,8 @@
 # Installs the build into a scratch DESTDIR, as a package build does, and checks what a desktop
 # needs: the program, its desktop entry (valid, naming that program, opening web addresses), its
-# icon under the same name, and the AppStream metadata software centres read (valid, naming that
-# entry, with a release for this version).
+# icon under the same name, the extension the engine loads into its web processes, and the
+# AppStream metadata software centres read (valid, naming that entry, with a release for this
+# version).
 # Inputs: BUILD_DIR, DEST, APP_ID, VERSION, VALIDATOR (desktop-file-validate) and APPSTREAMCLI
 # (either empty when missing).
 
@@ -22,11 +23,18 @@ foreach(f "${root}/bin/kestrun" "${desktop}" "${root}/share/icons/hicolor/scalab
   endif()
 endforeach()
 file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE "${DEST}" "${DEST}/*")
+set(extension "")
 foreach(f IN LISTS installed)
-  if(NOT f MATCHES "^usr/(bin|share)/")
-    message(FATAL_ERROR "installed outside the prefix's bin and share: ${f}")
+  if(f MATCHES "^usr/lib(/[^/]+)?/kestrun/web-extensions/libkestrun-web-extension\\.so$")
+    set(extension "${f}")
+  elseif(NOT f MATCHES "^usr/(bin|share)/")
+    message(FATAL_ERROR "installed outside the prefix's bin and share and the program's extension: ${f}")
   endif()
 endforeach()
+# The engine's processes load it; the program looks for it from its own folder.
+if(NOT extension)
+  message(FATAL_ERROR "the web-process extension is not installed")
+endif()
 
 file(STRINGS "${desktop}" lines)
 set(exec "")

@@ -22,7 +22,9 @@ std::string TypeFor(const std::string& path) {
 void Answer(SoupServerMessage* message, const HttpResponse& r) {
   SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
   for (const auto& [name, value] : r.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
-  soup_message_headers_replace(headers, "Cache-Control", "no-store");
+  // Nothing is kept by the engine's cache unless the route says otherwise.
+  if (!soup_message_headers_get_one(headers, "Cache-Control"))
+    soup_message_headers_replace(headers, "Cache-Control", "no-store");
   soup_server_message_set_status(message, static_cast<guint>(r.status), nullptr);
   soup_server_message_set_response(message, r.contentType.c_str(), SOUP_MEMORY_COPY, r.body.data(), r.body.size());
 }

@@ -94,32 +94,61 @@ TEST(BrowserKeys, MiddleClickOrCtrlClickOnALinkAsksForATabBehindAndThePageStays)
   }
 }
 
+// A response the engine's cache keeps, as a web server sends a static page.
+HttpResponse Stored(HttpResponse r, const std::string& modified = "Sun, 13 Dec 2026 10:00:00 GMT") {
+  r.headers = {{"Cache-Control", "max-age=600"}, {"Last-Modified", modified}};
+  return r;
+}
+
 TEST(BrowserKeys, OriginalSourceShowsTheBytesTheServerSentInTheirEncoding) {
-  PageHost host(1);
   // The live document differs: a script renames the page and the engine drops nothing else.
   const std::string sent =
       "<!DOCTYPE html>\n<html><head><title>Servidor \xF1"
       "and\xFA"
       "</title></head>\n"
       "<body><script>document.title = 'Vivo';</script></body></html>\n";
-  host.site.Route("/origen.html", [&](const std::string&) { return Page(sent, "text/html; charset=windows-1252"); });
-  ASSERT_TRUE(host.Load(0, host.site.Url("origen.html")));
-  ASSERT_TRUE(PageHost::WaitFor([&] { return host[0].LocationName() == "Vivo"; }));
-  Gtk::Window parent;
-  OriginalSourceWindows windows(parent);
-  OriginalSourceWindow* w = windows.Open(host.Engine(0));
-  ASSERT_TRUE(PageHost::WaitFor([&] { return w->Loaded(); }));
-  const std::string text = w->Text();
-  EXPECT_EQ(text.rfind("<!DOCTYPE html>\n", 0), 0u) << text;
-  EXPECT_NE(text.find("<title>Servidor ñandú</title>"), std::string::npos) << text;
-  EXPECT_EQ(text.find("<title>Vivo"), std::string::npos);
-  EXPECT_TRUE(w->Colouring());
-  EXPECT_EQ(w->window().get_title(), std::string(kOriginalSourceCaption) + " - " + host.site.Url("origen.html"));
-  w->SetSearchText("script");
-  w->FindNext();
-  EXPECT_EQ(w->Note(), "");
-  w->window().hide();
-  ASSERT_TRUE(PageHost::WaitFor([&] { return windows.Count() == 0; }));
+  const std::string later = "<!DOCTYPE html>\n<title>Otra respuesta</title>\n";
+  // The bytes come from the engine's cache when it holds the response the page was made from, else
+  // from the engine's own copy; the window shows the same either way.
+  enum class Sending { Unstored, Stored, StoredThenReplaced };
+  for (Sending how : {Sending::Unstored, Sending::Stored, Sending::StoredThenReplaced}) {
+    SCOPED_TRACE(static_cast<int>(how));
+    PageHost host(2);
+    int asked = 0;
+    host.site.Route("/origen.html", [&](const std::string&) {
+      const HttpResponse first = Page(sent, "text/html; charset=windows-1252");
+      if (how == Sending::Unstored) return first;
+      // The second answer, to another tab, replaces what the cache holds for the address.
+      return ++asked == 1 ? Stored(first) : Stored(Page(later), "Sun, 13 Dec 2026 11:00:00 GMT");
+    });
+    ASSERT_TRUE(host.Load(0, host.site.Url("origen.html")));
+    ASSERT_TRUE(PageHost::WaitFor([&] { return host[0].LocationName() == "Vivo"; }));
+    if (how == Sending::StoredThenReplaced) {
+      ASSERT_TRUE(host.Load(1, host.site.Url("origen.html")));  // from the cache
+      webkit_web_view_reload_bypass_cache(host.Engine(1));
+      ASSERT_TRUE(PageHost::WaitFor([&] { return host[1].LocationName() == "Otra respuesta"; }));
+      ASSERT_EQ(asked, 2);
+    }
+    Gtk::Window parent;
+    OriginalSourceWindows windows(parent);
+    OriginalSourceWindow* w = windows.Open(host.Engine(0));
+    ASSERT_TRUE(PageHost::WaitFor([&] { return w->Loaded(); }));
+    // (An unstored page may still be in the page's own memory of what it loaded.)
+    if (how != Sending::Unstored) {
+      EXPECT_EQ(w->FromCache(), how == Sending::Stored);
+    }
+    const std::string text = w->Text();
+    EXPECT_EQ(text.rfind("<!DOCTYPE html>\n", 0), 0u) << text;
+    EXPECT_NE(text.find("<title>Servidor ñandú</title>"), std::string::npos) << text;
+    EXPECT_EQ(text.find("<title>Vivo"), std::string::npos);
+    EXPECT_TRUE(w->Colouring());
+    EXPECT_EQ(w->window().get_title(), std::string(kOriginalSourceCaption) + " - " + host.site.Url("origen.html"));
+    w->SetSearchText("script");
+    w->FindNext();
+    EXPECT_EQ(w->Note(), "");
+    w->window().hide();
+    ASSERT_TRUE(PageHost::WaitFor([&] { return windows.Count() == 0; }));
+  }
 }
 
 TEST(BrowserKeys, ALargeSourceOpensUncolouredWhileTheLoopKeepsAnswering) {
@@ -127,13 +156,14 @@ TEST(BrowserKeys, ALargeSourceOpensUncolouredWhileTheLoopKeepsAnswering) {
   std::string big = "<!DOCTYPE html><title>Grande</title>\n";
   while (big.size() < 20u * 1024 * 1024)
     big += "<div class=\"fila\">Una línea de la página grande, \xff inválida</div>\n";
-  host.site.Route("/grande.html", [&](const std::string&) { return Page(big); });
+  host.site.Route("/grande.html", [&](const std::string&) { return Stored(Page(big)); });
   ASSERT_TRUE(host[0].Navigate(host.site.Url("grande.html")).ok());
   ASSERT_TRUE(PageHost::WaitFor([&] { return host.log.Count(Ev::Complete, 0) > 0; }, 120000));
   Gtk::Window parent;
   OriginalSourceWindows windows(parent);
   OriginalSourceWindow* w = windows.Open(host.Engine(0));
   ASSERT_TRUE(PageHost::WaitFor([&] { return w->Loaded(); }, 120000));
+  EXPECT_TRUE(w->FromCache());
   EXPECT_FALSE(w->Colouring());
   EXPECT_EQ(w->Note(), kTooLargeToColour);
   const std::string text = w->Text();
