@@ -34,9 +34,10 @@ TEST(HistoryList, ListsWebPagesOnlyAsTheFilterSays) {
   };
   FakeCache cache;
   for (const Case& c : cases) cache.records.push_back({.name = c.name, .type = c.type});
-  auto rows = HistoryRows(cache, 0);
+  const auto rows = HistoryRows(cache, 0);
   for (const Case& c : cases) {
-    const bool found = std::any_of(rows.begin(), rows.end(), [&](auto& r) { return r.address == c.name; });
+    bool found = false;
+    for (std::size_t i = 0; i < rows.size(); ++i) found = found || rows.Address(i) == c.name;
     EXPECT_EQ(found, c.listed) << c.name << " " << c.why;
   }
 }
@@ -49,14 +50,14 @@ TEST(HistoryList, FourColumnsInLocalTimeSortedByTheFirst) {
   cache.records.push_back({.name = "Visited: yo@http://a/", .hits = 1, .lastAccess = 0, .expiry = 0});
   auto rows = HistoryRows(cache, 3600);
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[0].address, "Visited: yo@http://A/") << "case ignored; equal texts keep the history's order";
-  EXPECT_EQ(rows[1].address, "Visited: yo@http://a/");
-  EXPECT_EQ(rows[2].address, "Visited: yo@http://b/");
-  EXPECT_EQ(HistoryTimeText(rows[2].lastAccess), "13/12/2026 11:20:30");
-  EXPECT_EQ(HistoryTimeText(rows[2].expiry), "02/01/2027 1:00:00");
-  EXPECT_EQ(rows[2].visits, 3);
-  EXPECT_EQ(rows[0].visits, 12);
-  EXPECT_EQ(HistoryTimeText(HistoryRows(cache, 0)[2].expiry), "02/01/2027") << "midnight: the date alone";
+  EXPECT_EQ(rows.Address(0), "Visited: yo@http://A/") << "case ignored; equal texts keep the history's order";
+  EXPECT_EQ(rows.Address(1), "Visited: yo@http://a/");
+  EXPECT_EQ(rows.Address(2), "Visited: yo@http://b/");
+  EXPECT_EQ(HistoryTimeText(rows.rows[2].lastAccess), "13/12/2026 11:20:30");
+  EXPECT_EQ(HistoryTimeText(rows.rows[2].expiry), "02/01/2027 1:00:00");
+  EXPECT_EQ(rows.rows[2].visits, 3);
+  EXPECT_EQ(rows.rows[0].visits, 12);
+  EXPECT_EQ(HistoryTimeText(HistoryRows(cache, 0).rows[2].expiry), "02/01/2027") << "midnight: the date alone";
   EXPECT_EQ(HistoryTimeText(-86400 + 5), "31/12/1969 0:00:05");
 }
 
@@ -95,8 +96,8 @@ TEST(HistoryList, SortsLikeTheFirstColumnWithoutRegardToCase) {
   const auto rows = HistoryRows(cache, 0);
   ASSERT_EQ(rows.size(), expected.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    EXPECT_EQ(rows[i].address, expected[i].name) << "row " << i;
-    EXPECT_EQ(rows[i].visits, expected[i].hits) << "row " << i << ": equal texts keep the history's order";
+    EXPECT_EQ(rows.Address(i), expected[i].name) << "row " << i;
+    EXPECT_EQ(rows.rows[i].visits, expected[i].hits) << "row " << i << ": equal texts keep the history's order";
   }
 }
 
