@@ -138,14 +138,12 @@ BENCHMARK(BM_HistoryListFill)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 bool haveDisplay = false;
 
 // What opening the history pane costs the person: the list emptied, the rows read, sorted and
-// handed to the GTK list, and the wait until the list has drawn itself. The first opening makes
-// room as the rows come; later ones make it once, for about what the last one found.
+// handed to the GTK list, and the wait until the list has drawn itself.
 void BM_HistoryPaneOpening(benchmark::State& state) {
   if (!haveDisplay) {
     state.SkipWithError("no display");
     return;
   }
-  const bool again = state.range(0) != 0;
   auto& filled = Filled();
   GtkHistoryList view(&HistoryTimeText);
   Gtk::Window window;
@@ -171,22 +169,16 @@ void BM_HistoryPaneOpening(benchmark::State& state) {
   BrowserState browser;
   test::FakeClock clock;
   ErrorLog log(Filled().home.path / "Errores.Log", clock, [] { return PageInfo{}; });
-  auto history = std::make_unique<HistoryList>(view, filled.store.get(), views, browser, log);
-  history->Fill();
+  HistoryList history(view, filled.store.get(), views, browser, log);
   for (auto _ : state) {
-    if (!again) {
-      state.PauseTiming();
-      history = std::make_unique<HistoryList>(view, filled.store.get(), views, browser, log);
-      state.ResumeTiming();
-    }
     drawn = false;
-    history->Fill();
+    history.Fill();
     waitForDraw();
     if (!drawn) state.SkipWithError("the list was not drawn");
   }
   drawing.disconnect();
 }
-BENCHMARK(BM_HistoryPaneOpening)->ArgName("again")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_HistoryPaneOpening)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The floor of both fills: one connection, the same query, every column of every row looked at.
 void BM_BareSelect(benchmark::State& state) {

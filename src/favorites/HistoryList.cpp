@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <string_view>
 #include <utility>
 
@@ -12,6 +13,10 @@
 namespace kst {
 
 namespace {
+
+// A bound from a file anyone can edit may be absurd: room beyond these comes as rows do.
+constexpr std::size_t kMostRowsReserved = std::size_t{1} << 22;
+constexpr std::size_t kMostTextReserved = std::size_t{1} << 28;
 
 void Digits(std::string& out, int value, int width) {
   char buf[12];
@@ -51,13 +56,18 @@ std::string HistoryTimeText(std::int64_t localSeconds) {
   return out;
 }
 
-HistoryTable HistoryRows(UrlCache& cache, std::int64_t utcOffsetSeconds, HistorySize expected) {
+HistoryTable HistoryRows(UrlCache& cache, std::int64_t utcOffsetSeconds) {
   // The addresses are copied once, into one text, in the history's order; the sort moves small
-  // keys and the rows only point into that text. Room made once for what the caller expects saves
-  // copying both while they grow.
+  // keys and the rows only point into that text. Room made once, for as much as the cache can
+  // hold, saves copying both while they grow: what is never written is never given memory.
   HistoryTable read;
-  read.rows.reserve(expected.rows);
-  read.text.reserve(expected.textBytes);
+  try {
+    const CacheExtent extent = cache.Extent();
+    read.rows.reserve(std::min(extent.records, kMostRowsReserved));
+    read.text.reserve(std::min(extent.nameBytes + extent.records, kMostTextReserved));
+  } catch (const std::exception&) {
+    // No room made: the rows still come, at the price of a few copies.
+  }
   ReadHistoryEntries(cache, [&](const HistoryEntryView& e) {
     if (CountsAsWebPage(e.address))
       read.Add(e.address, e.lastAccess + utcOffsetSeconds, e.expiry + utcOffsetSeconds, e.visits);
@@ -132,10 +142,7 @@ void HistoryList::Fill() {
   run.Step([&] { list_.Clear(); });
   HistoryTable rows;
   run.Step([&] {
-    if (!cache_) return;
-    rows = HistoryRows(*cache_, utcOffset_ ? utcOffset_() : 0, lastSize_);
-    // The next opening finds about as much: room for an eighth more.
-    lastSize_ = {rows.size() + rows.size() / 8, rows.text.size() + rows.text.size() / 8};
+    if (cache_) rows = HistoryRows(*cache_, utcOffset_ ? utcOffset_() : 0);
   });
   run.Step([&] { return list_.AddRows(std::move(rows)); });
   log_.Report(run, kOriginHistoryList);

@@ -2,7 +2,6 @@
 // double-click that opens an entry in the active tab.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -17,15 +16,9 @@ namespace kst {
 
 inline constexpr const char* kOriginHistoryList = " Origen (getcachentry): ";
 
-// How many rows and bytes of addresses a reading is expected to give, for making room once.
-struct HistorySize {
-  std::size_t rows = 0;
-  std::size_t textBytes = 0;
-};
-
 // The rows of the web pages of the history, in its order, then sorted by the first column
 // (without regard to case; equal texts keep their order). Times turned local with the given offset.
-HistoryTable HistoryRows(UrlCache& cache, std::int64_t utcOffsetSeconds, HistorySize expected = {});
+HistoryTable HistoryRows(UrlCache& cache, std::int64_t utcOffsetSeconds);
 // A local time as the list shows it: the short date and the time, the date alone at midnight.
 std::string HistoryTimeText(std::int64_t localSeconds);
 
@@ -47,7 +40,6 @@ class HistoryList {
   BrowserState& state_;
   ErrorLog& log_;
   std::function<std::int64_t()> utcOffset_;
-  HistorySize lastSize_;  // what the last fill read, and some more
 };
 
 }  // namespace kst
