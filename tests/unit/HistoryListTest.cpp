@@ -62,9 +62,11 @@ TEST(HistoryList, FourColumnsInLocalTimeSortedByTheFirst) {
 }
 
 // The fill's sort against the plain rule on addresses that share long beginnings, differ in case
-// and length around the sixteen characters compared first, and repeat.
+// and length around the sixteen characters compared first, and repeat; letters beyond A to Z
+// ("é", "É") keep their bytes' order, and a NUL byte is a character like any other. Once with all
+// addresses on one site (the differences fall in the characters compared first) and once with
+// another site too (they fall past them).
 TEST(HistoryList, SortsLikeTheFirstColumnWithoutRegardToCase) {
-  FakeCache cache;
   const std::vector<std::string> tails = {"",
                                           "a",
                                           "A",
@@ -76,28 +78,36 @@ TEST(HistoryList, SortsLikeTheFirstColumnWithoutRegardToCase) {
                                           "abcdefghijklmnoP",
                                           "abcdefghijklmno",
                                           "z",
-                                          "_"};
-  unsigned seed = 7;
-  for (int i = 0; i < 400; ++i) {
-    seed = seed * 1103515245u + 12345u;
-    const std::string& a = tails[(seed >> 8) % tails.size()];
-    const std::string& b = tails[(seed >> 16) % tails.size()];
-    cache.records.push_back({.name = "Visited: yo@http://sitio.example/" + a + b, .hits = i});
-  }
-  cache.records.push_back({.name = "Visited: yo@https://otro/", .hits = 400});
+                                          "_",
+                                          "\xc3\xa9",
+                                          "\xc3\x89",
+                                          std::string("\0", 1)};
   auto lower = [](std::string s) {
     for (char& c : s)
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return s;
   };
-  std::vector<FakeCache::Record> expected = cache.records;
-  std::stable_sort(expected.begin(), expected.end(),
-                   [&](const auto& x, const auto& y) { return lower(x.name) < lower(y.name); });
-  const auto rows = HistoryRows(cache, 0);
-  ASSERT_EQ(rows.size(), expected.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    EXPECT_EQ(rows.Address(i), expected[i].name) << "row " << i;
-    EXPECT_EQ(rows.rows[i].visits, expected[i].hits) << "row " << i << ": equal texts keep the history's order";
+  for (const bool otherSite : {false, true}) {
+    FakeCache cache;
+    // First in the history, yet after the "a" that comes later.
+    cache.records.push_back({.name = "Visited: yo@http://sitio.example/" + std::string("a\0", 2), .hits = -1});
+    unsigned seed = 7;
+    for (int i = 0; i < 400; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      const std::string& a = tails[(seed >> 8) % tails.size()];
+      const std::string& b = tails[(seed >> 16) % tails.size()];
+      cache.records.push_back({.name = "Visited: yo@http://sitio.example/" + a + b, .hits = i});
+    }
+    if (otherSite) cache.records.push_back({.name = "Visited: yo@https://otro/", .hits = 400});
+    std::vector<FakeCache::Record> expected = cache.records;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](const auto& x, const auto& y) { return lower(x.name) < lower(y.name); });
+    const auto rows = HistoryRows(cache, 0);
+    ASSERT_EQ(rows.size(), expected.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows.Address(i), expected[i].name) << "row " << i << (otherSite ? " with another site" : "");
+      EXPECT_EQ(rows.rows[i].visits, expected[i].hits) << "row " << i << ": equal texts keep the history's order";
+    }
   }
 }
 
