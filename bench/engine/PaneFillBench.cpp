@@ -43,11 +43,10 @@ BENCHMARK(BM_FavoritesTreeWidgetShow)->Unit(benchmark::kMillisecond)->MinTime(1.
 
 void BM_HistoryListWidgetAddRows(benchmark::State& state) {
   InitGtkmm();
-  std::vector<HistoryRow> rows;
+  HistoryTable rows;
   for (int i = 0; i < 60'000; ++i)
-    rows.push_back(HistoryRow{
-        "Visited: yo@http://sitio" + std::to_string(i % 9973) + ".example/pagina" + std::to_string(i) + ".html",
-        1797157230 + i, 1797157230 + i + 1728000, 1 + i % 5});
+    rows.Add("Visited: yo@http://sitio" + std::to_string(i % 9973) + ".example/pagina" + std::to_string(i) + ".html",
+             1797157230 + i, 1797157230 + i + 1728000, 1 + i % 5);
   GtkHistoryList widget(&HistoryTimeText);
   for (auto _ : state) {
     widget.Clear();

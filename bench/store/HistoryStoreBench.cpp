@@ -1,7 +1,10 @@
 // The history store on a real file: the address-list fill at start-up and the history list's fill
 // (read, filter, four columns, sort), each next to a bare SELECT of the same rows, and how long the
-// user-interface thread waits while pages complete in a row.
+// user-interface thread waits while pages complete in a row. Under a display, the opening of the
+// history pane is also measured the whole way a person waits for it: into the GTK list, until it
+// is drawn.
 #include <benchmark/benchmark.h>
+#include <gtk/gtk.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -14,6 +17,8 @@
 
 #include "favorites/HistoryAddresses.h"
 #include "favorites/HistoryList.h"
+#include "gtk/SidePanesGtk.h"
+#include "doubles/Doubles.h"
 #include "contracts/AddressListModel.h"
 #include "contracts/Widgets.h"
 #include "sqlite/SqliteHistoryStore.h"
@@ -107,13 +112,13 @@ BENCHMARK(BM_FillAddressListIntoSortedModel)->Unit(benchmark::kMillisecond)->Min
 // Keeps the rows as the history list would: what is measured is the fill's side, not a widget's.
 class KeepingList : public HistoryListView {
  public:
-  void Clear() override { rows.clear(); }
-  Status AddRows(std::vector<HistoryRow> more) override {
+  void Clear() override { rows = {}; }
+  Status AddRows(HistoryTable more) override {
     rows = std::move(more);
     return {};
   }
   std::string SelectedText() const override { return {}; }
-  std::vector<HistoryRow> rows;
+  HistoryTable rows;
 };
 
 void BM_HistoryListFill(benchmark::State& state) {
@@ -124,11 +129,56 @@ void BM_HistoryListFill(benchmark::State& state) {
     auto rows = HistoryRows(*filled.store, 3600);
     listed = rows.size();
     (void)list.AddRows(std::move(rows));
-    benchmark::DoNotOptimize(list.rows.data());
+    benchmark::DoNotOptimize(list.rows.rows.data());
   }
   state.counters["listed"] = static_cast<double>(listed);
 }
 BENCHMARK(BM_HistoryListFill)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+bool haveDisplay = false;
+
+// What opening the history pane costs the person: the list emptied, the rows read, sorted and
+// handed to the GTK list, and the wait until the list has drawn itself.
+void BM_HistoryPaneOpening(benchmark::State& state) {
+  if (!haveDisplay) {
+    state.SkipWithError("no display");
+    return;
+  }
+  auto& filled = Filled();
+  GtkHistoryList view(&HistoryTimeText);
+  Gtk::Window window;
+  Gtk::ScrolledWindow scroll;
+  scroll.add(view.widget());
+  window.add(scroll);
+  window.set_default_size(800, 600);
+  window.show_all();
+  bool drawn = false;
+  auto drawing = view.widget().signal_draw().connect(
+      [&](const Cairo::RefPtr<Cairo::Context>&) {
+        drawn = true;
+        return false;
+      },
+      false);
+  auto waitForDraw = [&] {
+    const auto limit = std::chrono::steady_clock::now() + 5s;
+    while (!drawn && std::chrono::steady_clock::now() < limit)
+      if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(100);
+  };
+  waitForDraw();
+  test::FakeViewSet views;
+  BrowserState browser;
+  test::FakeClock clock;
+  ErrorLog log(Filled().home.path / "Errores.Log", clock, [] { return PageInfo{}; });
+  HistoryList history(view, filled.store.get(), views, browser, log);
+  for (auto _ : state) {
+    drawn = false;
+    history.Fill();
+    waitForDraw();
+    if (!drawn) state.SkipWithError("the list was not drawn");
+  }
+  drawing.disconnect();
+}
+BENCHMARK(BM_HistoryPaneOpening)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The floor of both fills: one connection, the same query, every column of every row looked at.
 void BM_BareSelect(benchmark::State& state) {
@@ -201,4 +251,11 @@ BENCHMARK(BM_RecordThousandVisits)->Unit(benchmark::kMillisecond)->Iterations(50
 }  // namespace
 }  // namespace kst
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  kst::haveDisplay = gtk_init_check(&argc, &argv);
+  if (kst::haveDisplay) Gtk::Main::init_gtkmm_internals();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "contracts/FavoritesOrganizing.h"
@@ -61,19 +62,41 @@ class FavoritesTreeView {
 
 // One row of the history list. The times are local (seconds since 1970-01-01 in local time) and
 // become text only when shown (HistoryTimeText): a list of 100,000 entries formats the rows in view.
+// The address lives in the table's text (HistoryTable::Address).
 struct HistoryRow {
-  std::string address;
+  std::size_t at = 0;    // where the address starts in the table's text
+  std::size_t size = 0;  // its length in bytes, without the NUL that follows it
   std::int64_t lastAccess = 0;
   std::int64_t expiry = 0;
   std::int32_t visits = 0;
+};
+
+// The rows of the history list in the order shown, their addresses kept one after another in one
+// text, each followed by a NUL: 60,000 rows cost two buffers, not 60,000 strings, and the list
+// shows them from there.
+struct HistoryTable {
+  std::string text;
+  std::vector<HistoryRow> rows;
+
+  std::size_t size() const { return rows.size(); }
+  bool empty() const { return rows.empty(); }
+  std::string_view Address(std::size_t row) const { return {text.data() + rows[row].at, rows[row].size}; }
+  // The address as a C string, for a widget that takes one.
+  const char* CAddress(std::size_t row) const { return text.data() + rows[row].at; }
+  // Appends a row with its own copy of the address.
+  void Add(std::string_view address, std::int64_t lastAccess, std::int64_t expiry, std::int32_t visits) {
+    rows.push_back(HistoryRow{text.size(), address.size(), lastAccess, expiry, visits});
+    text.append(address);
+    text.push_back('\0');
+  }
 };
 
 class HistoryListView {
  public:
   virtual ~HistoryListView() = default;
   virtual void Clear() = 0;
-  // Appends rows in the given order; the list shows them in that order.
-  virtual Status AddRows(std::vector<HistoryRow> rows) = 0;
+  // Appends the rows in the given order; the list shows them in that order.
+  virtual Status AddRows(HistoryTable rows) = 0;
   // The first column of the selected row; empty when nothing is selected.
   virtual std::string SelectedText() const = 0;
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -32,10 +33,19 @@ struct CacheRecord {
   std::int64_t expiry = 0;      // same scale
 };
 
+// At most how many records a full enumeration yields, and how many bytes their source names hold
+// together: a bound, not a count, for a reader that makes room once instead of as records come.
+struct CacheExtent {
+  std::size_t records = 0;
+  std::size_t nameBytes = 0;
+};
+
 class UrlCache {
  public:
   using Visitor = std::function<void(const CacheRecord&)>;
   virtual ~UrlCache() = default;
+  // The cache's extent as of now, when it can tell without enumerating; zeros otherwise.
+  virtual CacheExtent Extent() { return {}; }
   // Calls visit for every record, in the order the records were first stored. A failure part way
   // leaves the records already visited with the caller; an unusable cache fails before the first.
   virtual Status ForEachRecord(const Visitor& visit) = 0;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <string_view>
+#include <utility>
 
 #include "core/LowerCase.h"
 #include "core/StepRunner.h"
@@ -11,6 +13,10 @@
 namespace kst {
 
 namespace {
+
+// A bound from a file anyone can edit may be absurd: room beyond these comes as rows do.
+constexpr std::size_t kMostRowsReserved = std::size_t{1} << 22;
+constexpr std::size_t kMostTextReserved = std::size_t{1} << 28;
 
 void Digits(std::string& out, int value, int width) {
   char buf[12];
@@ -50,67 +56,81 @@ std::string HistoryTimeText(std::int64_t localSeconds) {
   return out;
 }
 
-std::vector<HistoryRow> HistoryRows(UrlCache& cache, std::int64_t utcOffsetSeconds) {
-  std::vector<HistoryRow> read;
-  std::string keys;  // the addresses without regard to case, one after another in the history's order
+HistoryTable HistoryRows(UrlCache& cache, std::int64_t utcOffsetSeconds) {
+  // The addresses are copied once, into one text, in the history's order; the sort moves small
+  // keys and the rows only point into that text. Room made once, for as much as the cache can
+  // hold, saves copying both while they grow: what is never written is never given memory.
+  HistoryTable read;
+  try {
+    const CacheExtent extent = cache.Extent();
+    read.rows.reserve(std::min(extent.records, kMostRowsReserved));
+    read.text.reserve(std::min(extent.nameBytes + extent.records, kMostTextReserved));
+  } catch (const std::exception&) {
+    // No room made: the rows still come, at the price of a few copies.
+  }
   ReadHistoryEntries(cache, [&](const HistoryEntryView& e) {
-    if (!CountsAsWebPage(e.address)) return;
-    read.push_back(
-        HistoryRow{std::string(e.address), e.lastAccess + utcOffsetSeconds, e.expiry + utcOffsetSeconds, e.visits});
-    const std::size_t at = keys.size();
-    keys.append(e.address);
-    for (std::size_t i = at; i < keys.size(); ++i) keys[i] = LowerAscii(keys[i]);
+    if (CountsAsWebPage(e.address))
+      read.Add(e.address, e.lastAccess + utcOffsetSeconds, e.expiry + utcOffsetSeconds, e.visits);
   });
+  const char* const text = read.text.data();
+  const auto lower = [text](std::size_t k) { return static_cast<unsigned char>(LowerAscii(text[k])); };
 
   // Every address of a history starts alike ("visited: user@http"): the sort compares the sixteen
   // characters that follow the part all share as two numbers, and reads the texts only past them.
+  std::size_t shared = read.empty() ? 0 : read.rows[0].size;
+  for (const HistoryRow& r : read.rows) {
+    std::size_t k = 0;
+    while (k < shared && k < r.size && lower(r.at + k) == lower(read.rows[0].at + k)) ++k;
+    shared = k;
+  }
   struct Key {
     std::uint64_t head, next;  // the first sixteen characters after the shared part, the first one highest
-    std::size_t at;            // where the rest starts in `keys`
     std::uint32_t row;         // the row in the history's order, which also orders equal texts
   };
-  std::size_t shared = std::string::npos;
-  {
-    std::size_t at = 0;
-    for (const HistoryRow& r : read) {
-      const std::size_t n = r.address.size();
-      if (shared == std::string::npos) {
-        shared = n;
-      } else {
-        std::size_t k = 0;
-        while (k < shared && k < n && keys[k] == keys[at + k]) ++k;
-        shared = k;
-      }
-      at += n;
-    }
-  }
   std::vector<Key> order;
-  std::vector<std::size_t> ends;  // where each row's key ends in `keys`
   order.reserve(read.size());
-  ends.reserve(read.size());
-  std::size_t at = 0;
   for (std::size_t row = 0; row < read.size(); ++row) {
-    const std::size_t from = at + shared, end = at + read[row].address.size();
+    const HistoryRow& r = read.rows[row];
+    const std::size_t from = r.at + shared, end = r.at + r.size;
     std::uint64_t head = 0, next = 0;
     for (std::size_t k = 0; k < 8; ++k) {
-      head = (head << 8) | (from + k < end ? static_cast<unsigned char>(keys[from + k]) : 0u);
-      next = (next << 8) | (from + 8 + k < end ? static_cast<unsigned char>(keys[from + 8 + k]) : 0u);
+      head = (head << 8) | (from + k < end ? lower(from + k) : 0u);
+      next = (next << 8) | (from + 8 + k < end ? lower(from + 8 + k) : 0u);
     }
-    order.push_back(Key{head, next, std::min(from + 16, end), static_cast<std::uint32_t>(row)});
-    ends.push_back(end);
-    at = end;
+    order.push_back(Key{head, next, static_cast<std::uint32_t>(row)});
   }
-  const std::string_view all = keys;
   std::sort(order.begin(), order.end(), [&](const Key& a, const Key& b) {
     if (a.head != b.head) return a.head < b.head;
     if (a.next != b.next) return a.next < b.next;
-    const int c = all.substr(a.at, ends[a.row] - a.at).compare(all.substr(b.at, ends[b.row] - b.at));
-    return c < 0 || (c == 0 && a.row < b.row);
+    // The rest of both texts, past the characters the keys hold, without regard to case.
+    const HistoryRow& x = read.rows[a.row];
+    const HistoryRow& y = read.rows[b.row];
+    std::size_t i = x.at + std::min(shared + 16, x.size), j = y.at + std::min(shared + 16, y.size);
+    const std::size_t xEnd = x.at + x.size, yEnd = y.at + y.size;
+    for (; i < xEnd && j < yEnd; ++i, ++j)
+      if (lower(i) != lower(j)) return lower(i) < lower(j);
+    if (i != xEnd || j != yEnd) return i == xEnd;
+    if (x.size != y.size) return x.size < y.size;  // the keys padded the shorter one with NULs
+    return a.row < b.row;
   });
-  std::vector<HistoryRow> rows;
-  rows.reserve(read.size());
-  for (const Key& k : order) rows.push_back(std::move(read[k.row]));
-  return rows;
+
+  // The rows take their places in the sorted order where they are, cycle by cycle.
+  constexpr std::uint32_t kPlaced = UINT32_MAX;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (order[i].row == kPlaced) continue;
+    const HistoryRow first = read.rows[i];
+    std::size_t to = i;
+    for (;;) {
+      const std::size_t from = std::exchange(order[to].row, kPlaced);
+      if (from == i) {
+        read.rows[to] = first;
+        break;
+      }
+      read.rows[to] = read.rows[from];
+      to = from;
+    }
+  }
+  return read;
 }
 
 HistoryList::HistoryList(HistoryListView& list, UrlCache* cache, WebViewSet& views, BrowserState& state, ErrorLog& log,
@@ -120,7 +140,7 @@ HistoryList::HistoryList(HistoryListView& list, UrlCache* cache, WebViewSet& vie
 void HistoryList::Fill() {
   StepRunner run;
   run.Step([&] { list_.Clear(); });
-  std::vector<HistoryRow> rows;
+  HistoryTable rows;
   run.Step([&] {
     if (cache_) rows = HistoryRows(*cache_, utcOffset_ ? utcOffset_() : 0);
   });

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <vector>
 
 #include "shell/BrowserState.h"
 #include "files/ErrorLog.h"
@@ -19,7 +18,7 @@ inline constexpr const char* kOriginHistoryList = " Origen (getcachentry): ";
 
 // The rows of the web pages of the history, in its order, then sorted by the first column
 // (without regard to case; equal texts keep their order). Times turned local with the given offset.
-std::vector<HistoryRow> HistoryRows(UrlCache& cache, std::int64_t utcOffsetSeconds);
+HistoryTable HistoryRows(UrlCache& cache, std::int64_t utcOffsetSeconds);
 // A local time as the list shows it: the short date and the time, the date alone at midnight.
 std::string HistoryTimeText(std::int64_t localSeconds);
 

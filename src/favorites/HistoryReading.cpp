@@ -9,14 +9,6 @@ namespace {
 constexpr const char* kHistorySource = "Historial";
 }  // namespace
 
-void ReadHistoryEntries(UrlCache& cache, const std::function<void(const HistoryEntryView&)>& entry) {
-  // The reading never reports: what was read before a failure is what the history holds.
-  (void)cache.ForEachRecord([&](const CacheRecord& r) {
-    if (r.entryType != kVisitedPageEntry) return;
-    entry(HistoryEntryView{r.sourceName, r.lastAccess, r.expiry, r.hitCount, r.entryType});
-  });
-}
-
 std::vector<HistoryEntry> ReadHistoryEntries(UrlCache& cache) {
   std::vector<HistoryEntry> entries;
   ReadHistoryEntries(cache, [&](const HistoryEntryView& e) {

@@ -35,8 +35,15 @@ struct HistoryEntryView {
 // is exactly normal | URL history become entries. An unusable cache gives an empty list and a
 // failure part way gives the entries read so far; neither is reported.
 std::vector<HistoryEntry> ReadHistoryEntries(UrlCache& cache);
-// The same reading, one entry at a time.
-void ReadHistoryEntries(UrlCache& cache, const std::function<void(const HistoryEntryView&)>& entry);
+// The same reading, one entry at a time. The reading never reports: what was read before a failure
+// is what the history holds.
+template <class Entry>
+void ReadHistoryEntries(UrlCache& cache, Entry&& entry) {
+  (void)cache.ForEachRecord([&entry](const CacheRecord& r) {
+    if (r.entryType != kVisitedPageEntry) return;
+    entry(HistoryEntryView{r.sourceName, r.lastAccess, r.expiry, r.hitCount, r.entryType});
+  });
+}
 
 // The part after the first "@", or the whole address when it has none.
 std::string_view VisitedAddress(std::string_view address);

@@ -172,56 +172,82 @@ void GtkFavoritesTree::Show(const FavoritesTree& tree) {
 }
 
 GtkHistoryList::GtkHistoryList(TimeText timeText)
-    : timeText_(std::move(timeText)), store_(Gtk::ListStore::create(columns_)) {
-  view_.set_model(store_);
+    : timeText_(std::move(timeText)), model_(std::make_unique<HistoryListModel>(HistoryTable{})) {
   view_.set_grid_lines(Gtk::TREE_VIEW_GRID_LINES_BOTH);
-  // The times and the count become text as their rows are drawn.
-  for (std::size_t i = 0; i < 4; ++i) {
+  // Every cell takes its text from the row as it is drawn: the times and the count become text
+  // only for the rows in view.
+  for (int i = 0; i < 4; ++i) {
     auto* c = Gtk::make_managed<Gtk::TreeViewColumn>(kHistoryColumns[i].header);
     auto* r = Gtk::make_managed<Gtk::CellRendererText>();
     c->pack_start(*r, true);
-    if (i == 0) {
-      c->add_attribute(r->property_text(), columns_.address);
-    } else {
-      c->set_cell_data_func(*r, [this, r, i](Gtk::CellRenderer*, const Gtk::TreeModel::iterator& it) {
-        if (i == 3)
-          r->property_text() = std::to_string(static_cast<int>((*it)[columns_.visits]));
-        else
-          r->property_text() = timeText_(i == 1 ? (*it)[columns_.lastAccess] : (*it)[columns_.expiry]);
-      });
-    }
+    cells_[i] = Cell{this, i};
+    gtk_tree_view_column_set_cell_data_func(c->gobj(), GTK_CELL_RENDERER(r->gobj()), &GtkHistoryList::CellText,
+                                            &cells_[i], nullptr);
     c->set_sizing(Gtk::TREE_VIEW_COLUMN_FIXED);
     c->set_fixed_width(Px(kHistoryColumns[i].width));
     c->set_resizable(true);
     view_.append_column(*c);
   }
   view_.set_fixed_height_mode(true);
+  gtk_tree_view_set_model(view_.gobj(), model_->model());
   activated_ = view_.signal_row_activated().connect(
       [this](const Gtk::TreeModel::Path&, Gtk::TreeViewColumn*) { doubleClicked_.Notify(); });
 }
 
 GtkHistoryList::~GtkHistoryList() { activated_.disconnect(); }
 
-void GtkHistoryList::Clear() { store_->clear(); }
-
-Status GtkHistoryList::AddRows(std::vector<HistoryRow> rows) {
-  view_.unset_model();
-  GtkListStore* store = store_->gobj();
-  for (auto& r : rows) {
-    const std::string address = GtkTextBox::Sanitized(r.address);
-    gtk_list_store_insert_with_values(store, nullptr, -1, columns_.address.index(), address.c_str(),
-                                      columns_.lastAccess.index(), static_cast<gint64>(r.lastAccess),
-                                      columns_.expiry.index(), static_cast<gint64>(r.expiry), columns_.visits.index(),
-                                      static_cast<int>(r.visits), -1);
+void GtkHistoryList::CellText(GtkTreeViewColumn*, GtkCellRenderer* renderer, GtkTreeModel*, GtkTreeIter* iter,
+                              gpointer cell) {
+  const Cell& c = *static_cast<Cell*>(cell);
+  const HistoryRow* row = c.list->model_->RowOf(*iter);
+  if (!row) return;
+  switch (c.column) {
+    case 0:
+      g_object_set(renderer, "text", c.list->model_->AddressOf(*row), nullptr);
+      break;
+    case 1:
+    case 2:
+      g_object_set(renderer, "text", c.list->timeText_(c.column == 1 ? row->lastAccess : row->expiry).c_str(), nullptr);
+      break;
+    default:
+      g_object_set(renderer, "text", std::to_string(row->visits).c_str(), nullptr);
+      break;
   }
-  view_.set_model(store_);
+}
+
+// The view lets go of the old model before it takes the new one: a model that is replaced, not
+// emptied, tells nobody of each row it loses.
+void GtkHistoryList::Show(HistoryTable rows) {
+  gtk_tree_view_set_model(view_.gobj(), nullptr);
+  model_.reset();
+  model_ = std::make_unique<HistoryListModel>(std::move(rows));
+  gtk_tree_view_set_model(view_.gobj(), model_->model());
+}
+
+void GtkHistoryList::Clear() {
+  if (!model_->table().empty()) Show(HistoryTable{});
+}
+
+Status GtkHistoryList::AddRows(HistoryTable rows) {
+  if (rows.empty()) return {};
+  if (!model_->table().empty()) {
+    // Added to rows already listed: those first, as shown.
+    HistoryTable all = model_->table();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      all.Add(rows.Address(i), rows.rows[i].lastAccess, rows.rows[i].expiry, rows.rows[i].visits);
+    rows = std::move(all);
+  }
+  Show(std::move(rows));
   return {};
 }
 
 std::string GtkHistoryList::SelectedText() const {
-  auto it = const_cast<Gtk::TreeView&>(view_).get_selection()->get_selected();
-  if (!it) return {};
-  return Glib::ustring((*it)[columns_.address]);
+  GtkTreeIter iter;
+  if (!gtk_tree_selection_get_selected(gtk_tree_view_get_selection(const_cast<GtkTreeView*>(view_.gobj())), nullptr,
+                                       &iter))
+    return {};
+  const HistoryRow* row = model_->RowOf(iter);
+  return row ? model_->AddressOf(*row) : std::string();
 }
 
 SidePanesGtk::SidePanesGtk(Gtk::Overlay& pageArea, GtkHistoryList::TimeText timeText)

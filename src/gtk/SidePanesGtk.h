@@ -5,9 +5,11 @@
 #include <gtkmm.h>
 
 #include <functional>
+#include <memory>
 
 #include "contracts/FavoritesViews.h"
 #include "core/Observers.h"
+#include "gtk/HistoryListModel.h"
 
 namespace kst {
 
@@ -79,7 +81,7 @@ class GtkHistoryList final : public HistoryListView {
   GtkHistoryList& operator=(const GtkHistoryList&) = delete;
   Gtk::TreeView& widget() { return view_; }
   void Clear() override;
-  Status AddRows(std::vector<HistoryRow> rows) override;
+  Status AddRows(HistoryTable rows) override;
   std::string SelectedText() const override;
   // A double click (or Enter) on a row.
   [[nodiscard]] Subscription OnDoubleClick(std::function<void()> callback) {
@@ -87,19 +89,17 @@ class GtkHistoryList final : public HistoryListView {
   }
 
  private:
-  struct Columns : Gtk::TreeModelColumnRecord {
-    Columns() {
-      add(address);
-      add(lastAccess);
-      add(expiry);
-      add(visits);
-    }
-    Gtk::TreeModelColumn<Glib::ustring> address;
-    Gtk::TreeModelColumn<gint64> lastAccess, expiry;
-    Gtk::TreeModelColumn<int> visits;
-  } columns_;
+  // What a cell of a column needs to find its text.
+  struct Cell {
+    GtkHistoryList* list;
+    int column;
+  };
+  static void CellText(GtkTreeViewColumn*, GtkCellRenderer* renderer, GtkTreeModel*, GtkTreeIter* iter, gpointer cell);
+  void Show(HistoryTable rows);
+
   TimeText timeText_;
-  Glib::RefPtr<Gtk::ListStore> store_;
+  std::unique_ptr<HistoryListModel> model_;
+  Cell cells_[4];
   Gtk::TreeView view_;
   Observers<> doubleClicked_;
   sigc::connection activated_;

@@ -274,6 +274,7 @@ class SqliteHistoryStore final : public HistoryStore {
   SqliteHistoryStore(fs::path file, HistoryStoreOptions options);
   ~SqliteHistoryStore() override;
 
+  CacheExtent Extent() override;
   Status ForEachRecord(const Visitor& visit) override;
   void RecordVisit(std::string_view address) override;
   bool Flush(std::chrono::milliseconds limit) override;
@@ -385,6 +386,28 @@ SqliteHistoryStore::~SqliteHistoryStore() {
   wake_.notify_one();
   worker_.join();
   pending_->LogAll();
+}
+
+CacheExtent SqliteHistoryStore::Extent() {
+  if (file_.empty() || file_.is_relative()) return {};
+  std::shared_lock fileLock(fileLock_);
+  sqlite::BusyWait wait{o_.openBusyTimeout, &abandon_};
+  auto db = sqlite::Open(file_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, &wait);
+  if (!db) return {};
+  sqlite3* h = db->get();
+  // Row numbers are distinct, so there are no more rows than numbers between the first and the
+  // last; and the names are all stored in the file's pages. Both read without a scan.
+  // (Two subqueries: SQLite looks up a lone min or max at the end of the table, but scans it for
+  // both in one.)
+  auto span =
+      sqlite::QueryInt(h, "SELECT ifnull((SELECT max(seq) FROM url_cache) - (SELECT min(seq) FROM url_cache) + 1, 0)");
+  auto pages = sqlite::QueryInt(h, "PRAGMA page_count");
+  auto pageSize = sqlite::QueryInt(h, "PRAGMA page_size");
+  if (!span || !pages || !pageSize || *span < 0 || *pages < 0 || *pageSize < 0) return {};
+  CacheExtent e;
+  e.records = static_cast<std::size_t>(*span);
+  e.nameBytes = static_cast<std::size_t>(*pages) * static_cast<std::size_t>(*pageSize);
+  return e;
 }
 
 Status SqliteHistoryStore::ForEachRecord(const Visitor& visit) {

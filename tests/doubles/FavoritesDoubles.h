@@ -26,14 +26,15 @@ class FakeTreeView : public FavoritesTreeView {
 
 class FakeHistoryListView : public HistoryListView {
  public:
-  void Clear() override { rows.clear(); }
-  Status AddRows(std::vector<HistoryRow> more) override {
+  void Clear() override { rows = {}; }
+  Status AddRows(HistoryTable more) override {
     if (failAdd) return MakeFailure(7, "Memoria insuficiente", "ListView");
-    for (auto& r : more) rows.push_back(std::move(r));
+    for (std::size_t i = 0; i < more.size(); ++i)
+      rows.Add(more.Address(i), more.rows[i].lastAccess, more.rows[i].expiry, more.rows[i].visits);
     return {};
   }
   std::string SelectedText() const override { return selected; }
-  std::vector<HistoryRow> rows;
+  HistoryTable rows;
   std::string selected;
   bool failAdd = false;
 };

@@ -37,12 +37,20 @@ std::ostream& operator<<(std::ostream& os, const Row& r) {
             << r.lastAccess << ", " << r.expiry << "}";
 }
 
+// Every record, and what the cache said beforehand it would hold at most.
 std::vector<Row> Rows(UrlCache& cache) {
+  const CacheExtent extent = cache.Extent();
   std::vector<Row> rows;
+  std::size_t nameBytes = 0;
   Status s = cache.ForEachRecord([&](const CacheRecord& r) {
     rows.push_back({std::string(r.sourceName), r.entryType, r.hitCount, r.lastAccess, r.expiry});
+    nameBytes += r.sourceName.size();
   });
   EXPECT_TRUE(s.ok()) << (s.ok() ? "" : s.failure().description);
+  if (s.ok() && !rows.empty()) {
+    EXPECT_GE(extent.records, rows.size()) << "the extent bounds the records";
+    EXPECT_GE(extent.nameBytes, nameBytes) << "and their names";
+  }
   return rows;
 }
 

@@ -34,9 +34,10 @@ TEST(HistoryList, ListsWebPagesOnlyAsTheFilterSays) {
   };
   FakeCache cache;
   for (const Case& c : cases) cache.records.push_back({.name = c.name, .type = c.type});
-  auto rows = HistoryRows(cache, 0);
+  const auto rows = HistoryRows(cache, 0);
   for (const Case& c : cases) {
-    const bool found = std::any_of(rows.begin(), rows.end(), [&](auto& r) { return r.address == c.name; });
+    bool found = false;
+    for (std::size_t i = 0; i < rows.size(); ++i) found = found || rows.Address(i) == c.name;
     EXPECT_EQ(found, c.listed) << c.name << " " << c.why;
   }
 }
@@ -49,21 +50,23 @@ TEST(HistoryList, FourColumnsInLocalTimeSortedByTheFirst) {
   cache.records.push_back({.name = "Visited: yo@http://a/", .hits = 1, .lastAccess = 0, .expiry = 0});
   auto rows = HistoryRows(cache, 3600);
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[0].address, "Visited: yo@http://A/") << "case ignored; equal texts keep the history's order";
-  EXPECT_EQ(rows[1].address, "Visited: yo@http://a/");
-  EXPECT_EQ(rows[2].address, "Visited: yo@http://b/");
-  EXPECT_EQ(HistoryTimeText(rows[2].lastAccess), "13/12/2026 11:20:30");
-  EXPECT_EQ(HistoryTimeText(rows[2].expiry), "02/01/2027 1:00:00");
-  EXPECT_EQ(rows[2].visits, 3);
-  EXPECT_EQ(rows[0].visits, 12);
-  EXPECT_EQ(HistoryTimeText(HistoryRows(cache, 0)[2].expiry), "02/01/2027") << "midnight: the date alone";
+  EXPECT_EQ(rows.Address(0), "Visited: yo@http://A/") << "case ignored; equal texts keep the history's order";
+  EXPECT_EQ(rows.Address(1), "Visited: yo@http://a/");
+  EXPECT_EQ(rows.Address(2), "Visited: yo@http://b/");
+  EXPECT_EQ(HistoryTimeText(rows.rows[2].lastAccess), "13/12/2026 11:20:30");
+  EXPECT_EQ(HistoryTimeText(rows.rows[2].expiry), "02/01/2027 1:00:00");
+  EXPECT_EQ(rows.rows[2].visits, 3);
+  EXPECT_EQ(rows.rows[0].visits, 12);
+  EXPECT_EQ(HistoryTimeText(HistoryRows(cache, 0).rows[2].expiry), "02/01/2027") << "midnight: the date alone";
   EXPECT_EQ(HistoryTimeText(-86400 + 5), "31/12/1969 0:00:05");
 }
 
 // The fill's sort against the plain rule on addresses that share long beginnings, differ in case
-// and length around the sixteen characters compared first, and repeat.
+// and length around the sixteen characters compared first, and repeat; letters beyond A to Z
+// ("é", "É") keep their bytes' order, and a NUL byte is a character like any other. Once with all
+// addresses on one site (the differences fall in the characters compared first) and once with
+// another site too (they fall past them).
 TEST(HistoryList, SortsLikeTheFirstColumnWithoutRegardToCase) {
-  FakeCache cache;
   const std::vector<std::string> tails = {"",
                                           "a",
                                           "A",
@@ -75,28 +78,36 @@ TEST(HistoryList, SortsLikeTheFirstColumnWithoutRegardToCase) {
                                           "abcdefghijklmnoP",
                                           "abcdefghijklmno",
                                           "z",
-                                          "_"};
-  unsigned seed = 7;
-  for (int i = 0; i < 400; ++i) {
-    seed = seed * 1103515245u + 12345u;
-    const std::string& a = tails[(seed >> 8) % tails.size()];
-    const std::string& b = tails[(seed >> 16) % tails.size()];
-    cache.records.push_back({.name = "Visited: yo@http://sitio.example/" + a + b, .hits = i});
-  }
-  cache.records.push_back({.name = "Visited: yo@https://otro/", .hits = 400});
+                                          "_",
+                                          "\xc3\xa9",
+                                          "\xc3\x89",
+                                          std::string("\0", 1)};
   auto lower = [](std::string s) {
     for (char& c : s)
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return s;
   };
-  std::vector<FakeCache::Record> expected = cache.records;
-  std::stable_sort(expected.begin(), expected.end(),
-                   [&](const auto& x, const auto& y) { return lower(x.name) < lower(y.name); });
-  const auto rows = HistoryRows(cache, 0);
-  ASSERT_EQ(rows.size(), expected.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    EXPECT_EQ(rows[i].address, expected[i].name) << "row " << i;
-    EXPECT_EQ(rows[i].visits, expected[i].hits) << "row " << i << ": equal texts keep the history's order";
+  for (const bool otherSite : {false, true}) {
+    FakeCache cache;
+    // First in the history, yet after the "a" that comes later.
+    cache.records.push_back({.name = "Visited: yo@http://sitio.example/" + std::string("a\0", 2), .hits = -1});
+    unsigned seed = 7;
+    for (int i = 0; i < 400; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      const std::string& a = tails[(seed >> 8) % tails.size()];
+      const std::string& b = tails[(seed >> 16) % tails.size()];
+      cache.records.push_back({.name = "Visited: yo@http://sitio.example/" + a + b, .hits = i});
+    }
+    if (otherSite) cache.records.push_back({.name = "Visited: yo@https://otro/", .hits = 400});
+    std::vector<FakeCache::Record> expected = cache.records;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](const auto& x, const auto& y) { return lower(x.name) < lower(y.name); });
+    const auto rows = HistoryRows(cache, 0);
+    ASSERT_EQ(rows.size(), expected.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows.Address(i), expected[i].name) << "row " << i << (otherSite ? " with another site" : "");
+      EXPECT_EQ(rows.rows[i].visits, expected[i].hits) << "row " << i << ": equal texts keep the history's order";
+    }
   }
 }
 

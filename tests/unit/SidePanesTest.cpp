@@ -86,7 +86,7 @@ TEST(SidePanes, HistoryFirstClosesFavoritesThenMovesTheViewsDownAndFillsItsList)
   EXPECT_EQ(p.history.stripWidth, 11790);
   EXPECT_EQ(p.history.closeLeft, 11790 - 255);
   ASSERT_EQ(p.list.rows.size(), 1u);
-  EXPECT_EQ(p.list.rows[0].address, "Visited: yo@http://visto/");
+  EXPECT_EQ(p.list.rows.Address(0), "Visited: yo@http://visto/");
 
   // The strip's "X", the button and the menu item all run the same toggle; each opening refills.
   for (const auto& [name, closeWith] :
