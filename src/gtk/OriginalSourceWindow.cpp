@@ -126,7 +126,11 @@ struct OriginalSourceWindow::Pending {
 OriginalSourceWindow::OriginalSourceWindow(WebKitWebView* page, Gtk::Window* parent) {
   url_ = page ? (webkit_web_view_get_uri(page) ? webkit_web_view_get_uri(page) : "") : "";
   window_.set_title(std::string(kOriginalSourceCaption) + " - " + url_);
-  window_.set_icon_name("text-html");
+  // The icon's sizes are read from the theme after the window is up: one pause less when it opens.
+  iconIdle_ = Glib::signal_idle().connect([this] {
+    window_.set_icon_name("text-html");
+    return false;
+  });
   window_.set_default_size(900, 650);
   if (parent) window_.set_transient_for(*parent);
   window_.set_type_hint(Gdk::WINDOW_TYPE_HINT_NORMAL);
@@ -343,6 +347,7 @@ void OriginalSourceWindow::AskEngine() {
 OriginalSourceWindow::~OriginalSourceWindow() {
   *alive_ = false;
   pieces_.disconnect();
+  iconIdle_.disconnect();
   cacheTimeout_.disconnect();
   if (cacheAsk_) cacheAsk_->Abandon();
   if (resource_) g_object_unref(resource_);

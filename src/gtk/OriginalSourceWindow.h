@@ -106,6 +106,7 @@ class OriginalSourceWindow {
   std::string charset_;
   std::shared_ptr<CacheAsk> cacheAsk_;
   sigc::connection cacheTimeout_;
+  sigc::connection iconIdle_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
