@@ -89,6 +89,14 @@ void MainWindowGtk::ShowMaximized() {
   present();
 }
 
+void MainWindowGtk::PrepareToShow() {
+  // What ShowMaximized shows anyway; realizing then works out every style and size the first
+  // showing needs. The allocation it makes reaches no one: the page area reports only while the
+  // window is shown.
+  show_all_children();
+  realize();
+}
+
 void MainWindowGtk::SetCaption(const std::string& caption) { set_title(GtkTextBox::Sanitized(caption)); }
 
 void MainWindowGtk::Close() {
