@@ -169,6 +169,8 @@ void WebKitViewSet::SetFillArea(bool fill) {
 
 void WebKitViewSet::PrepareView() { PrepareSpareView(*shared_); }
 
+bool WebKitViewSet::PreparedViewReady() const { return shared_->spare.view && shared_->spare.ready; }
+
 int WebKitViewSet::Count() const { return static_cast<int>(slots_.size()); }
 
 WebView& WebKitViewSet::operator[](int index) { return *slots_.at(static_cast<std::size_t>(index)); }

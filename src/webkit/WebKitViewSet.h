@@ -48,6 +48,8 @@ class WebKitViewSet : public WebViewSet {
   // the first slot to load a page takes instead of starting its own. Nothing is loaded in any slot
   // and no slot raises an event for it.
   void PrepareView();
+  // The prepared view's process is up and no slot has taken it yet.
+  bool PreparedViewReady() const;
   // How many engine views the slots have created so far.
   int CreatedViewCount() const;
   // Windows opened for requests left to the platform that are still open.
