@@ -42,10 +42,14 @@ void MainWindowGtk::Connect(CommandRegistry& commands, MainWindowEvents& events)
   connections_.push_back(signal_map_event().connect(
       [this](GdkEventAny*) {
         activateIdle_.disconnect();
-        activateIdle_ = Glib::signal_idle().connect([this] {
-          if (events_) events_->OnActivated();
-          return false;
-        });
+        // Ahead of drawing: the blank pages of the first activation come before the first
+        // page's own title, however quickly that page loads.
+        activateIdle_ = Glib::signal_idle().connect(
+            [this] {
+              if (events_) events_->OnActivated();
+              return false;
+            },
+            Glib::PRIORITY_HIGH_IDLE);
         return false;
       },
       true));

@@ -223,9 +223,10 @@ void WebKitSlot::RaiseBlankLoad() {
     WebKitSlot* slot;
     std::weak_ptr<bool> alive;
   };
-  // Callers rely on these coming after Navigate has returned, never inside it.
+  // Callers rely on these coming after Navigate has returned, never inside it. Soon after, though:
+  // a blank page's title comes before that of a page loaded meanwhile in another view.
   g_idle_add_full(
-      G_PRIORITY_DEFAULT_IDLE,
+      G_PRIORITY_HIGH_IDLE,
       [](gpointer data) -> gboolean {
         auto* p = static_cast<Pending*>(data);
         if (p->alive.lock()) {
