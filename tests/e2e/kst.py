@@ -321,14 +321,8 @@ def text_of(node):
 
 
 def main_frame(app, timeout=30):
-    frame = wait_find(app, lambda n: role(n) == "frame" and n.name.startswith("Kestrun Browser"), timeout,
-                      "main window", max_depth=1)
-    # The caption changes within moments of the window showing (blank views, then the first page):
-    # a change told before the bus client had the window cached would leave a stale name for good,
-    # so the caption is read from the program each time.
-    from gi.repository import Atspi
-    frame.set_cache_mask(Atspi.Cache(int(Atspi.Cache.DEFAULT) & ~int(Atspi.Cache.NAME)))
-    return frame
+    return wait_find(app, lambda n: role(n) == "frame" and n.name.startswith("Kestrun Browser"), timeout,
+                     "main window", max_depth=1)
 
 
 def address_text(frame):
