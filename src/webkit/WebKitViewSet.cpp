@@ -169,6 +169,8 @@ void WebKitViewSet::SetFillArea(bool fill) {
 
 void WebKitViewSet::PrepareView() { PrepareSpareView(*shared_); }
 
+void WebKitViewSet::DropPreparedView() { DropSpareView(*shared_); }
+
 bool WebKitViewSet::PreparedViewReady() const { return shared_->spare.view && shared_->spare.ready; }
 
 int WebKitViewSet::Count() const { return static_cast<int>(slots_.size()); }

@@ -33,6 +33,12 @@ TEST(ViewSet, SlotsThatOnlyHeldAboutBlankOwnNoEngineView) {
 
 TEST(ViewSet, APreparedViewGoesToTheFirstPageAfterItsProcessIsUpWithNothingOfItsOwn) {
   PageHost host(3);
+  // Dropped unused, its process ends.
+  host.views->PrepareView();
+  ASSERT_TRUE(PageHost::WaitFor([&] { return host.views->PreparedViewReady(); }));
+  EXPECT_EQ(WebProcesses(), 1);
+  host.views->DropPreparedView();
+  EXPECT_TRUE(PageHost::WaitFor([] { return WebProcesses() == 0; }));
   host.views->PrepareView();
   // Asked for before the prepared process is up: the page gets a view of its own, and the
   // preparation's load reaches no slot.
