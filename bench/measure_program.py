@@ -5,7 +5,8 @@ WebKitWebView), measured in the same run so that the results are ratios.
     xvfb-run -a -s '-screen 0 1280x1024x24' python3 bench/measure_program.py [build-dir]
 
 Start-up: from launch to the first document of web view 0 (the browser also reports the time from
-its window's load), median of several runs. Memory: PSS of the whole process tree (UI, web and
+its window's load, and the moment its splash closes: the time from there to the first page is what
+the person waits for after the splash), median of several runs. Memory: PSS of the whole process tree (UI, web and
 network processes) with one small page shown, after the ten slots have had their first activation.
 """
 import http.server
@@ -65,13 +66,20 @@ def launch(kind, url, root):
 
 
 def wait_loaded(proc, start, timeout=60):
+    """Launch to the first page, the program's own load to first page, and splash closing to first
+    page (None for a program without a splash)."""
     deadline = time.monotonic() + timeout
+    splash_closed = None
     while time.monotonic() < deadline:
         line = proc.stdout.readline()
         if not line:
             break
+        if line.startswith("SPLASH-CLOSED"):
+            splash_closed = time.monotonic()
         if line.startswith("LOADED"):
-            return (time.monotonic() - start) * 1000.0, float(line.split()[1])
+            now = time.monotonic()
+            after_splash = (now - splash_closed) * 1000.0 if splash_closed is not None else None
+            return (now - start) * 1000.0, float(line.split()[1]), after_splash
     raise RuntimeError("no LOADED line" + (": " + proc.stderr.read()[-2000:] if proc.stderr else ""))
 
 
@@ -120,29 +128,32 @@ ROOTS = []
 
 def measure(kind, url):
     print(f"measuring {kind}...", file=sys.stderr, flush=True)
-    starts, inner, memory = [], [], []
+    starts, inner, after_splash, memory = [], [], [], []
     for i in range(RUNS):
         # Folders stay until the end: a desktop service started by one run may keep pointing into it.
         root = tempfile.mkdtemp(prefix="kst-bench-")
         ROOTS.append(root)
         proc, start = launch(kind, url, root)
         try:
-            wall, own = wait_loaded(proc, start)
+            wall, own, after = wait_loaded(proc, start)
             starts.append(wall)
             inner.append(own)
+            if after is not None:
+                after_splash.append(after)
             if i == 0:
                 time.sleep(4)  # first activation of the other slots, caches settled
                 memory.append(pss_mib(proc.pid))
         finally:
             stop(proc)
-    return statistics.median(starts), statistics.median(inner), memory[0]
+    splash = statistics.median(after_splash) if after_splash else None
+    return statistics.median(starts), statistics.median(inner), splash, memory[0]
 
 
 def main():
     url = serve()
     try:
-        ref_start, ref_inner, ref_mem = measure("minimal", url)
-        k_start, k_inner, k_mem = measure("kestrun", url)
+        ref_start, ref_inner, _, ref_mem = measure("minimal", url)
+        k_start, k_inner, k_splash, k_mem = measure("kestrun", url)
     finally:
         for root in ROOTS:
             shutil.rmtree(root, ignore_errors=True)
@@ -150,6 +161,9 @@ def main():
           f"reference {ref_start:.0f} ms, ratio {k_start / ref_start:.2f}")
     print(f"start-up, window load to first page: kestrun {k_inner:.0f} ms "
           f"(reference launch to load-finished {ref_inner:.0f} ms), ratio {k_inner / ref_inner:.2f}")
+    if k_splash is not None:
+        print(f"start-up, splash closing to first page: kestrun {k_splash:.0f} ms "
+              f"(reference launch to first page {ref_start:.0f} ms)")
     print(f"memory, PSS of the process tree with one small page: kestrun {k_mem:.0f} MiB, "
           f"reference {ref_mem:.0f} MiB, ratio {k_mem / ref_mem:.2f}")
 

@@ -161,6 +161,8 @@ void Program::LoadHidden(const std::string& commandLine) {
     }));
   }
   browser_->mainWindow().Load(commandLine);
+  // The engine started ahead served the first page, or has nothing to serve.
+  views_->DropPreparedView();
   if (auto* session = browser_->session()) session->Start();
   if (auto* favorites = browser_->favorites()) favorites->Fill();
 }

@@ -39,6 +39,11 @@ class Program final : private MainWindowEvents {
   MainWindowGtk& window() { return *window_; }
   Browser& browser() { return *browser_; }
 
+  // Starts the engine's first web process while the splash still shows: the first page then
+  // loads without waiting for one. Loads nothing and changes nothing the load reads.
+  void PrepareEngine() { views_->PrepareView(); }
+  // Works out the hidden window's styles and sizes, so that showing it is quick.
+  void PrepareWindow() { window_->PrepareToShow(); }
   // The start-up sequence's two halves: the load and the favorites fill while the window is
   // hidden; then the window shown.
   void LoadHidden(const std::string& commandLine);

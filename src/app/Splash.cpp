@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 
 #include "core/StepRunner.h"
 
@@ -22,6 +23,8 @@ bool RunStartUp(SplashView& splash, EventLoop& loop, const Clock& clock, Launche
     // A monotonic clock: the animation ends two seconds later whatever the time of day.
     const double end = clock.MonotonicSeconds() + kSplashSeconds;
     int step = kSplashStep;
+    std::size_t prepared = 0;
+    std::exception_ptr prepareFailure;
     for (double now = clock.MonotonicSeconds(); now < end; now = clock.MonotonicSeconds()) {
       loop.Wait(std::min(kSplashFrameSeconds, end - now));
       const int value = std::clamp(splash.BarValue() + step, 0, splash.BarMax());
@@ -30,10 +33,22 @@ bool RunStartUp(SplashView& splash, EventLoop& loop, const Clock& clock, Launche
         step = -std::abs(step);
       else if (value < 1)
         step = std::abs(step);
+      // Never before the splash is on the screen: a piece holds the frame it runs in.
+      if (!prepareFailure && prepared < steps.prepare.size() && splash.Drawn()) {
+        try {
+          if (steps.prepare[prepared]) steps.prepare[prepared]();
+          ++prepared;
+        } catch (...) {
+          prepareFailure = std::current_exception();
+        }
+      }
     }
     launcher.Beep();
     splashOpen = false;
     splash.Close();
+    if (prepareFailure) std::rethrow_exception(prepareFailure);
+    for (; prepared < steps.prepare.size(); ++prepared)
+      if (steps.prepare[prepared]) steps.prepare[prepared]();
     if (steps.loadMainWindow) steps.loadMainWindow();
     if (steps.showMainWindow) steps.showMainWindow();
     return true;

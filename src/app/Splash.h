@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/Clock.h"
 #include "contracts/Dialogs.h"
@@ -29,11 +30,16 @@ struct StartUpSteps {
   // Loads the main window hidden and fills the favorites tree (CargarFavoritos).
   std::function<void()> loadMainWindow;
   std::function<void()> showMainWindow;
+  // Work that makes the load quick without being part of it (building the hidden window, starting
+  // the engine): run while the splash animates, one piece a frame once the splash is drawn.
+  std::vector<std::function<void()>> prepare;
 };
 
 // Runs the splash and the start-up sequence. A failure is told in a critical message box
 // ("Se ha producido el error: N -- description") and the splash closes; returns false then, and
-// the caller ends the program unless a window is showing.
+// the caller ends the program unless a window is showing. A piece of preparation that fails
+// stops the others and is told in the same way, after the splash has closed, instead of the load.
+// Pieces the two seconds did not leave room for run after the close, before the load.
 bool RunStartUp(SplashView& splash, EventLoop& loop, const Clock& clock, Launcher& launcher, MessageBox& messages,
                 const StartUpSteps& steps);
 

@@ -2,7 +2,9 @@
 #include <gtkmm.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "core/AppFolder.h"
 #include "core/Clock.h"
@@ -69,16 +71,27 @@ int main(int argc, char** argv) {
     kst::SystemClock clock;
     kst::GtkLauncher launcher;
     kst::GtkMessageBox messages([]() -> Gtk::Window* { return nullptr; });
-    const bool started = kst::RunStartUp(splash, loop, clock, launcher, messages,
-                                         kst::StartUpSteps{[&] {
-                                                             program = std::make_unique<kst::Program>(appFolder);
-                                                             // The application runs while its window is shown;
-                                                             // hiding it (the exit command, the title bar) ends the
-                                                             // run.
-                                                             app->add_window(program->window());
-                                                             program->LoadHidden(commandLine);
-                                                           },
-                                                           [&] { program->ShowMaximized(); }});
+    // KST_REPORT_LOAD=1: the moment the splash closes, for bench/ to set beside the first page.
+    if (const char* report = std::getenv("KST_REPORT_LOAD"); report && std::string(report) == "1") {
+      splash.signal_hide().connect([] {
+        std::printf("SPLASH-CLOSED\n");
+        std::fflush(stdout);
+      });
+    }
+    kst::StartUpSteps steps;
+    // While the splash runs: the window built hidden, the engine started, the window's styles and
+    // sizes worked out, so that the load and the showing after the splash find them ready. None of
+    // them runs a step of the load.
+    steps.prepare = {[&] {
+                       program = std::make_unique<kst::Program>(appFolder);
+                       // The application runs while its window is shown; hiding it (the exit
+                       // command, the title bar) ends the run.
+                       app->add_window(program->window());
+                     },
+                     [&] { program->PrepareEngine(); }, [&] { program->PrepareWindow(); }};
+    steps.loadMainWindow = [&] { program->LoadHidden(commandLine); };
+    steps.showMainWindow = [&] { program->ShowMaximized(); };
+    const bool started = kst::RunStartUp(splash, loop, clock, launcher, messages, steps);
     // A start-up that failed before the window showed leaves nothing to use: the program ends.
     if (!started && !(program && program->window().get_visible())) app->quit();
   });

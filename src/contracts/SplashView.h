@@ -15,6 +15,8 @@ class SplashView {
   // Centred on the screen and shown.
   virtual void Show() = 0;
   virtual void SetVersionText(const std::string& text) = 0;
+  // True once the window has been drawn on the screen.
+  virtual bool Drawn() const = 0;
   virtual int BarValue() const = 0;
   virtual void SetBarValue(int value) = 0;
   virtual int BarMax() const = 0;

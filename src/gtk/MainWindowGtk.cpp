@@ -42,10 +42,14 @@ void MainWindowGtk::Connect(CommandRegistry& commands, MainWindowEvents& events)
   connections_.push_back(signal_map_event().connect(
       [this](GdkEventAny*) {
         activateIdle_.disconnect();
-        activateIdle_ = Glib::signal_idle().connect([this] {
-          if (events_) events_->OnActivated();
-          return false;
-        });
+        // Ahead of drawing: the blank pages of the first activation come before the first
+        // page's own title, however quickly that page loads.
+        activateIdle_ = Glib::signal_idle().connect(
+            [this] {
+              if (events_) events_->OnActivated();
+              return false;
+            },
+            Glib::PRIORITY_HIGH_IDLE);
         return false;
       },
       true));
@@ -87,6 +91,14 @@ void MainWindowGtk::ShowMaximized() {
   maximize();
   show_all();
   present();
+}
+
+void MainWindowGtk::PrepareToShow() {
+  // What ShowMaximized shows anyway; realizing then works out every style and size the first
+  // showing needs. The allocation it makes reaches no one: the page area reports only while the
+  // window is shown.
+  show_all_children();
+  realize();
 }
 
 void MainWindowGtk::SetCaption(const std::string& caption) { set_title(GtkTextBox::Sanitized(caption)); }

@@ -42,6 +42,8 @@ class MainWindowGtk final : public Gtk::Window, public MainWindowView {
 
   // Shows it maximized (the load has run while it was hidden).
   void ShowMaximized();
+  // Works out, while the window is still hidden, the styles and sizes its first showing needs.
+  void PrepareToShow();
   // The "&Ventana" menu again, at the pointer: the tab strip's context menu.
   void PopUpWindowMenu() { windowPopup_.popup_at_pointer(nullptr); }
   // The search box's "Ingles" option is chosen.

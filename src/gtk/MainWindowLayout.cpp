@@ -77,6 +77,9 @@ Status MainWindowGtk::SetPageAreaHeight(int twips) {
 }
 
 void MainWindowGtk::OnPageAreaAllocated() {
+  // Realized ahead of its showing, the hidden window is laid out at a size it will not keep: the
+  // logic hears of the page area's size once the window shows.
+  if (!get_visible()) return;
   Gtk::Allocation a = pageArea_.get_allocation();
   if (a.get_width() == lastAllocW_ && a.get_height() == lastAllocH_) return;
   lastAllocW_ = a.get_width();

@@ -53,6 +53,13 @@ SplashGtk::SplashGtk() {
   version_.get_style_context()->add_class("kst-version");
   area_.put(version_, Px(6270), Px(5910));
   add(area_);
+  // After the window's own drawing, children included: the whole splash is on the screen.
+  drawnConnection_ = signal_draw().connect(
+      [this](const Cairo::RefPtr<Cairo::Context>&) {
+        drawn_ = true;
+        return false;
+      },
+      true);
 }
 
 void SplashGtk::Show() {

@@ -18,6 +18,15 @@
 
 namespace kst {
 
+// An engine view made before any slot needs one, its web process started by an empty document that
+// leaves nothing in its history: the first slot to need a view takes it instead of starting one.
+struct SpareView {
+  gl::Object<WebKitWebView> view;
+  gl::Object<WebKitUserContentManager> content;
+  bool ready = false;  // the empty document has loaded and its process still runs
+  bool ended = false;  // its process ended before any slot took it
+};
+
 struct EngineShared {
   GtkOverlay* overlay = nullptr;
   WebViewEvents* events = nullptr;
@@ -45,6 +54,7 @@ struct EngineShared {
   std::function<void(int direction)> zoomWheel;
   // While set, every view fills the whole page area (full screen).
   bool fillArea = false;
+  SpareView spare;
 
   explicit EngineShared(WebKitSettings* s) : settings(s), windows(s) {}
   ~EngineShared() {
@@ -57,6 +67,17 @@ struct EngineShared {
 // Turns the web process sandbox on before the first web process starts, where the machine has
 // bubblewrap; says once on standard error when it cannot.
 void PrepareEngine();
+
+// A slot's engine view as every slot has it: the set's settings, a content manager of its own that
+// carries the frame-loaded script. Related to no other view, so its page gets a process of its own.
+void NewEngineView(const EngineShared& shared, gl::Object<WebKitWebView>& view,
+                   gl::Object<WebKitUserContentManager>& content);
+// Makes the spare view and starts its web process; nothing when there is one already.
+void PrepareSpareView(EngineShared& shared);
+// Hands the spare over when its process is up (false otherwise); the view is no longer watched.
+bool TakeSpareView(EngineShared& shared, gl::Object<WebKitWebView>& view,
+                   gl::Object<WebKitUserContentManager>& content);
+void DropSpareView(EngineShared& shared);
 
 // Place of a slot's container in the overlay's stacking order (higher is nearer the front), or -1.
 int StackIndex(const EngineShared& shared, GtkWidget* container);

@@ -157,24 +157,28 @@ Status WebKitSlot::Discard() {
   return {};
 }
 
-WebKitWebView* WebKitSlot::EnsureView() {
-  if (view_) return view_.get();
-  content_.reset(webkit_user_content_manager_new());
-  webkit_user_content_manager_register_script_message_handler_in_world(content_.get(), kFrameLoadedHandler,
+void NewEngineView(const EngineShared& shared, gl::Object<WebKitWebView>& view,
+                   gl::Object<WebKitUserContentManager>& content) {
+  content.reset(webkit_user_content_manager_new());
+  webkit_user_content_manager_register_script_message_handler_in_world(content.get(), kFrameLoadedHandler,
                                                                        kScriptWorld);
   WebKitUserScript* script =
       webkit_user_script_new_for_world(FrameLoadedScript().c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kScriptWorld, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content_.get(), script);
+  webkit_user_content_manager_add_script(content.get(), script);
   webkit_user_script_unref(script);
+  view = gl::RefSink(
+      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webkit_web_context_get_default(), "settings",
+                                   shared.settings.get(), "user-content-manager", content.get(), nullptr)));
+}
 
+WebKitWebView* WebKitSlot::EnsureView() {
+  if (view_) return view_.get();
   // Each slot has a content manager of its own, so that a frame's message names its slot. The
   // view is related to no other: its page gets a web process of its own, so a crash or an endless
-  // script stays in its tab.
-  GtkWidget* widget =
-      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webkit_web_context_get_default(), "settings",
-                              shared_.settings.get(), "user-content-manager", content_.get(), nullptr));
-  view_ = gl::RefSink(WEBKIT_WEB_VIEW(widget));
+  // script stays in its tab. A spare made while the program started has its process running already.
+  if (!TakeSpareView(shared_, view_, content_)) NewEngineView(shared_, view_, content_);
+  GtkWidget* widget = GTK_WIDGET(view_.get());
   ++shared_.createdViews;
   gtk_box_pack_end(GTK_BOX(box_), widget, TRUE, TRUE, 0);
   gtk_widget_show(widget);
@@ -219,9 +223,10 @@ void WebKitSlot::RaiseBlankLoad() {
     WebKitSlot* slot;
     std::weak_ptr<bool> alive;
   };
-  // Callers rely on these coming after Navigate has returned, never inside it.
+  // Callers rely on these coming after Navigate has returned, never inside it. Soon after, though:
+  // a blank page's title comes before that of a page loaded meanwhile in another view.
   g_idle_add_full(
-      G_PRIORITY_DEFAULT_IDLE,
+      G_PRIORITY_HIGH_IDLE,
       [](gpointer data) -> gboolean {
         auto* p = static_cast<Pending*>(data);
         if (p->alive.lock()) {

@@ -82,6 +82,60 @@ void ShowFrontViewOnly(EngineShared& shared) {
 
 namespace {
 
+void OnSpareLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  auto* spare = static_cast<SpareView*>(data);
+  if (event == WEBKIT_LOAD_FINISHED) spare->ready = !spare->ended;
+}
+
+void OnSpareEnded(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+  auto* spare = static_cast<SpareView*>(data);
+  spare->ready = false;
+  spare->ended = true;
+}
+
+}  // namespace
+
+void PrepareSpareView(EngineShared& shared) {
+  SpareView& spare = shared.spare;
+  if (spare.view) return;
+  NewEngineView(shared, spare.view, spare.content);
+  g_signal_connect(spare.view.get(), "load-changed", G_CALLBACK(OnSpareLoadChanged), &spare);
+  g_signal_connect(spare.view.get(), "web-process-terminated", G_CALLBACK(OnSpareEnded), &spare);
+  // An empty document without an address starts the web process (and the network process behind
+  // it) and leaves the view's history empty: the slot that takes it has no page to go back to.
+  webkit_web_view_load_html(spare.view.get(), "", nullptr);
+}
+
+bool TakeSpareView(EngineShared& shared, gl::Object<WebKitWebView>& view,
+                   gl::Object<WebKitUserContentManager>& content) {
+  SpareView& spare = shared.spare;
+  if (!spare.view) return false;
+  if (!spare.ready) {
+    // Its process ended: no use to anyone. Still starting: it stays for the next slot, as its own
+    // load would otherwise reach the page this slot is about to load.
+    if (spare.ended) DropSpareView(shared);
+    return false;
+  }
+  g_signal_handlers_disconnect_by_data(spare.view.get(), &spare);
+  view = std::move(spare.view);
+  content = std::move(spare.content);
+  spare.ready = false;
+  return true;
+}
+
+void DropSpareView(EngineShared& shared) {
+  SpareView& spare = shared.spare;
+  if (!spare.view) return;
+  g_signal_handlers_disconnect_by_data(spare.view.get(), &spare);
+  webkit_web_view_terminate_web_process(spare.view.get());
+  gtk_widget_destroy(GTK_WIDGET(spare.view.get()));
+  spare.view.reset();
+  spare.content.reset();
+  spare.ready = spare.ended = false;
+}
+
+namespace {
+
 // Each view sits where its own geometry says, whatever the size of the page area.
 gboolean PlaceChild(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation, gpointer data) {
   auto* slots = static_cast<std::vector<std::unique_ptr<WebKitSlot>>*>(data);
@@ -127,6 +181,7 @@ WebKitViewSet::WebKitViewSet(GtkOverlay* pageArea, WebViewEvents& events, int co
 }
 
 WebKitViewSet::~WebKitViewSet() {
+  DropSpareView(*shared_);
   g_signal_handlers_disconnect_by_data(shared_->overlay, &slots_);
   slots_.clear();
   g_object_unref(shared_->overlay);
@@ -139,6 +194,12 @@ void WebKitViewSet::SetFillArea(bool fill) {
   shared_->fillArea = fill;
   for (GtkWidget* c : shared_->containers) gtk_widget_queue_resize(c);
 }
+
+void WebKitViewSet::PrepareView() { PrepareSpareView(*shared_); }
+
+void WebKitViewSet::DropPreparedView() { DropSpareView(*shared_); }
+
+bool WebKitViewSet::PreparedViewReady() const { return shared_->spare.view && shared_->spare.ready; }
 
 int WebKitViewSet::Count() const { return static_cast<int>(slots_.size()); }
 

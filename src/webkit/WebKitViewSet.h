@@ -44,6 +44,15 @@ class WebKitViewSet : public WebViewSet {
   WebKitWebView* EngineView(int index) const;
   // The settings every view of the set shares (scripts, images, ...).
   WebKitSettings* EngineSettings() const;
+  // Starts the engine ahead of the first page: an engine view with its web process running, which
+  // the first slot to load a page takes instead of starting its own. Nothing is loaded in any slot
+  // and no slot raises an event for it.
+  void PrepareView();
+  // Ends the prepared view and its process when no slot has taken it (the first page was blank,
+  // or came before the process was up): nothing runs for a page no one asked for.
+  void DropPreparedView();
+  // The prepared view's process is up and no slot has taken it yet.
+  bool PreparedViewReady() const;
   // How many engine views the slots have created so far.
   int CreatedViewCount() const;
   // Windows opened for requests left to the platform that are still open.

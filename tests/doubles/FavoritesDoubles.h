@@ -112,6 +112,7 @@ class FakeSplash : public SplashView {
  public:
   void Show() override { events.push_back("show"); }
   void SetVersionText(const std::string& t) override { version = t; }
+  bool Drawn() const override { return drawn; }
   int BarValue() const override { return value; }
   void SetBarValue(int v) override {
     value = v;
@@ -124,6 +125,7 @@ class FakeSplash : public SplashView {
   std::vector<std::string> events;
   std::string version = "Versión";
   int value = 0, low = 0, high = 0, atTop = 0;
+  bool drawn = true;
 };
 
 }  // namespace kst::test

@@ -31,6 +31,39 @@ TEST(ViewSet, SlotsThatOnlyHeldAboutBlankOwnNoEngineView) {
   EXPECT_EQ(WebProcesses(), 1);
 }
 
+TEST(ViewSet, APreparedViewGoesToTheFirstPageAfterItsProcessIsUpWithNothingOfItsOwn) {
+  PageHost host(3);
+  // Dropped unused, its process ends.
+  host.views->PrepareView();
+  ASSERT_TRUE(PageHost::WaitFor([&] { return host.views->PreparedViewReady(); }));
+  EXPECT_EQ(WebProcesses(), 1);
+  host.views->DropPreparedView();
+  EXPECT_TRUE(PageHost::WaitFor([] { return WebProcesses() == 0; }));
+  host.views->PrepareView();
+  // Asked for before the prepared process is up: the page gets a view of its own, and the
+  // preparation's load reaches no slot.
+  ASSERT_TRUE(host.Load(0, host.site.Url("plain.html")));
+  ASSERT_TRUE(PageHost::WaitFor([&] { return host.views->PreparedViewReady(); }));
+  const std::vector<int> running = WebProcessIds();
+  EXPECT_EQ(running.size(), 2u);
+  ASSERT_TRUE(host[2].Navigate("about:blank").ok());  // a blank page needs no view
+  ASSERT_TRUE(host.Load(1, host.site.Url("plain.html")));
+  EXPECT_FALSE(host.views->PreparedViewReady());
+  EXPECT_EQ(WebProcessIds(), running) << "the page runs in the process started ahead";
+  EXPECT_EQ(host.views->CreatedViewCount(), 2);
+  EXPECT_EQ(host.Engine(2), nullptr);
+  for (int i : {0, 1}) {
+    SCOPED_TRACE(i);
+    const std::vector<std::string> trace = host.log.Trace(i, {Ev::Before, Ev::Navigated, Ev::Complete});
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.front(), "Before:" + host.site.Url("plain.html"));
+    EXPECT_EQ(host.log.Count(Ev::Complete, i), 1);
+    // Nothing to go back to: the empty document that started the process left no entry.
+    EXPECT_FALSE(webkit_web_view_can_go_back(host.Engine(i)));
+    EXPECT_EQ(webkit_back_forward_list_get_length(webkit_web_view_get_back_forward_list(host.Engine(i))), 1u);
+  }
+}
+
 TEST(ViewSet, ViewsArePlacedInTwipsAndStackedAmongThemselvesOnly) {
   PageHost host(3);
   ASSERT_TRUE(host.Load(1, host.site.Url("plain.html")));
