@@ -11,15 +11,20 @@ before and after KST_IDLE_SECONDS (20 by default) of idling. An idle program use
 should read as "none open" within noise. It also prints the CPU the process used from launch to the
 first page, the splash's two seconds included.
 """
+import atexit
 import os
+import shutil
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 import kst  # noqa: E402  (the journeys' own way to start and drive the program)
 
-kst.ensure_session()
+# The journeys' private session bus and accessibility bus, for as long as this script runs.
+SESSION = kst.Session()
+atexit.register(SESSION.close)
 
 BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
 IDLE = float(os.environ.get("KST_IDLE_SECONDS", "20"))
@@ -58,7 +63,8 @@ def open_tool(app, caption, title):
 
 
 def measure(server, captions):
-    b = kst.Browser(os.path.join(BUILD, "kestrun"), [server.url("/quieta.html")])
+    root = tempfile.mkdtemp(prefix="kst-bench-")
+    b = kst.Browser(os.path.join(BUILD, "kestrun"), root, [server.url("/quieta.html")])
     try:
         app = kst.app_for(b.proc.pid)
         frame = kst.main_frame(app)
@@ -73,7 +79,8 @@ def measure(server, captions):
         time.sleep(IDLE)
         return startup, cpu_seconds(b.proc.pid) - start
     finally:
-        b.close()
+        b.stop()
+        shutil.rmtree(root, ignore_errors=True)
 
 
 def main():

@@ -13,6 +13,7 @@ own PSS beside each. --other measures a second build (for example the one before
 way in the same run.
 """
 import argparse
+import atexit
 import os
 import shutil
 import statistics
@@ -65,7 +66,8 @@ class Window:
 
     def __init__(self, exe, server):
         self.server = server
-        self.b = kst.Browser(exe, [server.url("/p1.html")])
+        self.root = tempfile.mkdtemp(prefix="kst-bench-")
+        self.b = kst.Browser(exe, self.root, [server.url("/p1.html")])
         self.frame = kst.main_frame(kst.app_for(self.b.proc.pid))
         self.wid = kst.x_window(self.b.proc.pid)
         kst.wait_until(lambda: self.frame.name == "Kestrun Browser 3.1-P1", what="first page")
@@ -93,7 +95,8 @@ class Window:
             kst.wait_until(lambda: len(kst.tab_names(self.frame)) == n - 1, what=f"{n - 1} tabs")
 
     def close(self):
-        self.b.close()
+        self.b.stop()
+        shutil.rmtree(self.root, ignore_errors=True)
 
 
 def kestrun(exe, where, cycles):
@@ -147,7 +150,7 @@ def spread(values):
 
 
 def main():
-    kst.ensure_session()
+    atexit.register(kst.Session().close)  # the journeys' private session and accessibility bus
     parser = argparse.ArgumentParser()
     parser.add_argument("build", nargs="?", default="build")
     parser.add_argument("--runs", type=int, default=1)
