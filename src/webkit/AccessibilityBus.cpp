@@ -1,9 +1,12 @@
 #include "webkit/AccessibilityBus.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <gio/gio.h>
 
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 #include "webkit/GlibPtr.h"
 
@@ -101,14 +104,44 @@ std::string SessionBusAnswer(GMainContext* context, int timeoutMs) {
   return address;
 }
 
+// The address an X display advertises on its root window (AT_SPI_BUS), or "". The engine and the
+// toolkit's bridge read it before they ask the session bus; a Wayland display has none.
+std::string DisplayBusAddress() {
+  const char* display = std::getenv("DISPLAY");
+  const char* backend = std::getenv("GDK_BACKEND");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!display || !*display) return {};
+  if (wayland && *wayland && !(backend && std::string_view(backend).starts_with("x11"))) return {};
+  Display* x = XOpenDisplay(nullptr);
+  if (!x) return {};
+  std::string address;
+  const Atom name = XInternAtom(x, "AT_SPI_BUS", True);
+  if (name != None) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(x, DefaultRootWindow(x), name, 0, 4096, False, XA_STRING, &type, &format, &items, &after,
+                           &data) == Success &&
+        data) {
+      if (type == XA_STRING && format == 8) address.assign(reinterpret_cast<const char*>(data), items);
+      XFree(data);
+    }
+  }
+  XCloseDisplay(x);
+  return address;
+}
+
 }  // namespace
 
 std::string LeaveDeadAccessibilityBus(int timeoutMs) {
   std::unique_ptr<GMainContext, ContextUnref> owned(g_main_context_new());
   GMainContext* context = owned.get();
   g_main_context_push_thread_default(context);
+  // Looked for where the engine looks, in its order: the environment, the display, the session bus.
   const char* advertised = std::getenv("AT_SPI_BUS_ADDRESS");
-  std::string address = advertised && *advertised ? advertised : SessionBusAnswer(context, timeoutMs);
+  std::string address = advertised && *advertised ? advertised : DisplayBusAddress();
+  if (address.empty()) address = SessionBusAnswer(context, timeoutMs);
   bool answered = address.empty();
   if (!answered) {
     // Only a bus that refuses at once counts as dead: one that is merely slow (a loaded machine, a
