@@ -43,19 +43,16 @@ bool ReadAll(int fd, void* into, std::size_t size) {
   return true;
 }
 
-ResponseStamp StampOf(WebKitWebResource* resource) {
-  ResponseStamp stamp;
+// A header of the resource's response ("" when it has none).
+std::string HeaderOf(WebKitWebResource* resource, const char* name) {
   WebKitURIResponse* response = resource ? webkit_web_resource_get_response(resource) : nullptr;
   SoupMessageHeaders* headers = response ? webkit_uri_response_get_http_headers(response) : nullptr;
-  if (!headers) return stamp;
-  auto get = [&](const char* name) {
-    const char* value = soup_message_headers_get_one(headers, name);
-    return std::string(value ? value : "");
-  };
-  stamp.date = get("Date");
-  stamp.etag = get("ETag");
-  stamp.lastModified = get("Last-Modified");
-  return stamp;
+  const char* value = headers ? soup_message_headers_get_one(headers, name) : nullptr;
+  return value ? value : "";
+}
+
+ResponseStamp StampOf(WebKitWebResource* resource) {
+  return ResponseStamp{HeaderOf(resource, "Date"), HeaderOf(resource, "ETag"), HeaderOf(resource, "Last-Modified")};
 }
 
 std::string ValidUtf8(const char* data, gssize length) {
@@ -97,18 +94,18 @@ std::string DecodeSource(std::string_view bytes, const std::string& charset) {
 }
 
 bool SameResponse(const ResponseStamp& page, const ResponseStamp& cached) {
-  if (page.date.empty() && page.etag.empty() && page.lastModified.empty()) return false;
+  if (!page.Told()) return false;
   return page.date == cached.date && page.etag == cached.etag && page.lastModified == cached.lastModified;
 }
 
 // This window's end of the socket, shared with the thread that reads it.
 struct OriginalSourceWindow::CacheAsk {
   int fd;
+  ResponseStamp page;  // the response the page was made from
   bool answered = false;
-  bool stored = false;
   guint64 length = 0;
   GBytes* bytes = nullptr;
-  explicit CacheAsk(int end) : fd(end) {}
+  CacheAsk(int end, ResponseStamp stamp) : fd(end), page(std::move(stamp)) {}
   ~CacheAsk() {
     close(fd);
     if (bytes) g_bytes_unref(bytes);
@@ -189,10 +186,7 @@ OriginalSourceWindow::OriginalSourceWindow(WebKitWebView* page, Gtk::Window* par
     return;
   }
   resource_ = WEBKIT_WEB_RESOURCE(g_object_ref(resource));
-  if (WebKitURIResponse* response = webkit_web_resource_get_response(resource)) {
-    if (SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response))
-      if (const char* type = soup_message_headers_get_one(headers, "Content-Type")) charset_ = CharsetOf(type);
-  }
+  charset_ = CharsetOf(HeaderOf(resource_, "Content-Type"));
   cancel_ = g_cancellable_new();
   if (!AskCache(page)) AskEngine();
 }
@@ -200,12 +194,12 @@ OriginalSourceWindow::OriginalSourceWindow(WebKitWebView* page, Gtk::Window* par
 bool OriginalSourceWindow::AskCache(WebKitWebView* page) {
   const char* address = webkit_web_resource_get_uri(resource_);
   if (!address || !(g_str_has_prefix(address, "http://") || g_str_has_prefix(address, "https://"))) return false;
-  const ResponseStamp stamp = StampOf(resource_);
-  if (stamp.date.empty() && stamp.etag.empty() && stamp.lastModified.empty()) return false;  // nothing to tell it by
+  ResponseStamp stamp = StampOf(resource_);
+  if (!stamp.Told()) return false;  // nothing to tell the cache's copy by
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
   GUnixFDList* fds = g_unix_fd_list_new_from_array(&ends[1], 1);  // takes the other end
-  cacheAsk_ = std::make_shared<CacheAsk>(ends[0]);
+  cacheAsk_ = std::make_shared<CacheAsk>(ends[0], std::move(stamp));
 
   struct Read {
     std::weak_ptr<bool> alive;
@@ -280,16 +274,12 @@ bool OriginalSourceWindow::AskCache(WebKitWebView* page) {
 void OriginalSourceWindow::OnCacheAnswer(bool stored, guint64 length, const ResponseStamp& stamp) {
   cacheTimeout_.disconnect();
   if (!cacheAsk_ || cacheAsk_->answered) return;
-  cacheAsk_->answered = true;
-  cacheAsk_->stored = stored && SameResponse(StampOf(resource_), stamp);
-  cacheAsk_->length = length;
-  if (!cacheAsk_->stored) {
-    // Another response than the page's, or none: the engine's copy instead.
-    cacheAsk_->Abandon();
-    cacheAsk_.reset();
-    AskEngine();
+  if (!stored || !SameResponse(cacheAsk_->page, stamp)) {
+    FallBackToEngine();  // another response than the page's, or none
     return;
   }
+  cacheAsk_->answered = true;
+  cacheAsk_->length = length;
   FinishFromCache();
 }
 
@@ -299,10 +289,7 @@ void OriginalSourceWindow::OnCachedBytes(GBytes* bytes) {
     return;
   }
   if (!bytes) {
-    cacheTimeout_.disconnect();
-    cacheAsk_->Abandon();
-    cacheAsk_.reset();
-    AskEngine();
+    FallBackToEngine();
     return;
   }
   cacheAsk_->bytes = bytes;
@@ -311,16 +298,21 @@ void OriginalSourceWindow::OnCachedBytes(GBytes* bytes) {
 
 void OriginalSourceWindow::FinishFromCache() {
   if (!cacheAsk_->answered || !cacheAsk_->bytes) return;
-  GBytes* bytes = std::exchange(cacheAsk_->bytes, nullptr);
-  const bool whole = g_bytes_get_size(bytes) == cacheAsk_->length;
-  cacheAsk_.reset();
-  if (!whole) {
-    g_bytes_unref(bytes);
-    AskEngine();
+  if (g_bytes_get_size(cacheAsk_->bytes) != cacheAsk_->length) {
+    FallBackToEngine();
     return;
   }
+  GBytes* bytes = std::exchange(cacheAsk_->bytes, nullptr);
+  cacheAsk_.reset();
   fromCache_ = true;
   OnBytes(bytes, charset_);
+}
+
+void OriginalSourceWindow::FallBackToEngine() {
+  cacheTimeout_.disconnect();
+  if (cacheAsk_) cacheAsk_->Abandon();
+  cacheAsk_.reset();
+  AskEngine();
 }
 
 void OriginalSourceWindow::AskEngine() {

@@ -36,6 +36,8 @@ std::string CharsetOf(const std::string& contentType);
 // The headers that tell one stored response from another.
 struct ResponseStamp {
   std::string date, etag, lastModified;
+  // A response without any of them cannot be told from another.
+  bool Told() const { return !date.empty() || !etag.empty() || !lastModified.empty(); }
 };
 // Whether the cache's copy is the response the page was made from: it must carry at least one of
 // the stamps, and all of them equal.
@@ -74,6 +76,8 @@ class OriginalSourceWindow {
   void OnCacheAnswer(bool stored, guint64 length, const ResponseStamp& stamp);
   void OnCachedBytes(GBytes* bytes);
   void FinishFromCache();
+  // Gives up on the cache (its socket read ends) and asks the engine.
+  void FallBackToEngine();
   // The engine's own copy: exact wherever the page came from, but tens of megabytes of it cost the
   // user-interface thread a pause.
   void AskEngine();
