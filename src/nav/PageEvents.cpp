@@ -70,8 +70,11 @@ void PageEvents::DocumentComplete(int index, const std::string&) {
   std::string title;
   run.Step([&] { title = views_[index].LocationName(); });
   run.Step([&] { return tabs_.SetTabCaption(index + 1, TabCaption(title)); });
-  run.Step([&] { tabs_.SetWindowCaptionFor(title); });
-  if (index == state_.tabs.ActiveIndex()) run.Step([&] { return tabs_.SelectTab(index + 1); });
+  // The caption, as the address bar, names the page on screen: a tab behind never writes it.
+  if (index == state_.tabs.ActiveIndex()) {
+    run.Step([&] { tabs_.SetWindowCaptionFor(title); });
+    run.Step([&] { return tabs_.SelectTab(index + 1); });
+  }
   run.Step([&] { views_[index].SetSilent(false); });
   tabs_.tabSelectionEnabled = 1;
   if (onDocumentComplete) run.Step([&] { onDocumentComplete(index); });
@@ -87,7 +90,10 @@ void PageEvents::TitleChange(int index, const std::string&) {
     bool equal = false;
     const int count = c_.address.ListCount();
     for (int i = 0; i < count && !equal; ++i) equal = text::Trim(c_.address.List(i)) == trimmed;
-    if (text::Length(u) > 12 && state_.addressTypedFor != state_.tabs.ActiveIndex()) c_.address.SetText(u);
+    // Only the selected tab's page writes the bar: a tab behind it must not put its address over
+    // the page on screen, where Enter would load it.
+    const int active = state_.tabs.ActiveIndex();
+    if (index == active && text::Length(u) > 12 && state_.addressTypedFor != active) c_.address.SetText(u);
     if (!equal) c_.address.AddItem(trimmed);
     state_.EmptyStatusTexts();
   });

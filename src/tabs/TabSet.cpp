@@ -84,6 +84,8 @@ void TabSet::OnTabSelected() {
   }
   // What the person is typing for this tab stays; a page of it completing does not replace it.
   const int active = state_.tabs.ActiveIndex();
+  // The mark follows the tab shown, however it was chosen (a right click makes it active first).
+  run.Step([&] { address_.ShowInsecure(views_[active].Insecure()); });
   if (state_.addressTypedFor != active) {
     state_.addressTypedFor = -1;
     run.Step([&] { address_.SetText(views_[active].LocationURL()); });

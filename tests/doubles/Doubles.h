@@ -20,6 +20,7 @@
 #include "contracts/Launcher.h"
 #include "contracts/ToolWindows.h"
 #include "contracts/WebView.h"
+#include "contracts/NoticeBar.h"
 #include "contracts/Widgets.h"
 
 namespace kst::test {
@@ -73,6 +74,7 @@ class FakeWebView : public WebView {
     return {};
   }
   Status GoBack() override { return {}; }
+  bool Insecure() const override { return insecure; }
   Status GoForward() override { return {}; }
   Status Stop() override { return {}; }
   Status Refresh() override { return {}; }
@@ -145,6 +147,7 @@ class FakeWebView : public WebView {
   std::optional<NewWindowFacts> newWindowRequest;  // what NewWindow2 of this view reads
   int page = 0;  // identity of the page shown (a stand-in for its history and typed state)
   bool silent = false, failNavigate = false;
+  bool insecure = false;  // the page came with a certificate that is not trusted
   int left = 0, top = 1230, width = 2625, height = 2205;
   std::function<void(int, int)> onZOrder;
   FakeEventLoop* loop = nullptr;
@@ -231,9 +234,25 @@ class FakeComboBox : public ComboBox {
     return text::Left(text.substr(text::Left(text, static_cast<std::size_t>(selStart)).size()),
                       static_cast<std::size_t>(selLength));
   }
+  void ShowInsecure(bool shown) override { insecure = shown; }
+  bool ShowsInsecure() const override { return insecure; }
   std::string text = "Url";
+  bool insecure = false;  // the "No seguro" mark
   int selStart = 0, selLength = 0;
   AddressListModel list;
+};
+
+class FakeNoticeBar : public NoticeBar {
+ public:
+  void Show(const std::string& t) override {
+    text = t;
+    shown = true;
+  }
+  void Hide() override { shown = false; }
+  bool Shown() const override { return shown; }
+  std::string Text() const override { return text; }
+  std::string text;
+  bool shown = false;
 };
 
 // The strip as the window shows it: it mirrors the tab model it is attached to, and a click on a

@@ -207,3 +207,29 @@ def test_blocked_popups_are_listed_until_the_page_is_left_and_one_opens_in_a_win
     kst.key(wid, "Return")
     kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Otra", what="the other page")
     kst.wait_until(lambda: rows() == [] and not item.getState().contains(pa.STATE_SENSITIVE), what="the list emptied")
+
+
+def address_list(frame):
+    combo = kst.wait_find(frame, lambda n: kst.role(n) == "combo box", what="address bar",
+                          max_depth=kst.CONTROLS_DEPTH)
+    return [n.name for n in kst.find_all(combo, lambda n: kst.role(n) == "menu item")]
+
+
+def test_a_page_loading_behind_leaves_the_address_bar_to_the_tab_shown(kestrun, serve):
+    server = serve({"/inicio.html": kst.html("Inicio de prueba", LINK.format(href="/page2.html")),
+                    "/page2.html": kst.html("Banco")})
+    server.delays["/page2.html"] = 1.0  # still loading well after the click
+    b = kestrun([server.url("/inicio.html")])
+    frame = kst.main_frame(kst.app_for(b.proc.pid))
+    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Inicio de prueba", what="the first page")
+    kst.wait_until(lambda: kst.address_text(frame) == server.url("/inicio.html"), what="its address")
+    click_page(frame, button=2)
+    kst.wait_until(lambda: kst.tab_names(frame) == ["Inicio de prueba", "Banco"], what="the page behind, loaded")
+    assert kst.selected_tab(frame) == 1
+    assert kst.address_text(frame) == server.url("/inicio.html")
+    assert frame.name == "Kestrun Browser 3.1-Inicio de prueba", frame.name
+    assert server.url("/page2.html") in address_list(frame), address_list(frame)
+
+    kst.click_node(kst.page_tabs(frame)[1])
+    kst.wait_until(lambda: kst.address_text(frame) == server.url("/page2.html"), what="the chosen tab's address")
+    assert frame.name == "Kestrun Browser 3.1-Banco", frame.name

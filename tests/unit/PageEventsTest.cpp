@@ -97,19 +97,53 @@ TEST(PageEvents, ADeadWebProcessIsOneLineInTheErrorLog) {
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
 }
 
-TEST(PageEvents, CompletionInAnotherTabChangesCaptionNotSelection) {
+TEST(PageEvents, CompletionInAnotherTabChangesItsTabNotTheWindow) {
   Events e;
   ASSERT_TRUE(e.state.tabs.Append().ok());
+  e.tabs.SetWindowCaptionFor("Inicio");
   e.url.text = "typed";
   e.views[0].silent = e.views[1].silent = true;
   e.views[1].title = "Segunda";
   e.events.DocumentComplete(1, "");
-  EXPECT_EQ(e.caption(), "Kestrun Browser 3.1-Segunda");
+  EXPECT_EQ(e.caption(), "Kestrun Browser 3.1-Inicio") << "the caption names the page on screen";
   EXPECT_EQ(e.strip.captions[1], "Segunda");
   EXPECT_EQ(e.url.text, "typed") << "no selection ran";
   EXPECT_EQ(e.state.tabs.ActiveIndex(), 0);
   EXPECT_FALSE(e.views[1].silent);
   EXPECT_TRUE(e.views[0].silent);
+}
+
+// A page loading behind the selected tab cannot put its address, its title or its security state
+// over the page on screen; its address still joins the list, and choosing its tab shows all three.
+TEST(PageEvents, APageBehindTheSelectedTabLeavesTheAddressBarAndCaptionToTheShownPage) {
+  Events e;
+  ASSERT_TRUE(e.state.tabs.Append().ok());
+  e.views[0].url = e.url.text = "http://127.0.0.1/inicio.html";
+  e.views[0].title = "Inicio de prueba";
+  e.tabs.SetWindowCaptionFor("Inicio de prueba");
+  e.views[1].url = "http://banco.example/page2.html";
+  e.views[1].title = "Banco";
+  e.views[1].insecure = true;
+
+  e.events.NavigateComplete(1, e.views[1].url);
+  e.events.TitleChange(1, "Banco");
+  e.events.DocumentComplete(1, e.views[1].url);
+  EXPECT_EQ(e.url.text, "http://127.0.0.1/inicio.html");
+  EXPECT_FALSE(e.url.insecure);
+  EXPECT_EQ(e.caption(), "Kestrun Browser 3.1-Inicio de prueba");
+  EXPECT_EQ(e.url.Items(), std::vector<std::string>{"http://banco.example/page2.html"});
+  EXPECT_EQ(e.strip.captions[1], "Banco");
+
+  e.tabs.OnTabClicked(2);
+  EXPECT_EQ(e.url.text, "http://banco.example/page2.html");
+  EXPECT_TRUE(e.url.insecure);
+  EXPECT_EQ(e.caption(), "Kestrun Browser 3.1-Banco");
+
+  // A right click on a tab makes its view active before selecting it: the mark follows all the same.
+  ASSERT_TRUE(e.state.tabs.SetActive(0).ok());
+  ASSERT_TRUE(e.tabs.SelectTab(1).ok());
+  EXPECT_EQ(e.url.text, "http://127.0.0.1/inicio.html");
+  EXPECT_FALSE(e.url.insecure);
 }
 
 TEST(PageEvents, TitleChangeRules) {
