@@ -65,10 +65,9 @@ Status WebKitBrowsingEngine::Apply(const BrowsingSettings& settings) {
 }
 
 Status WebKitBrowsingEngine::ClearCacheAndCookies() {
-  const auto types = static_cast<WebKitWebsiteDataTypes>(
-      WEBKIT_WEBSITE_DATA_MEMORY_CACHE | WEBKIT_WEBSITE_DATA_DISK_CACHE | WEBKIT_WEBSITE_DATA_COOKIES |
-      WEBKIT_WEBSITE_DATA_OFFLINE_APPLICATION_CACHE | WEBKIT_WEBSITE_DATA_SESSION_STORAGE |
-      WEBKIT_WEBSITE_DATA_LOCAL_STORAGE | WEBKIT_WEBSITE_DATA_INDEXEDDB_DATABASES);
+  // Every kind the engine keeps for a site: service workers, the Cache API, HSTS and the rest go
+  // with the cookies and storage, or a site would find them again on its next visit.
+  const WebKitWebsiteDataTypes types = WEBKIT_WEBSITE_DATA_ALL;
   // One call per data manager, all under the one time limit.
   std::vector<std::unique_ptr<gl::EngineCall>> calls;
   for (WebKitWebsiteDataManager* m : DataManagers(views_)) {
