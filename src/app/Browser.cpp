@@ -95,12 +95,11 @@ Browser::Browser(BrowserParts parts, BrowserState& state, BrowserConfig config)
     downloads_->RegisterCommands(commands_);
     mainWindow_->confirmExit = [this] { return downloads_->ConfirmExit(); };
   }
-  if (p_.sessionTimer) {
+  if (p_.sessionTimer && p_.sessionNotice) {
     session_ = std::make_unique<SessionKeeper>(
-        SessionParts{p_.views, tabs(), *tabCommands_, p_.statusBox, *p_.sessionTimer, p_.log}, state_,
+        SessionParts{p_.views, tabs(), *tabCommands_, *p_.sessionNotice, *p_.sessionTimer, p_.log}, state_,
         SessionStore(StateHome() / "kestrun"));
     session_->RegisterCommands(commands_);
-    pageEvents_->onDocumentComplete = [this](int index) { session_->OnDocumentComplete(index); };
     registrations_.push_back(mainWindow_->OnFirstActivation([this] { session_->OnWindowReady(); }));
   }
 }

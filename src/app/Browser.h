@@ -99,6 +99,8 @@ struct BrowserParts {
   Timer* sessionTimer = nullptr;
   TextBox* zoomLevel = nullptr;                // the zoom level beside the progress box; may be absent (tests)
   BlockedPopupsView* blockedPopups = nullptr;  // the "Ventanas bloqueadas" window; may be absent (tests)
+  // The bar in which the session says what it brought back; no session is kept without it either.
+  NoticeBar* sessionNotice = nullptr;
 };
 
 struct BrowserConfig {

@@ -10,8 +10,15 @@
 #include "favorites/HistoryList.h"
 #include "sqlite/HistoryClearing.h"
 #include "sqlite/SqliteHistoryStore.h"
+#include "webkit/PagesOnScreen.h"
 
 namespace kst {
+
+namespace {
+
+constexpr const char* kNoSandboxText = "Las páginas se ejecutan sin aislamiento: instale bubblewrap";
+
+}  // namespace
 
 Program::Program(const std::filesystem::path& appFolder, WebKitOptions options) : appFolder_(appFolder) {
   log_ = std::make_unique<ErrorLog>(appFolder / "Errores.Log", clock_, [this] {
@@ -48,6 +55,13 @@ Program::Program(const std::filesystem::path& appFolder, WebKitOptions options) 
   blockedPopupsWindow_ = std::make_unique<BlockedPopupsWindowGtk>();
   // Above the views: added after them, and their restacking keeps to themselves.
   w.pageArea().add_overlay(w.findBar().widget());
+  notices_ = std::make_unique<GtkNotices>();
+  notices_->Attach(w.pageArea(), [this] {
+    const PageRectangle r = FrontPageRectangle(*views_);
+    return Gdk::Rectangle(r.x, r.y, r.width, r.height);
+  });
+  // The person is told in the window, not only on standard error, that a page is not contained.
+  if (!PagesSandboxed()) notices_->sandbox().Show(kNoSandboxText);
   browser_ = std::make_unique<Browser>(
       BrowserParts{w,
                    w.address(),
@@ -80,7 +94,8 @@ Program::Program(const std::filesystem::path& appFolder, WebKitOptions options) 
                    downloads_.get(),
                    &w.sessionTimer(),
                    &w.zoomLevel(),
-                   blockedPopupsWindow_.get()},
+                   blockedPopupsWindow_.get(),
+                   &notices_->session()},
       state_,
       BrowserConfig{appFolder / "Opciones.Kst", build::kContactEmail, build::kSearchHost,
                     [this] { return window_->EnglishSearch(); },
@@ -143,6 +158,7 @@ Program::~Program() {
   subscriptions_.clear();
   keys_.reset();
   window_->Disconnect();
+  notices_->Detach();
   router_.target = nullptr;
   if (history_) history_->Flush(std::chrono::seconds(2));
 }

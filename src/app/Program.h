@@ -19,6 +19,7 @@
 #include "gtk/BlockedPopupsWindowGtk.h"
 #include "gtk/BrowserKeys.h"
 #include "gtk/DownloadsWindowGtk.h"
+#include "gtk/GtkNotices.h"
 #include "gtk/MainWindowGtk.h"
 #include "gtk/SidePanesGtk.h"
 #include "shell/BrowserState.h"
@@ -37,6 +38,8 @@ class Program final : private MainWindowEvents {
   Program& operator=(const Program&) = delete;
 
   MainWindowGtk& window() { return *window_; }
+  // The bars over the page: the session brought back, the pages without their sandbox.
+  GtkNotices& notices() { return *notices_; }
   Browser& browser() { return *browser_; }
 
   // Starts the engine's first web process while the splash still shows: the first page then
@@ -92,6 +95,7 @@ class Program final : private MainWindowEvents {
   std::unique_ptr<DownloadsWindowGtk> downloadsWindow_;
   std::unique_ptr<DownloadParts> downloads_;
   std::unique_ptr<BlockedPopupsWindowGtk> blockedPopupsWindow_;  // "Ventanas bloqueadas"
+  std::unique_ptr<GtkNotices> notices_;
   std::unique_ptr<Browser> browser_;
   std::unique_ptr<BrowserKeysGtk> keys_;
 

@@ -62,8 +62,7 @@ void SessionKeeper::Start() {
 void SessionKeeper::OnWindowReady() {
   if (!std::exchange(reopenPending_, false)) return;
   Reopen(previous_);
-  announcement_ = kSessionRestoredText;
-  p_.statusBox.SetText(announcement_);
+  p_.notice.Show(kSessionRestoredText);
 }
 
 void SessionKeeper::Finish() {
@@ -76,12 +75,11 @@ void SessionKeeper::Finish() {
 
 void SessionKeeper::RestorePrevious() {
   if (!AnythingToReopen(previous_)) {
-    p_.statusBox.SetText(kNoPreviousSessionText);
+    p_.notice.Show(kNoPreviousSessionText);
     return;
   }
   Reopen(previous_);
-  announcement_ = kPreviousSessionReopenedText;
-  p_.statusBox.SetText(announcement_);
+  p_.notice.Show(kPreviousSessionReopenedText);
 }
 
 void SessionKeeper::Reopen(const Session& session) {
@@ -105,7 +103,6 @@ void SessionKeeper::Reopen(const Session& session) {
     }
     run.Step([&] { p_.tabCommands.OpenAddress(address); });
     positions.push_back(model.Count());
-    announceFor_.push_back(TabModel::ViewOf(model.Count()));
   }
   const auto chosen = static_cast<std::size_t>(session.selected);
   if (chosen < positions.size() && positions[chosen] > 0) {
@@ -129,14 +126,5 @@ void SessionKeeper::OnTimer() {
 }
 
 void SessionKeeper::OnPageChanged(int) { Changed(); }
-
-void SessionKeeper::OnDocumentComplete(int index) {
-  if (announcement_.empty()) return;
-  auto at = std::find(announceFor_.begin(), announceFor_.end(), index);
-  if (at == announceFor_.end()) return;
-  announceFor_.erase(at);
-  p_.statusBox.SetText(announcement_);
-  if (announceFor_.empty()) announcement_.clear();
-}
 
 }  // namespace kst

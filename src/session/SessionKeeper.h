@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "contracts/NoticeBar.h"
 #include "contracts/WebView.h"
 #include "contracts/Widgets.h"
 #include "files/ErrorLog.h"
@@ -26,7 +27,9 @@ struct SessionParts {
   WebViewSet& views;
   TabSet& tabs;
   TabCommands& tabCommands;
-  TextBox& statusBox;
+  // Where the keeper says what it brought back: a bar that stays until the person closes it, as
+  // the pages' own status texts would replace the words at once in the status box.
+  NoticeBar& notice;
   // Runs OnTimer a moment after it is enabled; the keeper disables it on each tick.
   Timer& saveTimer;
   ErrorLog& log;
@@ -51,9 +54,8 @@ class SessionKeeper final : public TabModel::Observer {
   void RestorePrevious();
 
   void OnTimer();
-  // A tab's page changed (a main-frame load committed) or completed.
+  // A tab's page changed (a main-frame load committed).
   void OnPageChanged(int index);
-  void OnDocumentComplete(int index);
 
   const Session& previous() const { return previous_; }
   // The tabs as they are now.
@@ -74,10 +76,6 @@ class SessionKeeper final : public TabModel::Observer {
   Session previous_;
   bool keeping_ = false;
   bool reopenPending_ = false;
-  // The status box says the tabs came back again as each reopened page is done loading, as its own
-  // "Listo" would otherwise replace the words.
-  std::vector<int> announceFor_;
-  std::string announcement_;
   Subscription observing_;
   Subscription command_;
 };

@@ -8,6 +8,7 @@
 
 #include "webkit/EngineShared.h"
 #include "webkit/GraphicsProbe.h"
+#include "webkit/PagesOnScreen.h"
 #include "webkit/WebKitSlot.h"
 #include "webkit/extension/CachedSourceMessage.h"
 
@@ -33,6 +34,12 @@ std::string WebExtensionsFolder() {
   return "";
 }
 
+namespace {
+bool pagesSandboxed = false;
+}  // namespace
+
+bool PagesSandboxed() { return pagesSandboxed; }
+
 void PrepareEngine() {
   static bool prepared = false;
   if (prepared) return;
@@ -43,6 +50,7 @@ void PrepareEngine() {
   gl::Chars bwrap(g_find_program_in_path("bwrap"));
   if (bwrap) {
     webkit_web_context_set_sandbox_enabled(webkit_web_context_get_default(), TRUE);
+    pagesSandboxed = true;
   } else {
     std::fprintf(stderr, "kestrun: no se encuentra bubblewrap (bwrap); las páginas se ejecutarán sin aislamiento.\n");
   }
@@ -233,6 +241,13 @@ WebKitSettings* WebKitViewSet::EngineSettings() const { return shared_->settings
 int WebKitViewSet::CreatedViewCount() const { return shared_->createdViews; }
 
 int WebKitViewSet::PlatformWindowCount() const { return shared_->windows.Count(); }
+
+PageRectangle FrontPageRectangle(WebKitViewSet& views) {
+  const int front = views.FrontIndex();
+  if (front < 0) return {};
+  const GdkRectangle r = static_cast<WebKitSlot&>(views[front]).PixelGeometry();
+  return {r.x, r.y, r.width, r.height};
+}
 
 std::unique_ptr<WebKitViewSet> CreateWebKitViewSet(GtkOverlay* pageArea, WebViewEvents& events, int count,
                                                    WebKitOptions options) {

@@ -57,13 +57,13 @@ def new_root():
 
 @pytest.fixture
 def kestrun(exe, new_root):
-    """Starts the program: kestrun(args, settings=None, root=None) -> kst.Browser. Each start without
+    """Starts the program: kestrun(args, settings=None, root=None, extra_env=None) -> kst.Browser. Each start without
     a root gets a fresh one (HOME and application folder); a root given again starts the program on
     the files an earlier start left. Every program still running is stopped after the test."""
     started = []
 
-    def start(args=(), settings=None, root=None):
-        b = kst.Browser(exe, root or new_root(), args, settings=settings)
+    def start(args=(), settings=None, root=None, extra_env=None):
+        b = kst.Browser(exe, root or new_root(), args, settings=settings, extra_env=extra_env)
         started.append(b)
         return b
 

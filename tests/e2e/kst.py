@@ -145,7 +145,7 @@ class Browser:
     """The browser process with its own HOME and application folder, both under root (the folders
     an earlier start left there are used again)."""
 
-    def __init__(self, exe, root, args=(), settings=None, keep_stderr=False):
+    def __init__(self, exe, root, args=(), settings=None, keep_stderr=False, extra_env=None):
         self.root = root
         self.home = os.path.join(self.root, "home")
         self.appdir = os.path.join(self.root, "app")
@@ -154,6 +154,10 @@ class Browser:
         self.exe = os.path.join(self.appdir, "kestrun")
         if not os.path.exists(self.exe):
             shutil.copy2(exe, self.exe)
+        # The build's web-process extension beside the copy, as it is beside the built program.
+        extensions = os.path.join(os.path.dirname(os.path.abspath(exe)), "web-extensions")
+        if os.path.isdir(extensions) and not os.path.exists(os.path.join(self.appdir, "web-extensions")):
+            os.symlink(extensions, os.path.join(self.appdir, "web-extensions"))
         if settings is not None:
             with open(os.path.join(self.appdir, "Opciones.Kst"), "wb") as f:
                 f.write(settings)
@@ -163,6 +167,7 @@ class Browser:
                    XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
                    XDG_STATE_HOME=os.path.join(self.home, ".local/state"), NO_AT_BRIDGE="0",
                    GTK_MODULES="gail:atk-bridge")
+        env.update(extra_env or {})
         # keep_stderr: what the program writes there goes to a file the test reads (stderr_text).
         self.stderr_path = os.path.join(self.root, "stderr.txt") if keep_stderr else None
         err = open(self.stderr_path, "wb") if keep_stderr else None

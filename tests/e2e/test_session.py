@@ -26,9 +26,15 @@ def read(path):
         return ""
 
 
-def status_text(frame):
-    box = kst.labelled_text(frame, lambda t: t.startswith("La sesión anterior"))
-    return kst.text_of(box) if box else ""
+def showing(n):
+    return n.getState().contains(kst.atspi().STATE_SHOWING)
+
+
+def session_notice(frame):
+    """The bar over the page that says the tabs came back, while it shows."""
+    found = kst.find_all(frame, lambda n: kst.role(n) == "label" and showing(n)
+                         and n.name.startswith("La sesión anterior no terminó con normalidad"))
+    return found[0] if found else None
 
 
 def test_killed_with_four_tabs_the_next_start_brings_them_back(kestrun, new_root, serve):
@@ -60,7 +66,16 @@ def test_killed_with_four_tabs_the_next_start_brings_them_back(kestrun, new_root
     except AssertionError:
         raise AssertionError(f"tabs {kst.tab_names(frame)}; session {read(session_file(root))!r}")
     kst.wait_until(lambda: kst.selected_tab(frame) == 3, what="tab 3 selected again")
-    kst.wait_until(lambda: status_text(frame) != "", what="the status box says the tabs came back")
+    # Every reopened page has loaded and put its own status over the words: the bar still says it.
+    kst.wait_until(lambda: kst.status_shows(frame, "Listo"), what="the pages' own status")
+    notice = session_notice(frame)
+    assert notice is not None, "the notice went with the pages' status"
+    bar = notice.parent
+    while kst.role(bar) not in ("info bar", "alert", "notification") and bar.parent is not None:
+        bar = bar.parent
+    close = kst.wait_find(bar, lambda n: kst.role(n) == "push button" and n.name == "Cerrar", what="Cerrar")
+    close.queryAction().doAction(0)
+    kst.wait_until(lambda: session_notice(frame) is None, what="the notice closed")
 
     # The program's own exit: the next start is as usual, and the menu brings the tabs back.
     kst.press_keys("Kestrun Browser", "ctrl+s", pid=b.proc.pid)

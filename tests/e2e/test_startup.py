@@ -57,3 +57,35 @@ def test_bad_popups_value_shows_two_messages_and_the_window_opens(kestrun):
     assert "consulte el error con el proveedor -> errores@kestrun.example" in texts[1], texts
     kst.main_frame(app)
 
+
+
+NO_SANDBOX = "Las páginas se ejecutan sin aislamiento: instale bubblewrap"
+
+
+def sandbox_notice(frame):
+    return kst.find_all(frame, lambda n: kst.role(n) == "label" and n.name == NO_SANDBOX
+                        and n.getState().contains(kst.atspi().STATE_SHOWING))
+
+
+def test_a_start_without_bubblewrap_says_so_in_the_window(kestrun, serve, new_root):
+    server = serve({"/hola.html": kst.html("Hola")})
+    # Every program of the search path but bubblewrap.
+    bin_dir = os.path.join(new_root(), "bin")
+    os.makedirs(bin_dir)
+    for folder in os.environ.get("PATH", "/usr/bin").split(os.pathsep):
+        if not os.path.isdir(folder):
+            continue
+        for name in os.listdir(folder):
+            target = os.path.join(bin_dir, name)
+            if name != "bwrap" and not os.path.lexists(target):
+                os.symlink(os.path.join(folder, name), target)
+    b = kestrun([server.url("/hola.html")], extra_env={"PATH": bin_dir})
+    frame = kst.main_frame(kst.app_for(b.proc.pid))
+    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Hola", what="the page")
+    kst.wait_until(lambda: sandbox_notice(frame), what="the notice over the page")
+
+    # With bubblewrap at hand the pages run contained and nothing is said.
+    b = kestrun([server.url("/hola.html")])
+    frame = kst.main_frame(kst.app_for(b.proc.pid))
+    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Hola", what="the page")
+    assert not sandbox_notice(frame)

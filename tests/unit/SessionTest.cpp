@@ -79,12 +79,12 @@ TEST(SessionStore, SavesWholeAndSetsADamagedFileAside) {
 
 // A run of the program over doubles, with its session in `folder`.
 struct ProgramRun : TabWorld {
-  FakeTextBox status;
+  FakeNoticeBar notice;
   FakeTimer saveTimer;
   SessionKeeper keeper;
   explicit ProgramRun(const TempDir& dir)
       : TabWorld(dir.path()),
-        keeper(SessionParts{views, tabs, commands, status, saveTimer, log}, state, SessionStore(dir / "kestrun")) {
+        keeper(SessionParts{views, tabs, commands, notice, saveTimer, log}, state, SessionStore(dir / "kestrun")) {
     views[0].url = "http://inicio/";
     for (int i = 1; i < kMaxTabs; ++i) views[i].url = "about:blank";
   }
@@ -118,25 +118,20 @@ TEST(SessionKeeper, TabsComeBackAfterARunThatDidNotExitButNotAfterOneThatDid) {
     EXPECT_EQ(next.Addresses(), (std::vector<std::string>{"http://inicio/", "http://a/", "http://b/", "http://c/"}));
     EXPECT_EQ(next.state.tabs.SelectedPosition(), 3);
     EXPECT_EQ(next.state.tabs.ActiveIndex(), 2);
-    EXPECT_EQ(next.status.text, kSessionRestoredText);
-    // Each reopened page done loading puts the words back over its own "Listo".
-    for (int index : {1, 2, 3}) {
-      next.status.text = "Listo";
-      next.keeper.OnDocumentComplete(index);
-      EXPECT_EQ(next.status.text, kSessionRestoredText);
-    }
-    next.status.text = "Listo";
-    next.keeper.OnDocumentComplete(2);  // later loads are the pages' own again
-    EXPECT_EQ(next.status.text, "Listo");
+    EXPECT_TRUE(next.notice.shown);
+    EXPECT_EQ(next.notice.text, kSessionRestoredText);
     next.keeper.Finish();  // the program's own exit
   }
 
   ProgramRun after(dir);
   after.keeper.Start();
+  after.keeper.OnWindowReady();
   EXPECT_EQ(after.state.tabs.Count(), 1);
+  EXPECT_FALSE(after.notice.shown) << "an ordinary start has nothing to say";
   after.keeper.RestorePrevious();
   EXPECT_EQ(after.Addresses(), (std::vector<std::string>{"http://inicio/", "http://a/", "http://b/", "http://c/"}));
   EXPECT_EQ(after.state.tabs.SelectedPosition(), 3);
+  EXPECT_EQ(after.notice.text, kPreviousSessionReopenedText);
 }
 
 }  // namespace
