@@ -14,20 +14,18 @@
 
 namespace kst {
 
-// The folder of the program's web-process extension: beside the installed program, else the build
-// tree's; "" when neither holds it (the program then does without).
+// The folder of the program's web-process extension, looked for from the program's own folder
+// only: where it is installed, else beside it as the build tree holds it; "" when neither holds it
+// (the program then does without).
 std::string WebExtensionsFolder() {
-  std::vector<std::string> candidates;
-  if (gl::Chars program{g_file_read_link("/proc/self/exe", nullptr)}) {
-    gl::Chars folder(g_path_get_dirname(program.get()));
-    gl::Chars installed(g_build_filename(folder.get(), build::kWebExtensionsFromProgram, nullptr));
-    candidates.emplace_back(installed.get());
-  }
-  candidates.emplace_back(build::kWebExtensionsBuildDir);
-  for (const std::string& folder : candidates) {
-    gl::Chars file(g_build_filename(folder.c_str(), kWebExtensionFile, nullptr));
+  gl::Chars program{g_file_read_link("/proc/self/exe", nullptr)};
+  if (!program) return "";
+  gl::Chars folder(g_path_get_dirname(program.get()));
+  for (const char* relative : {build::kWebExtensionsFromProgram, build::kWebExtensionsBesideProgram}) {
+    gl::Chars candidate(g_build_filename(folder.get(), relative, nullptr));
+    gl::Chars file(g_build_filename(candidate.get(), kWebExtensionFile, nullptr));
     if (g_file_test(file.get(), G_FILE_TEST_IS_REGULAR)) {
-      gl::Chars canonical(g_canonicalize_filename(folder.c_str(), nullptr));
+      gl::Chars canonical(g_canonicalize_filename(candidate.get(), nullptr));
       return canonical.get();
     }
   }

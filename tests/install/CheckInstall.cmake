@@ -35,6 +35,15 @@ endforeach()
 if(NOT extension)
   message(FATAL_ERROR "the web-process extension is not installed")
 endif()
+# An installed program looks for it only where it was installed: no folder of the build tree, which
+# anyone may make on another machine, is written into the program.
+file(STRINGS "${root}/bin/kestrun" strings REGEX "web-extensions")
+foreach(s IN LISTS strings)
+  string(FIND "${s}" "${BUILD_DIR}/web-extensions" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "the installed program names the build tree's extension folder: ${s}")
+  endif()
+endforeach()
 
 file(STRINGS "${desktop}" lines)
 set(exec "")
