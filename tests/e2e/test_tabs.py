@@ -209,14 +209,10 @@ def test_blocked_popups_are_listed_until_the_page_is_left_and_one_opens_in_a_win
     kst.wait_until(lambda: rows() == [] and not item.getState().contains(pa.STATE_SENSITIVE), what="the list emptied")
 
 
-def address_list(frame):
-    combo = kst.wait_find(frame, lambda n: kst.role(n) == "combo box", what="address bar",
-                          max_depth=kst.CONTROLS_DEPTH)
-    return [n.name for n in kst.find_all(combo, lambda n: kst.role(n) == "menu item")]
-
-
 def test_a_page_loading_behind_leaves_the_address_bar_to_the_tab_shown(kestrun, serve):
-    server = serve({"/inicio.html": kst.html("Inicio de prueba", LINK.format(href="/page2.html")),
+    # A link of the page itself (no target): the middle click opens it behind.
+    link = LINK.format(href="/page2.html").replace(' target="_blank"', "")
+    server = serve({"/inicio.html": kst.html("Inicio de prueba", link),
                     "/page2.html": kst.html("Banco")})
     server.delays["/page2.html"] = 1.0  # still loading well after the click
     b = kestrun([server.url("/inicio.html")])
@@ -228,7 +224,14 @@ def test_a_page_loading_behind_leaves_the_address_bar_to_the_tab_shown(kestrun, 
     assert kst.selected_tab(frame) == 1
     assert kst.address_text(frame) == server.url("/inicio.html")
     assert frame.name == "Kestrun Browser 3.1-Inicio de prueba", frame.name
-    assert server.url("/page2.html") in address_list(frame), address_list(frame)
+
+    # The list has its address: typing the start of it completes the rest.
+    wid = kst.x_window(b.proc.pid)
+    kst.key(wid, "ctrl+l")
+    kst.select_all_text(wid)
+    kst.type_text(wid, server.url("/pa"))
+    kst.wait_until(lambda: kst.address_text(frame) == server.url("/page2.html"), what="the address completed")
+    kst.key(wid, "Escape")
 
     kst.click_node(kst.page_tabs(frame)[1])
     kst.wait_until(lambda: kst.address_text(frame) == server.url("/page2.html"), what="the chosen tab's address")
