@@ -27,10 +27,20 @@ GtkNotices::GtkNotices() {
   box_.set_valign(Gtk::ALIGN_START);  // where the overlay puts it while no page places it
   box_.pack_start(sandbox_.widget(), Gtk::PACK_SHRINK);
   box_.pack_start(session_.widget(), Gtk::PACK_SHRINK);
-  box_.show();
+  // Nothing of it lies over the page while no bar has anything to say.
+  box_.set_no_show_all(true);
+  for (GtkNoticeBar* bar : {&sandbox_, &session_}) {
+    connections_.push_back(bar->widget().signal_show().connect([this] { Update(); }));
+    connections_.push_back(bar->widget().signal_hide().connect([this] { Update(); }));
+  }
 }
 
-GtkNotices::~GtkNotices() { Detach(); }
+void GtkNotices::Update() { box_.set_visible(sandbox_.Shown() || session_.Shown()); }
+
+GtkNotices::~GtkNotices() {
+  for (auto& c : connections_) c.disconnect();
+  Detach();
+}
 
 void GtkNotices::Detach() {
   placing_.disconnect();

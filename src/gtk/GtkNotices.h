@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "contracts/NoticeBar.h"
 
@@ -49,12 +50,14 @@ class GtkNotices {
 
  private:
   bool Place(Gtk::Widget* child, Gdk::Rectangle& allocation);
+  void Update();
 
   Gtk::Box box_{Gtk::ORIENTATION_VERTICAL};
   GtkNoticeBar sandbox_{Gtk::MESSAGE_WARNING};
   GtkNoticeBar session_{Gtk::MESSAGE_INFO};
   std::function<Gdk::Rectangle()> page_;
   sigc::connection placing_;
+  std::vector<sigc::connection> connections_;
 };
 
 }  // namespace kst
