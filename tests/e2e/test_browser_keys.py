@@ -157,9 +157,9 @@ def test_middle_click_and_ctrl_click_open_behind_and_escape_stops(exe, new_root)
             kst.wait_until(lambda: kst.tab_names(frame)[n - 1] == "Destino", what="its page")
             assert sum(1 for r in server.requests if r == "/destino.html") == before + 1
             assert kst.selected_tab(frame) == 1
-            # The first tab still shows its page (the window's caption follows whichever page
-            # completed last, as it always has).
+            # The first tab still shows its page, and the caption still names it.
             assert kst.tab_names(frame)[0] == "Uno", kst.tab_names(frame)
+            assert frame.name == "Kestrun Browser 3.1-Uno", frame.name
 
         # Escape with the keyboard in the page stops a slow load.
         kst.move_and_click(x + w // 2, y + 170)
