@@ -47,6 +47,7 @@
 #include "contracts/WebView.h"
 #include "contracts/Widgets.h"
 #include "contracts/BlockedPopupsView.h"
+#include "contracts/TextWindows.h"
 #include "tabs/BlockedPopups.h"
 #include "tabs/NewWindowHandler.h"
 #include "tabs/TabCommands.h"
@@ -99,6 +100,7 @@ struct BrowserParts {
   Timer* sessionTimer = nullptr;
   TextBox* zoomLevel = nullptr;                // the zoom level beside the progress box; may be absent (tests)
   BlockedPopupsView* blockedPopups = nullptr;  // the "Ventanas bloqueadas" window; may be absent (tests)
+  TextWindows* textWindows = nullptr;          // shows the error log when the desktop cannot; may be absent
 };
 
 struct BrowserConfig {

@@ -34,7 +34,8 @@ Program::Program(const std::filesystem::path& appFolder, WebKitOptions options) 
   views_ = CreateWebKitViewSet(w.pageArea().gobj(), router_, kMaxTabs, options);
   toolLauncher_ = std::make_unique<ToolLauncher>(w.toolWindows(), state_, w.loop(), [this] {
     MainWindowGtk& shown = *window_;
-    return ToolWindowServices{shown, *views_, state_.tabs, shown.input(), shown.launcher(), *log_, appFolder_};
+    return ToolWindowServices{shown, *views_,    state_.tabs,       shown.input(), shown.launcher(),
+                              *log_, appFolder_, textWindows_.get()};
   });
   panes_ = std::make_unique<SidePanesGtk>(w.pageArea(), &HistoryTimeText);
   favoritesWidgets_ = std::make_unique<FavoritesWidgets>(FavoritesWidgets{
@@ -46,6 +47,7 @@ Program::Program(const std::filesystem::path& appFolder, WebKitOptions options) 
   downloads_ =
       std::make_unique<DownloadParts>(DownloadParts{*downloadEngine_, *downloadsWindow_, DesktopDownloadFolder});
   blockedPopupsWindow_ = std::make_unique<BlockedPopupsWindowGtk>();
+  textWindows_ = std::make_unique<OriginalSourceWindows>(w);
   // Above the views: added after them, and their restacking keeps to themselves.
   w.pageArea().add_overlay(w.findBar().widget());
   browser_ = std::make_unique<Browser>(
@@ -80,7 +82,8 @@ Program::Program(const std::filesystem::path& appFolder, WebKitOptions options) 
                    downloads_.get(),
                    &w.sessionTimer(),
                    &w.zoomLevel(),
-                   blockedPopupsWindow_.get()},
+                   blockedPopupsWindow_.get(),
+                   textWindows_.get()},
       state_,
       BrowserConfig{appFolder / "Opciones.Kst", build::kContactEmail, build::kSearchHost,
                     [this] { return window_->EnglishSearch(); },

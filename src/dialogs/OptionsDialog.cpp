@@ -1,6 +1,9 @@
 #include "dialogs/OptionsDialog.h"
 
+#include <cstring>
+
 #include "core/StepRunner.h"
+#include "tools/TextOpening.h"
 
 namespace kst {
 
@@ -56,7 +59,15 @@ void OptionsDialog::OnViewLog() {
   // The program owns its log: on a fresh install there is none yet, and an empty one is opened.
   if (logFile == log_.path()) log_.CreateIfMissing();
   StepRunner run;
-  run.Step([&] { return p_.launcher.OpenFile(logFile); });
+  run.Step([&] {
+    return OpenTextFile({p_.launcher, p_.messages, p_.textWindows}, logFile, TextKind::Plain,
+                        [&]() -> Result<std::string> {
+                          std::string text;
+                          if (const int error = log_.ReadText(text); error != 0)
+                            return MakeFailure(err::kPathAccess, std::strerror(error), kErrorLogName);
+                          return text;
+                        });
+  });
   if (!run.failed()) return;
   p_.messages.Show(
       "Ha ocurrido un error al intentar abrir el fichero de errores.\rPor favor abrá el fichero "

@@ -62,8 +62,8 @@ def kestrun(exe, new_root):
     the files an earlier start left. Every program still running is stopped after the test."""
     started = []
 
-    def start(args=(), settings=None, root=None):
-        b = kst.Browser(exe, root or new_root(), args, settings=settings)
+    def start(args=(), settings=None, root=None, env=None):
+        b = kst.Browser(exe, root or new_root(), args, settings=settings, env=env)
         started.append(b)
         return b
 
