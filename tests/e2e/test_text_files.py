@@ -64,9 +64,13 @@ def test_a_long_source_opens_in_the_programs_own_window(kestrun, serve, new_root
     kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Larga", what="the page")
 
     # From the keyboard: a modal box would keep an accessibility action from answering.
+    # F10 opens "Archivo"; three to the right is "Herramientas Avanzadas", whose "&Código Fuente" follows.
     wid = kst.x_window(b.proc.pid)
-    kst.key(wid, "alt+h")
+    kst.key(wid, "F10")
     time.sleep(0.5)
+    for _ in range(3):
+        kst.key(wid, "Right")
+        time.sleep(0.2)
     kst.key(wid, "c")
     box_saying(app, "El texto es demasiado grande para mostrarlo, se abrirá el editor de textos.")
     answer_box(b.proc.pid)
