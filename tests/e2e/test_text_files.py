@@ -83,7 +83,9 @@ def test_a_long_source_opens_in_the_programs_own_window(kestrun, serve, new_root
     with open(b.file("Temporal.txt"), encoding="utf-8") as f:
         written = f.read()
     assert written.startswith('"') and "línea larga línea larga" in written, written[:200]
-    assert kst.text_of(text).replace("\r\n", "\n") == written.replace("\r\n", "\n")
+    # The window puts a long text in by pieces: the whole of it, once all are in.
+    kst.wait_until(lambda: kst.text_of(text).replace("\r\n", "\n") == written.replace("\r\n", "\n"),
+                   what="the whole of Temporal.txt in the window")
     assert not text.getState().contains(kst.atspi().STATE_EDITABLE), "the window is for reading only"
     shot("no-editor-temporal")
     assert os.stat(b.file("Temporal.txt")).st_mode & 0o777 == 0o600
