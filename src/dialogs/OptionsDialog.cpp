@@ -1,7 +1,5 @@
 #include "dialogs/OptionsDialog.h"
 
-#include <cstring>
-
 #include "core/StepRunner.h"
 #include "tools/TextOpening.h"
 
@@ -60,13 +58,13 @@ void OptionsDialog::OnViewLog() {
   if (logFile == log_.path()) log_.CreateIfMissing();
   StepRunner run;
   run.Step([&] {
-    return OpenTextFile({p_.launcher, p_.messages, p_.textWindows}, logFile, TextKind::Plain,
-                        [&]() -> Result<std::string> {
-                          std::string text;
-                          if (const int error = log_.ReadText(text); error != 0)
-                            return MakeFailure(err::kPathAccess, std::strerror(error), kErrorLogName);
-                          return text;
-                        });
+    return OpenTextFile(
+        {p_.launcher, p_.messages, p_.textWindows}, logFile, TextKind::Plain, [&]() -> Result<std::string> {
+          std::string text;
+          if (log_.ReadText(text) != 0)
+            return MakeFailure(err::kPathAccess, "No se puede leer el fichero de errores", kErrorLogName);
+          return text;
+        });
   });
   if (!run.failed()) return;
   p_.messages.Show(
