@@ -79,7 +79,7 @@ Browser::Browser(BrowserParts parts, BrowserState& state, BrowserConfig config)
   DialogCommands dialogs;
   dialogs.findText = [this] { findInPage_->Open(); };
   dialogs.browserOptions = [this] {
-    OptionsDialog(OptionsDialogParts{p_.dialogs, p_.address, p_.launcher, p_.messages}, state_, p_.log,
+    OptionsDialog(OptionsDialogParts{p_.dialogs, p_.address, p_.launcher, p_.messages, p_.textWindows}, state_, p_.log,
                   SettingsFile(config_.settingsFile), config_.settingsFile.parent_path(), config_.contactEmail)
         .ShowModal();
   };

@@ -41,7 +41,8 @@ Program::Program(const std::filesystem::path& appFolder, WebKitOptions options) 
   views_ = CreateWebKitViewSet(w.pageArea().gobj(), router_, kMaxTabs, options);
   toolLauncher_ = std::make_unique<ToolLauncher>(w.toolWindows(), state_, w.loop(), [this] {
     MainWindowGtk& shown = *window_;
-    return ToolWindowServices{shown, *views_, state_.tabs, shown.input(), shown.launcher(), *log_, appFolder_};
+    return ToolWindowServices{shown, *views_,    state_.tabs,       shown.input(), shown.launcher(),
+                              *log_, appFolder_, textWindows_.get()};
   });
   panes_ = std::make_unique<SidePanesGtk>(w.pageArea(), &HistoryTimeText);
   favoritesWidgets_ = std::make_unique<FavoritesWidgets>(FavoritesWidgets{
@@ -53,6 +54,7 @@ Program::Program(const std::filesystem::path& appFolder, WebKitOptions options) 
   downloads_ =
       std::make_unique<DownloadParts>(DownloadParts{*downloadEngine_, *downloadsWindow_, DesktopDownloadFolder});
   blockedPopupsWindow_ = std::make_unique<BlockedPopupsWindowGtk>();
+  textWindows_ = std::make_unique<OriginalSourceWindows>(w);
   // Above the views: added after them, and their restacking keeps to themselves.
   w.pageArea().add_overlay(w.findBar().widget());
   notices_ = std::make_unique<GtkNotices>();
@@ -95,7 +97,8 @@ Program::Program(const std::filesystem::path& appFolder, WebKitOptions options) 
                    &w.sessionTimer(),
                    &w.zoomLevel(),
                    blockedPopupsWindow_.get(),
-                   &notices_->session()},
+                   &notices_->session(),
+                   textWindows_.get()},
       state_,
       BrowserConfig{appFolder / "Opciones.Kst", build::kContactEmail, build::kSearchHost,
                     [this] { return window_->EnglishSearch(); },

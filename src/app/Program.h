@@ -21,6 +21,7 @@
 #include "gtk/DownloadsWindowGtk.h"
 #include "gtk/GtkNotices.h"
 #include "gtk/MainWindowGtk.h"
+#include "gtk/OriginalSourceWindow.h"
 #include "gtk/SidePanesGtk.h"
 #include "shell/BrowserState.h"
 #include "webkit/WebKitBrowsingEngine.h"
@@ -96,6 +97,8 @@ class Program final : private MainWindowEvents {
   std::unique_ptr<DownloadParts> downloads_;
   std::unique_ptr<BlockedPopupsWindowGtk> blockedPopupsWindow_;  // "Ventanas bloqueadas"
   std::unique_ptr<GtkNotices> notices_;
+  // The program's own windows for Temporal.txt and Errores.Log when the desktop has no text editor.
+  std::unique_ptr<OriginalSourceWindows> textWindows_;
   std::unique_ptr<Browser> browser_;
   std::unique_ptr<BrowserKeysGtk> keys_;
 

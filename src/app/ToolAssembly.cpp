@@ -36,7 +36,7 @@ struct SourceViewerCore final : SourceViewerEvents {
         input([this, &main = s.mainWindow]() -> Gtk::Window* { return Owner(main); }) {
     view.window = &shown;
     logic = std::make_unique<SourceViewer>(
-        view, SourceViewerParts{s.views, s.tabs, input, messages, s.launcher, s.log, s.appFolder});
+        view, SourceViewerParts{s.views, s.tabs, input, messages, s.launcher, s.log, s.appFolder, s.textWindows});
   }
   // The viewer's boxes, the frame question among them, stand over the viewer while it shows:
   // over the main window the window manager would raise that one and hide the viewer.

@@ -6,6 +6,8 @@
 
 #include <system_error>
 
+#include "core/OwnFiles.h"
+
 namespace kst {
 
 namespace fs = std::filesystem;
@@ -24,12 +26,12 @@ bool CanWriteFolder(const fs::path& folder) {
 fs::path ChooseApplicationFolder(const fs::path& exeFolder, const fs::path& configHome,
                                  const std::function<bool(const fs::path&)>& canWrite) {
   // Only absolute folders: a relative one would put the files wherever the program was started from.
-  if (exeFolder.is_absolute() && canWrite(exeFolder)) return exeFolder;
+  // A folder someone else may write in is not used: a link placed there would lead the program's
+  // writes into a file of that person's choosing.
+  if (exeFolder.is_absolute() && IsOwnFolder(exeFolder) && canWrite(exeFolder)) return exeFolder;
   if (!configHome.is_absolute()) return {};
   fs::path fallback = configHome / "kestrun";
-  std::error_code ec;
-  fs::create_directories(fallback, ec);
-  return fs::is_directory(fallback, ec) ? fallback : fs::path();
+  return MakeOwnFolder(fallback, ExistingFolder::Tighten) ? fallback : fs::path();
 }
 
 fs::path ExecutableFolder() {

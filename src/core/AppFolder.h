@@ -7,9 +7,10 @@
 
 namespace kst {
 
-// The folder of the executable when the program may write there, otherwise
-// $XDG_CONFIG_HOME/kestrun (created). Empty when neither can be had: there is then no folder for
-// the program's files, and none is made up (no shared temporary folder, no current folder).
+// The folder of the executable when the program may write there and it is the person's alone
+// (theirs, no one else may write in it), otherwise $XDG_CONFIG_HOME/kestrun (created 0700). Empty when neither can be
+// had: there is then no folder for the program's files, and none is made up (no shared temporary folder, no current
+// folder).
 std::filesystem::path ChooseApplicationFolder(const std::filesystem::path& exeFolder,
                                               const std::filesystem::path& configHome,
                                               const std::function<bool(const std::filesystem::path&)>& canWrite);

@@ -1,6 +1,7 @@
 #include "dialogs/OptionsDialog.h"
 
 #include "core/StepRunner.h"
+#include "tools/TextOpening.h"
 
 namespace kst {
 
@@ -56,7 +57,15 @@ void OptionsDialog::OnViewLog() {
   // The program owns its log: on a fresh install there is none yet, and an empty one is opened.
   if (logFile == log_.path()) log_.CreateIfMissing();
   StepRunner run;
-  run.Step([&] { return p_.launcher.OpenFile(logFile); });
+  run.Step([&] {
+    return OpenTextFile(
+        {p_.launcher, p_.messages, p_.textWindows}, logFile, TextKind::Plain, [&]() -> Result<std::string> {
+          std::string text;
+          if (log_.ReadText(text) != 0)
+            return MakeFailure(err::kPathAccess, "No se puede leer el fichero de errores", kErrorLogName);
+          return text;
+        });
+  });
   if (!run.failed()) return;
   p_.messages.Show(
       "Ha ocurrido un error al intentar abrir el fichero de errores.\rPor favor abrá el fichero "

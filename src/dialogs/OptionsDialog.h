@@ -13,6 +13,7 @@
 #include "contracts/Dialogs.h"
 #include "contracts/Launcher.h"
 #include "contracts/ModalDialogs.h"
+#include "contracts/TextWindows.h"
 #include "contracts/Widgets.h"
 
 namespace kst {
@@ -27,6 +28,8 @@ struct OptionsDialogParts {
   ComboBox& address;  // the main window's address bar
   Launcher& launcher;
   MessageBox& messages;
+  // Where the log is shown when the desktop has no editor that shows it; absent: none.
+  TextWindows* textWindows = nullptr;
 };
 
 class OptionsDialog final : public OptionsDialogEvents {

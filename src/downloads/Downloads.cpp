@@ -180,11 +180,12 @@ std::string Downloads::DownloadDestination(int id, const std::string& suggestedN
   const std::string safe = SafeDownloadName(suggestedName.empty() ? d.name : suggestedName);
   d.name = d.safeName = safe;
   // The partial file is created here, so that two downloads of one name can never share it, and
-  // nothing that already has its name (a link included) is ever written through.
+  // nothing that already has its name (a link included) is ever written through. It is the person's
+  // alone (0600): the engine writes into it.
   for (int attempt = 0; !folder.empty() && attempt < 20; ++attempt) {
     const std::string name = UniqueDownloadName(safe, [&](const std::string& c) { return Taken(folder, c, id); });
     const fs::path partial = folder / (name + kPartialSuffix);
-    const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd >= 0) {
       ::close(fd);
       d.name = name;

@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "core/OwnFiles.h"
+
 namespace kst {
 
 namespace {
@@ -45,18 +47,17 @@ std::string ErrorLog::FormatEntry(const LocalTime& when, const std::string& text
   return entry;
 }
 
-void ErrorLog::CreateIfMissing() const noexcept {
-  if (!file_.is_absolute()) return;
-  const int fd = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd >= 0) ::close(fd);
-}
+void ErrorLog::CreateIfMissing() const noexcept { (void)OpenOwnFile(file_, O_WRONLY | O_APPEND | O_CREAT); }
+
+int ErrorLog::ReadText(std::string& text) const { return ReadOwnFile(file_, text); }
 
 void ErrorLog::LogError(const std::string& text) noexcept {
   try {
     // No folder for the program's files (a path without one): nothing is written anywhere.
     if (!file_.is_absolute()) return;
-    int fd = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return;
+    // Never through a link: the log holds the titles and addresses of the person's pages.
+    OwnFile log = OpenOwnFile(file_, O_WRONLY | O_APPEND | O_CREAT);
+    if (!log) return;
     LocalTime now{};
     PageInfo page;
     try {
@@ -73,9 +74,8 @@ void ErrorLog::LogError(const std::string& text) noexcept {
     }
     std::string line = FormatEntry(now, text, page.title, page.address) + "\r\n";
     // One write call, so that the line lands whole even if another program appends too.
-    ssize_t ignored = ::write(fd, line.data(), line.size());
+    ssize_t ignored = ::write(log.handle.get(), line.data(), line.size());
     (void)ignored;
-    ::close(fd);
   } catch (...) {
   }
 }

@@ -31,6 +31,9 @@ class ErrorLog {
   // Creates the log empty when there is none yet, so that it can be opened before the first entry;
   // an existing log is left as it is.
   void CreateIfMissing() const noexcept;
+  // The whole log as it stands, read as the program writes it (never through a link). Returns 0 or
+  // the errno of the failure.
+  int ReadText(std::string& text) const;
 
   // The entry as written, without the line end.
   static std::string FormatEntry(const LocalTime& when, const std::string& text, const std::string& title,

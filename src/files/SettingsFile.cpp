@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/Cp1252.h"
+#include "core/OwnFiles.h"
 
 namespace kst {
 
@@ -27,26 +28,16 @@ Failure IoFailure(int e) {
   return MakeFailure(err::kPathAccess, kPathAccessText, kSource);
 }
 
-// Opens for reading and writing, creating an empty file when there is none; never truncates.
+// Opens for reading and writing, creating an empty file when there is none; never truncates. A
+// link, or a file that is not the person's, is refused as a file one may not use ("Permiso denegado").
 class SlotFile {
  public:
-  explicit SlotFile(const std::filesystem::path& p) {
-    // A path without a folder means no application folder could be had: never the current folder.
-    if (!p.is_absolute()) {
-      errno_ = ENOENT;
-      return;
-    }
-    fd_ = ::open(p.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0) errno_ = errno;
+  explicit SlotFile(const std::filesystem::path& p) : file_(OpenOwnFile(p, O_RDWR | O_CREAT)) {
+    fd_ = file_.handle.get();
   }
-  ~SlotFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  SlotFile(const SlotFile&) = delete;
-  SlotFile& operator=(const SlotFile&) = delete;
 
   bool ok() const { return fd_ >= 0; }
-  int error() const { return errno_; }
+  int error() const { return file_.error; }
 
   Result<std::uint64_t> Size() const {
     struct stat st {};
@@ -85,8 +76,8 @@ class SlotFile {
   }
 
  private:
+  OwnFile file_;
   int fd_ = -1;
-  int errno_ = 0;
 };
 
 std::string FitField(const std::string& bytes, std::size_t size) {

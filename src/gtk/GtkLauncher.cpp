@@ -1,6 +1,9 @@
 #include "gtk/GtkLauncher.h"
 
+#include <gio/gdesktopappinfo.h>
 #include <gtkmm.h>
+
+#include "webkit/GlibPtr.h"
 
 namespace kst {
 
@@ -17,6 +20,31 @@ Status GtkLauncher::OpenFile(const std::filesystem::path& file) {
   } catch (const Glib::Error& e) {
     return LaunchFailure(e);
   }
+}
+
+std::optional<DesktopProgram> GtkLauncher::DefaultProgramFor(const std::filesystem::path& file) {
+  // Chosen as OpenFile's launch chooses: the file's content type (guessed from its name when it
+  // cannot be read), then the desktop's default application for that type or a parent of it.
+  gl::Object<GFile> gfile(g_file_new_for_path(file.c_str()));
+  gl::Object<GFileInfo> info(
+      g_file_query_info(gfile.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE, G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
+  gl::Chars type(info && g_file_info_get_content_type(info.get())
+                     ? g_strdup(g_file_info_get_content_type(info.get()))
+                     : g_content_type_guess(file.filename().c_str(), nullptr, 0, nullptr));
+  gl::Object<GAppInfo> app(g_app_info_get_default_for_type(type.get(), FALSE));
+  if (!app) return std::nullopt;
+  DesktopProgram program;
+  if (const char* name = g_app_info_get_name(app.get())) program.name = name;
+  if (G_IS_DESKTOP_APP_INFO(app.get()))
+    program.runsInTerminal = g_desktop_app_info_get_boolean(G_DESKTOP_APP_INFO(app.get()), "Terminal");
+  return program;
+}
+
+bool GtkLauncher::HasTerminal() {
+  // The terminal emulators GIO runs a terminal program in, as it looks for them.
+  return FindProgram({"kgx", "gnome-terminal", "mate-terminal", "xfce4-terminal", "tilix", "konsole", "nxterm",
+                      "color-xterm", "rxvt", "dtterm", "xterm"})
+      .has_value();
 }
 
 std::optional<std::filesystem::path> GtkLauncher::FindProgram(const std::vector<std::string>& names) {

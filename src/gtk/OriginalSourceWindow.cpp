@@ -123,9 +123,32 @@ struct OriginalSourceWindow::Pending {
 OriginalSourceWindow::OriginalSourceWindow(WebKitWebView* page, Gtk::Window* parent) {
   url_ = page ? (webkit_web_view_get_uri(page) ? webkit_web_view_get_uri(page) : "") : "";
   window_.set_title(std::string(kOriginalSourceCaption) + " - " + url_);
+  Build(parent);
+
+  WebKitWebResource* resource = page ? webkit_web_view_get_main_resource(page) : nullptr;
+  if (!resource) {
+    OnBytes(g_bytes_new(nullptr, 0), "");
+    return;
+  }
+  resource_ = WEBKIT_WEB_RESOURCE(g_object_ref(resource));
+  charset_ = CharsetOf(HeaderOf(resource_, "Content-Type"));
+  cancel_ = g_cancellable_new();
+  if (!AskCache(page)) AskEngine();
+}
+
+OriginalSourceWindow::OriginalSourceWindow(const std::string& caption, std::string text, TextKind kind,
+                                           Gtk::Window* parent) {
+  plain_ = kind == TextKind::Plain;
+  window_.set_title(caption);
+  Build(parent);
+  colour_ = !plain_ && text.size() <= kColourLimitBytes;
+  OnDecoded(std::move(text));
+}
+
+void OriginalSourceWindow::Build(Gtk::Window* parent) {
   // The icon's sizes are read from the theme after the window is up: one pause less when it opens.
   iconIdle_ = Glib::signal_idle().connect([this] {
-    window_.set_icon_name("text-html");
+    window_.set_icon_name(plain_ ? "text-x-generic" : "text-html");
     return false;
   });
   window_.set_default_size(900, 650);
@@ -179,16 +202,6 @@ OriginalSourceWindow::OriginalSourceWindow(WebKitWebView* page, Gtk::Window* par
         return false;
       },
       false);
-
-  WebKitWebResource* resource = page ? webkit_web_view_get_main_resource(page) : nullptr;
-  if (!resource) {
-    OnBytes(g_bytes_new(nullptr, 0), "");
-    return;
-  }
-  resource_ = WEBKIT_WEB_RESOURCE(g_object_ref(resource));
-  charset_ = CharsetOf(HeaderOf(resource_, "Content-Type"));
-  cancel_ = g_cancellable_new();
-  if (!AskCache(page)) AskEngine();
 }
 
 bool OriginalSourceWindow::AskCache(WebKitWebView* page) {
@@ -385,7 +398,7 @@ void OriginalSourceWindow::OnBytes(GBytes* bytes, std::string charset) {
 void OriginalSourceWindow::OnDecoded(std::string text) {
   text_ = std::move(text);
   inserted_ = 0;
-  note_.set_text(colour_ ? "Cargando..." : kTooLargeToColour);
+  note_.set_text(colour_ || plain_ ? "Cargando..." : kTooLargeToColour);
   if (InsertPiece()) pieces_ = Glib::signal_idle().connect([this] { return InsertPiece(); }, Glib::PRIORITY_LOW);
 }
 
@@ -418,7 +431,7 @@ bool OriginalSourceWindow::InsertPiece() {
         buffer_, gtk_source_language_manager_get_language(gtk_source_language_manager_get_default(), "html"));
   gtk_source_buffer_set_highlight_syntax(buffer_, colour_);
   gtk_source_search_context_set_highlight(searchContext_, TRUE);
-  if (colour_) note_.set_text("");
+  note_.set_text(QuietNote());
   loaded_ = true;
   text_.clear();
   text_.shrink_to_fit();
@@ -460,13 +473,21 @@ void OriginalSourceWindow::FindNext(bool backwards) {
     note_.set_text("No se encuentra el texto");
     return;
   }
-  note_.set_text(colour_ ? "" : kTooLargeToColour);
+  note_.set_text(QuietNote());
   gtk_text_buffer_select_range(buffer, &matchStart, &matchEnd);
   gtk_text_view_scroll_to_iter(GTK_TEXT_VIEW(view_), &matchStart, 0.1, FALSE, 0, 0);
 }
 
 OriginalSourceWindow* OriginalSourceWindows::Open(WebKitWebView* page) {
-  windows_.push_back(std::make_unique<OriginalSourceWindow>(page, &parent_));
+  return Keep(std::make_unique<OriginalSourceWindow>(page, &parent_));
+}
+
+void OriginalSourceWindows::ShowText(const std::string& caption, const std::string& text, TextKind kind) {
+  Keep(std::make_unique<OriginalSourceWindow>(caption, text, kind, &parent_));
+}
+
+OriginalSourceWindow* OriginalSourceWindows::Keep(std::unique_ptr<OriginalSourceWindow> window) {
+  windows_.push_back(std::move(window));
   OriginalSourceWindow* opened = windows_.back().get();
   opened->window().signal_hide().connect([this, opened] {
     // Gone after the hide has finished with it.

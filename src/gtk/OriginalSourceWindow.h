@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "contracts/TextWindows.h"
 #include "core/Observers.h"
 
 typedef struct _WebKitWebView WebKitWebView;
@@ -47,6 +48,9 @@ class OriginalSourceWindow {
  public:
   // Reads the page's main resource; the window shows at once and fills when the bytes arrive.
   OriginalSourceWindow(WebKitWebView* page, Gtk::Window* parent);
+  // A text of the program's own that the desktop has no editor to show (a long page source, the
+  // error log), read-only, with the same search.
+  OriginalSourceWindow(const std::string& caption, std::string text, TextKind kind, Gtk::Window* parent);
   ~OriginalSourceWindow();
   OriginalSourceWindow(const OriginalSourceWindow&) = delete;
   OriginalSourceWindow& operator=(const OriginalSourceWindow&) = delete;
@@ -70,6 +74,9 @@ class OriginalSourceWindow {
  private:
   struct Pending;
   struct CacheAsk;
+  void Build(Gtk::Window* parent);
+  // What the note says once the text is in: nothing, or that it is not coloured.
+  const char* QuietNote() const { return colour_ || plain_ ? "" : kTooLargeToColour; }
   // The bytes from the HTTP cache, through the web process's extension and a socket read on a
   // worker thread; false when the page's address is not one the cache holds.
   bool AskCache(WebKitWebView* page);
@@ -103,6 +110,7 @@ class OriginalSourceWindow {
   bool fromCache_ = false;
   Observers<> loadedObservers_;
   bool colour_ = false;
+  bool plain_ = false;  // a plain text: never coloured, and nothing to say about it
   std::string url_;
   sigc::connection pieces_;
   GCancellable* cancel_ = nullptr;
@@ -115,13 +123,20 @@ class OriginalSourceWindow {
 };
 
 // The open source windows; each goes when it is closed.
-class OriginalSourceWindows {
+class OriginalSourceWindows final : public TextWindows {
  public:
   explicit OriginalSourceWindows(Gtk::Window& parent) : parent_(parent) {}
   OriginalSourceWindow* Open(WebKitWebView* page);
   std::size_t Count() const { return windows_.size(); }
+  // The newest window, if any.
+  OriginalSourceWindow* Last() { return windows_.empty() ? nullptr : windows_.back().get(); }
+
+  // TextWindows
+  void ShowText(const std::string& caption, const std::string& text, TextKind kind) override;
 
  private:
+  OriginalSourceWindow* Keep(std::unique_ptr<OriginalSourceWindow> window);
+
   Gtk::Window& parent_;
   std::vector<std::unique_ptr<OriginalSourceWindow>> windows_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

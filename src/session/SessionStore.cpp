@@ -10,6 +10,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "core/OwnFiles.h"
+
 namespace kst {
 
 namespace {
@@ -44,9 +46,9 @@ std::filesystem::path StateHome() {
 Status SessionStore::MakeFolder() {
   if (folder_.empty() || !folder_.is_absolute())
     return MakeFailure(err::kInvalidCall, "No hay carpeta para la sesión", kSource);
-  std::error_code ec;
-  std::filesystem::create_directories(folder_, ec);
-  if (ec) return MakeFailure(err::kInvalidCall, "No se puede crear " + folder_.string() + ": " + ec.message(), kSource);
+  // The open tabs' addresses are the person's alone: the folder is 0700.
+  if (!MakeOwnFolder(folder_, ExistingFolder::Tighten))
+    return MakeFailure(err::kInvalidCall, "No se puede crear " + folder_.string(), kSource);
   return {};
 }
 

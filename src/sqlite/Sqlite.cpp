@@ -1,6 +1,10 @@
 #include "sqlite/Sqlite.h"
 
+#include <fcntl.h>
+
 #include <thread>
+
+#include "core/OwnFiles.h"
 
 namespace kst::sqlite {
 
@@ -23,6 +27,11 @@ static int BusyCallback(void* data, int count) {
 }
 
 Result<Db> Open(const std::filesystem::path& file, int flags, BusyWait* busy) {
+  // The history is the person's alone. SQLite creates the database with the system's defaults and
+  // gives its -wal and -shm files the database's own mode: the database is made 0600 first, and
+  // files of an earlier version that others could read are brought back to it.
+  (void)OpenOwnFile(file, (flags & SQLITE_OPEN_CREATE) ? O_RDWR | O_CREAT : O_RDONLY);
+  for (const char* suffix : {"-wal", "-shm"}) KeepToOwner(file.string() + suffix);
   sqlite3* raw = nullptr;
   int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
   Db db(raw);

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/OwnFiles.h"
 #include "sqlite/Sqlite.h"
 
 namespace kst {
@@ -176,8 +177,8 @@ struct Opened {
 // A connection that opened is returned even when a later step failed: it may still read.
 Opened OpenFile(const fs::path& file, sqlite::BusyWait* busy, std::optional<std::int64_t> now) {
   Opened o;
-  std::error_code ec;
-  fs::create_directories(file.parent_path(), ec);
+  // Created 0700; a folder already there is left as the person has it (the favorites live in it too).
+  (void)MakeOwnFolder(file.parent_path(), ExistingFolder::Keep);
   auto db = sqlite::Open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, busy);
   if (!db) {
     o.status = db.failure();

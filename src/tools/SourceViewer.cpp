@@ -1,10 +1,10 @@
 #include "tools/SourceViewer.h"
 
-#include <fstream>
-
+#include "core/OwnFiles.h"
 #include "core/StepRunner.h"
 #include "core/Text.h"
 #include "tools/FrameChoice.h"
+#include "tools/TextOpening.h"
 #include "contracts/ToolSearch.h"
 
 namespace kst {
@@ -79,21 +79,18 @@ void SourceViewer::ShowOrHandOff(const Result<std::string>& read) {
 
 void SourceViewer::HandOff(const std::string& markup) {
   p_.messages.Show(kSourceTooLongMessage, MessageBox::Icon::None);
-  // Failures to write or to open the file are not reported; the viewer still closes.
+  // Failures to write or to open the file are not reported; the viewer still closes. The page's
+  // markup goes into a new file that takes the name: never through a link someone put there.
   if (!p_.appFolder.empty()) {
     const auto file = p_.appFolder / kSourceHandOffFile;
-    bool written = false;
-    {
-      std::ofstream out(file, std::ios::binary | std::ios::trunc);
-      if (out) {
-        out << '"';
-        out.write(markup.data(), static_cast<std::streamsize>(markup.size()));
-        out << "\"\r\n";
-        out.close();
-        written = static_cast<bool>(out);
-      }
-    }
-    if (written) (void)p_.launcher.OpenFile(file);
+    std::string text;
+    text.reserve(markup.size() + 4);
+    text += '"';
+    text += markup;
+    text += "\"\r\n";
+    if (ReplaceOwnFile(file, text) == 0)
+      (void)OpenTextFile({p_.launcher, p_.messages, p_.textWindows}, file, TextKind::Markup,
+                         [&text]() -> Result<std::string> { return std::move(text); });
   }
   closeOnActivate_ = true;
 }

@@ -10,6 +10,7 @@
 #include "contracts/Dialogs.h"
 #include "contracts/Launcher.h"
 #include "contracts/SourceViewerView.h"
+#include "contracts/TextWindows.h"
 #include "contracts/WebView.h"
 #include "shell/TabModel.h"
 
@@ -34,6 +35,8 @@ struct SourceViewerParts {
   Launcher& launcher;
   ErrorLog& log;
   std::filesystem::path appFolder;  // empty: the program has nowhere to write
+  // Where a long text is shown when the desktop has no editor that shows it; absent: none.
+  TextWindows* textWindows = nullptr;
 };
 
 class SourceViewer {

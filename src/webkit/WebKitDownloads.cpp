@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/OwnFiles.h"
 #include "webkit/GlibPtr.h"
 #include "webkit/WebKitViewSet.h"
 
@@ -36,6 +37,15 @@ std::string Reason(GError* error) {
   return "error de red o conexión cortada";
 }
 
+// The engine writes what arrives into a file of its own beside the destination, made with the
+// system's defaults, and moves it over the destination at the end: both are the person's alone.
+void OnCreatedDestination(WebKitDownload*, gchar* destination, gpointer) {
+  gl::Chars path(destination ? g_filename_from_uri(destination, nullptr, nullptr) : nullptr);
+  if (!path) return;
+  const std::string file = path.get();
+  for (const std::string& made : {file, file + ".wkdownload"}) KeepToOwner(made);
+}
+
 }  // namespace
 
 WebKitDownloads::WebKitDownloads(const WebKitViewSet* views)
@@ -59,6 +69,7 @@ WebKitDownloads::Entry* WebKitDownloads::Track(WebKitDownload* download) {
   Entry& e = entries_[download];
   e.id = nextId_++;
   g_signal_connect(download, "decide-destination", G_CALLBACK(OnDecideDestination), this);
+  g_signal_connect(download, "created-destination", G_CALLBACK(OnCreatedDestination), this);
   g_signal_connect(download, "received-data", G_CALLBACK(OnReceived), this);
   g_signal_connect(download, "failed", G_CALLBACK(OnFailed), this);
   g_signal_connect(download, "finished", G_CALLBACK(OnFinished), this);

@@ -18,6 +18,7 @@
 #include "contracts/Dialogs.h"
 #include "contracts/EventLoop.h"
 #include "contracts/Launcher.h"
+#include "contracts/TextWindows.h"
 #include "contracts/ToolWindows.h"
 #include "contracts/WebView.h"
 #include "contracts/NoticeBar.h"
@@ -428,6 +429,8 @@ class FakeLauncher : public Launcher {
     if (failOpen) return MakeFailure(err::kFileNotFound, "no application", "Launcher");
     return {};
   }
+  std::optional<DesktopProgram> DefaultProgramFor(const std::filesystem::path&) override { return defaultProgram; }
+  bool HasTerminal() override { return terminal; }
   // Looks the names up in `path`, a fake PATH: the folders in order, a program found when its file exists.
   std::optional<std::filesystem::path> FindProgram(const std::vector<std::string>& names) override {
     for (const auto& name : names)
@@ -449,8 +452,25 @@ class FakeLauncher : public Launcher {
   std::vector<std::filesystem::path> opened, started;
   std::vector<std::vector<std::string>> startedArguments;
   bool failOpen = false, failStart = false;
+  // The desktop's program for text files (a graphical editor unless a test says otherwise), and
+  // whether a terminal emulator is there.
+  std::optional<DesktopProgram> defaultProgram = DesktopProgram{.name = "Editor de textos"};
+  bool terminal = false;
   int beeps = 0;
   std::function<void()> onBeep;  // what else happens at the beep, in order with the rest
+};
+
+// The program's own read-only text windows: records what each showed.
+class FakeTextWindows : public TextWindows {
+ public:
+  struct Shown {
+    std::string caption, text;
+    TextKind kind;
+  };
+  void ShowText(const std::string& caption, const std::string& text, TextKind kind) override {
+    shown.push_back({caption, text, kind});
+  }
+  std::vector<Shown> shown;
 };
 
 }  // namespace kst::test

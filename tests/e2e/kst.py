@@ -146,6 +146,7 @@ class Browser:
     an earlier start left there are used again)."""
 
     def __init__(self, exe, root, args=(), settings=None, keep_stderr=False, extra_env=None):
+        """extra_env: variables to set or change in the program's environment, over the test's own."""
         self.root = root
         self.home = os.path.join(self.root, "home")
         self.appdir = os.path.join(self.root, "app")
@@ -161,18 +162,18 @@ class Browser:
         if settings is not None:
             with open(os.path.join(self.appdir, "Opciones.Kst"), "wb") as f:
                 f.write(settings)
-        env = dict(os.environ)
-        env.update(HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
-                   XDG_DATA_HOME=os.path.join(self.home, ".local/share"),
-                   XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
-                   XDG_STATE_HOME=os.path.join(self.home, ".local/state"), NO_AT_BRIDGE="0",
-                   GTK_MODULES="gail:atk-bridge")
-        env.update(extra_env or {})
+        environment = dict(os.environ)
+        environment.update(HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
+                           XDG_DATA_HOME=os.path.join(self.home, ".local/share"),
+                           XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
+                           XDG_STATE_HOME=os.path.join(self.home, ".local/state"), NO_AT_BRIDGE="0",
+                           GTK_MODULES="gail:atk-bridge")
+        environment.update(extra_env or {})
         # keep_stderr: what the program writes there goes to a file the test reads (stderr_text).
         self.stderr_path = os.path.join(self.root, "stderr.txt") if keep_stderr else None
         err = open(self.stderr_path, "wb") if keep_stderr else None
         try:
-            self.proc = subprocess.Popen([self.exe, *args], env=env, cwd=self.root, stderr=err)
+            self.proc = subprocess.Popen([self.exe, *args], env=environment, cwd=self.root, stderr=err)
         finally:
             if err:
                 err.close()

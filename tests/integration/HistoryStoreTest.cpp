@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <fstream>
@@ -173,6 +174,37 @@ TEST_F(HistoryStoreTest, VisitsSurviveReopeningInFirstStoredOrder) {
   EXPECT_EQ(raw.Text("PRAGMA journal_mode"), "wal");
   EXPECT_EQ(raw.Text("PRAGMA user_version"), "1");
   EXPECT_TRUE(logged.empty());
+}
+
+// The history names every page the person visited: its files and its folder are theirs alone,
+// whatever the umask, and files an earlier version left readable by others are closed to them.
+TEST_F(HistoryStoreTest, TheDatabaseAndItsLogFilesAreThePersonsAlone) {
+  auto modeOf = [](const fs::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0xffffu;
+  };
+  const mode_t umaskBefore = ::umask(0);
+  {
+    auto store = Open();
+    store->RecordVisit("http://a.example/");
+    ASSERT_TRUE(store->Flush(10s));
+    RawDb reader(File());  // a reader keeps the -shm file in place
+    EXPECT_EQ(reader.Text("SELECT count(*) FROM url_cache"), "1");
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      SCOPED_TRACE(std::string("history.sqlite") + suffix);
+      EXPECT_EQ(modeOf(File().string() + suffix), 0600u);
+    }
+  }
+  EXPECT_EQ(modeOf(home.path() / "kestrun"), 0700u);
+  for (const char* suffix : {"", "-wal", "-shm"})
+    if (fs::exists(File().string() + suffix)) fs::permissions(File().string() + suffix, fs::perms(0644));
+  {
+    auto store = Open();
+    store->RecordVisit("http://b.example/");
+    ASSERT_TRUE(store->Flush(10s));
+    EXPECT_EQ(modeOf(File()), 0600u) << "an earlier version's file";
+  }
+  ::umask(umaskBefore);
 }
 
 TEST_F(HistoryStoreTest, AddressesAreStoredAsTheyAreAndHugeOnesAreNotKept) {

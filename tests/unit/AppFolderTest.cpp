@@ -1,6 +1,7 @@
 #include "core/AppFolder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "files/ErrorLog.h"
@@ -86,6 +87,61 @@ TEST(AppFolder, Choice) {
       EXPECT_FALSE(fs::exists(dir / "config"));
     }
   }
+}
+
+unsigned ModeOf(const fs::path& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0xffffu;
+}
+
+// Someone else who may write in the executable's folder could put a link there named as one of the
+// program's files: the program then keeps its files in the person's own folder instead.
+TEST(AppFolder, AFolderSomeoneElseMayWriteInIsNotUsed) {
+  constexpr uid_t kNobody = 65534;
+  struct Case {
+    unsigned mode;
+    bool anotherPersons = false;
+    bool used;
+    const char* why;
+  };
+  const Case cases[] = {
+      {.mode = 0755, .used = true, .why = "the person's own"},
+      {.mode = 0700, .used = true, .why = "the person's alone"},
+      {.mode = 0775, .used = false, .why = "the group may write"},
+      {.mode = 0757, .used = false, .why = "everyone may write"},
+      {.mode = 01777, .used = false, .why = "a shared folder such as /tmp, sticky or not"},
+      {.mode = 0755, .anotherPersons = true, .used = false, .why = "another user's folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    if (c.anotherPersons && ::geteuid() != 0) continue;  // only root can give a folder away
+    TempDir dir;
+    const fs::path exe = dir / "bin";
+    fs::create_directory(exe);
+    ASSERT_EQ(::chmod(exe.c_str(), c.mode), 0);
+    if (c.anotherPersons) {
+      ASSERT_EQ(::chown(exe.c_str(), kNobody, kNobody), 0);
+    }
+    const fs::path chosen = ChooseApplicationFolder(exe, dir / "config", [](const fs::path&) { return true; });
+    EXPECT_EQ(chosen, c.used ? exe : dir / "config" / "kestrun");
+    if (!c.used) {
+      EXPECT_EQ(ModeOf(chosen), 0700u) << "the folder made instead is the person's alone";
+    }
+  }
+}
+
+TEST(AppFolder, TheFolderInTheConfigHomeIsThePersonsAlone) {
+  TempDir dir;
+  const fs::path fallback = dir / "config" / "kestrun";
+  fs::create_directories(fallback);
+  ASSERT_EQ(::chmod(fallback.c_str(), 0777), 0);
+  const auto notWritable = [](const fs::path&) { return false; };
+  EXPECT_EQ(ChooseApplicationFolder(dir / "bin", dir / "config", notWritable), fallback);
+  EXPECT_EQ(ModeOf(fallback), 0700u) << "an earlier version's folder is closed to others";
+  if (::geteuid() != 0) return;  // only root can give a folder away
+  ASSERT_EQ(::chown(fallback.c_str(), 65534, 65534), 0);
+  EXPECT_TRUE(ChooseApplicationFolder(dir / "bin", dir / "config", notWritable).empty())
+      << "another user's folder is not the program's";
 }
 
 TEST(AppFolder, WritableFolderIsTriedNotGuessed) {

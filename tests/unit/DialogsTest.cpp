@@ -33,10 +33,11 @@ struct Options {
   FakeComboBox address;
   FakeLauncher launcher;
   FakeMessageBox messages;
+  FakeTextWindows windows;
   std::filesystem::path file() const { return dir / "Opciones.Kst"; }
   void Open(std::function<void(FakeOptionsView&, OptionsDialogEvents&)> person) {
     dialogs.onOptions = std::move(person);
-    OptionsDialog(OptionsDialogParts{dialogs, address, launcher, messages}, state, log, SettingsFile(file()),
+    OptionsDialog(OptionsDialogParts{dialogs, address, launcher, messages, &windows}, state, log, SettingsFile(file()),
                   dir.path(), "errores@kestrun.example")
         .ShowModal();
   }
@@ -178,6 +179,41 @@ TEST(OptionsDialog, ErrorLogOpensInTheDesktopEditorOrTellsWhereItIs) {
     e.OnCancel();
   });
   EXPECT_EQ(ReadAll(t.dir / "Errores.Log"), before);
+}
+
+TEST(OptionsDialog, WithoutAnEditorThatShowsItTheLogOpensInTheProgramsOwnWindow) {
+  Options t;
+  t.launcher.defaultProgram.reset();
+  t.log.LogError("Error: 5");
+  t.Open([](FakeOptionsView&, OptionsDialogEvents& e) {
+    e.OnViewLog();
+    e.OnCancel();
+  });
+  EXPECT_TRUE(t.launcher.opened.empty());
+  ASSERT_EQ(t.messages.shown.size(), 1u);
+  EXPECT_EQ(t.messages.shown[0].text,
+            "No hay ningún editor de textos gráfico para abrir Errores.Log. Se mostrará en una ventana del "
+            "navegador, solo para leerlo.");
+  ASSERT_EQ(t.windows.shown.size(), 1u);
+  EXPECT_EQ(t.windows.shown[0].caption, "Errores.Log (solo lectura)");
+  EXPECT_EQ(t.windows.shown[0].text, ReadAll(t.dir / "Errores.Log"));
+  EXPECT_NE(t.windows.shown[0].text.find("Error: 5"), std::string::npos);
+  EXPECT_EQ(t.windows.shown[0].kind, TextKind::Plain);
+
+  // A log put in the program's folder as a link is not followed: the failure is said as for any log
+  // that cannot be opened.
+  std::filesystem::remove(t.dir / "Errores.Log");
+  WriteAll(t.dir / "otro.txt", "secreto");
+  std::filesystem::create_symlink(t.dir / "otro.txt", t.dir / "Errores.Log");
+  t.Open([](FakeOptionsView&, OptionsDialogEvents& e) {
+    e.OnViewLog();
+    e.OnCancel();
+  });
+  EXPECT_EQ(t.windows.shown.size(), 1u);
+  ASSERT_EQ(t.messages.shown.size(), 2u);
+  EXPECT_EQ(t.messages.shown[1].icon, MessageBox::Icon::Critical);
+  EXPECT_EQ(t.messages.shown[1].text.rfind("Ha ocurrido un error al intentar abrir el fichero de errores.", 0), 0u);
+  EXPECT_EQ(ReadAll(t.dir / "otro.txt"), "secreto");
 }
 
 TEST(AboutBox, TextsAndClosing) {

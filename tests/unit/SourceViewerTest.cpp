@@ -28,11 +28,12 @@ struct Viewer {
   FakeMessageBox messages{&loop};
   FakeInputBox input{&loop};
   FakeLauncher launcher;
+  FakeTextWindows windows;
   TabModel tabs;
   ErrorLog log{dir / "Errores.Log", clock, [] { return PageInfo{}; }};
   std::shared_ptr<FakeDom> dom;
   FakeSourceViewerView view;
-  SourceViewer viewer{view, {views, tabs, input, messages, launcher, log, dir.path()}};
+  SourceViewer viewer{view, {views, tabs, input, messages, launcher, log, dir.path(), &windows}};
 
   explicit Viewer(const FakePageSpec& spec) : dom(MakePage(spec)) { views[0].document = FakeDom::Document(dom); }
   std::filesystem::path HandOffFile() const { return dir / "Temporal.txt"; }
@@ -81,6 +82,28 @@ TEST(SourceViewer, MarkupOverSixtyThousandCharactersGoesToTheTextEditor) {
     v.viewer.OnActivated();
     EXPECT_EQ(v.view.closed, 1);
   }
+}
+
+// The desktop names only a terminal program for text and has no terminal to run it in: the person is
+// told, and the markup shows in the program's own window, as the file holds it.
+TEST(SourceViewer, WithoutAnEditorThatShowsItTheLongMarkupOpensInTheProgramsOwnWindow) {
+  const std::string markup = std::string(60001, 'a') + "<b>ñ</b>";
+  Viewer v({"", PageWith(markup), {}});
+  v.launcher.defaultProgram = DesktopProgram{.name = "Vim", .runsInTerminal = true};
+  v.viewer.OnLoad();
+  EXPECT_TRUE(v.launcher.opened.empty());
+  ASSERT_EQ(v.messages.shown.size(), 2u);
+  EXPECT_EQ(v.messages.shown[0].text, "El texto es demasiado grande para mostrarlo, se abrirá el editor de textos.");
+  EXPECT_EQ(v.messages.shown[1].text,
+            "No hay ningún editor de textos gráfico para abrir Temporal.txt. Se mostrará en una ventana del "
+            "navegador, solo para leerlo.");
+  ASSERT_EQ(v.windows.shown.size(), 1u);
+  EXPECT_EQ(v.windows.shown[0].caption, "Temporal.txt (solo lectura)");
+  EXPECT_EQ(v.windows.shown[0].text, ReadAll(v.HandOffFile()));
+  EXPECT_EQ(v.windows.shown[0].text, "\"" + markup + "\"\r\n");
+  EXPECT_EQ(v.windows.shown[0].kind, TextKind::Markup);
+  v.viewer.OnActivated();
+  EXPECT_EQ(v.view.closed, 1) << "the viewer still closes at its next activation";
 }
 
 TEST(SourceViewer, HandOffWithoutAFolderWritesNothingAndStillCloses) {

@@ -1,6 +1,7 @@
 // Downloads with the real engine: what a loopback server sends ends up whole in the download
 // folder under a safe, unique name, or not at all.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -285,6 +286,31 @@ TEST(Downloads, ADownloadGoesOnWhenItsTabClosesAndWhenExitIsRefused) {
   ASSERT_TRUE(d.WaitEnded(1));
   EXPECT_EQ(d.downloads.List()[0].state, DownloadState::Completed) << d.downloads.List()[0].reason;
   EXPECT_TRUE(ReadAll(d.folder / "lento.bin") == server.body());
+}
+
+// What is downloaded is the person's alone (0600) while it arrives, the partial file and the engine's
+// own intermediate file alike, and once it is saved under its name.
+TEST(Downloads, TheFilesOfADownloadAreThePersonsAlone) {
+  auto modeOf = [](const fs::path& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0xffffu;
+  };
+  DownloadsHost d;
+  RawServer server(500000, 500000);
+  server.hold = true;
+  ASSERT_TRUE(d.host[0].Navigate(server.Url("/privado.bin")).ok());
+  ASSERT_TRUE(PageHost::WaitFor([&] { return !d.downloads.List().empty() && d.downloads.List()[0].received > 0; }));
+  const std::vector<std::string> arriving = d.Files(d.folder);
+  EXPECT_FALSE(arriving.empty());
+  for (const std::string& name : arriving) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(modeOf(d.folder / name), 0600u);
+  }
+  server.hold = false;
+  ASSERT_TRUE(d.WaitEnded(1));
+  EXPECT_EQ(d.downloads.List()[0].state, DownloadState::Completed) << d.downloads.List()[0].reason;
+  EXPECT_EQ(d.Files(d.folder), (std::vector<std::string>{"privado.bin"}));
+  EXPECT_EQ(modeOf(d.folder / "privado.bin"), 0600u);
 }
 
 TEST(Downloads, CancelAndRetryFromTheWindow) {
