@@ -58,6 +58,9 @@ WebKitSlot::~WebKitSlot() {
   g_signal_handlers_disconnect_by_data(openLinkAction_.get(), this);
   g_signal_handlers_disconnect_by_data(notice_, this);
   DisconnectSignals();
+  // An inspector docked beside the page is part of the view's widgets: destroying the view under
+  // it crashes the engine. It goes first, as it does when the page is closed.
+  CloseInspector();
   // The set goes when the program does: a page busy in an endless script would otherwise keep
   // its process running for seconds after the window has closed.
   if (view_) webkit_web_view_terminate_web_process(view_.get());
