@@ -102,7 +102,7 @@ struct BrowserParts {
   BlockedPopupsView* blockedPopups = nullptr;  // the "Ventanas bloqueadas" window; may be absent (tests)
   // The bar in which the session says what it brought back; no session is kept without it either.
   NoticeBar* sessionNotice = nullptr;
-  TextWindows* textWindows = nullptr;          // shows the error log when the desktop cannot; may be absent
+  TextWindows* textWindows = nullptr;  // shows the error log when the desktop cannot; may be absent
 };
 
 struct BrowserConfig {
