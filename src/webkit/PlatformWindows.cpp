@@ -226,6 +226,8 @@ PlatformWindows::Window& PlatformWindows::Add(WebKitWebView* opener, bool unaske
   gtk_box_pack_start(GTK_BOX(box), w->find->widget(), FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(w->view), TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(w->window), box);
+  // The keys go to the page, as in a tab: the address row is there to be read.
+  gtk_window_set_focus(GTK_WINDOW(w->window), GTK_WIDGET(w->view));
   w->page->Attach(std::move(view), gl::Object<WebKitUserContentManager>());
   g_signal_connect(w->window, "key-press-event", G_CALLBACK(Window::OnKey), w.get());
   g_signal_connect(w->view, "close", G_CALLBACK(Window::OnClose), w.get());
