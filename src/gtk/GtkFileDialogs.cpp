@@ -2,6 +2,45 @@
 
 namespace kst {
 
+namespace {
+
+// GTK's file-name box completes inline even while it has no list of names to complete from (an
+// address such as http://… in a chooser of local files): each key then asks the absent list for its
+// first row and GTK prints a critical. The box keeps its drop-down list of names; inline completion
+// stays off, whatever the chooser sets as the folder changes.
+void HoldInlineCompletionOff(GtkWidget* widget) {
+  if (!GTK_IS_ENTRY(widget)) return;
+  GtkEntryCompletion* completion = gtk_entry_get_completion(GTK_ENTRY(widget));
+  if (!completion || g_object_get_data(G_OBJECT(completion), "kst-inline-off")) return;
+  g_object_set_data(G_OBJECT(completion), "kst-inline-off", GINT_TO_POINTER(1));
+  const auto off = [](GObject* object, GParamSpec*, gpointer) {
+    auto* c = GTK_ENTRY_COMPLETION(object);
+    if (gtk_entry_completion_get_inline_completion(c)) gtk_entry_completion_set_inline_completion(c, FALSE);
+  };
+  g_signal_connect(completion, "notify::inline-completion", G_CALLBACK(+off), nullptr);
+  off(G_OBJECT(completion), nullptr, nullptr);
+}
+
+GtkWidget* FindChooserWidget(GtkWidget* widget) {
+  if (GTK_IS_FILE_CHOOSER_WIDGET(widget)) return widget;
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  GtkWidget* found = nullptr;
+  for (GList* c = children; c && !found; c = c->next) found = FindChooserWidget(GTK_WIDGET(c->data));
+  g_list_free(children);
+  return found;
+}
+
+void ForEachEntry(GtkWidget* widget) {
+  HoldInlineCompletionOff(widget);
+  if (!GTK_IS_CONTAINER(widget)) return;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  for (GList* c = children; c; c = c->next) ForEachEntry(GTK_WIDGET(c->data));
+  g_list_free(children);
+}
+
+}  // namespace
+
 std::optional<std::filesystem::path> GtkFileDialogs::Run(Gtk::FileChooserAction action, const std::string& title,
                                                          const std::string& suggestedName,
                                                          const std::vector<FileFilter>& filters) {
@@ -26,6 +65,19 @@ std::optional<std::filesystem::path> GtkFileDialogs::Run(Gtk::FileChooserAction 
     }
     dialog.add_filter(filter);
   }
+  if (action == Gtk::FILE_CHOOSER_ACTION_OPEN) {
+    // The location box shown from the start: made on the first key instead (Ctrl+L, "/", a letter),
+    // GTK hands that key to the box before it is realized and prints a critical.
+    dialog.signal_map().connect([&dialog] {
+      if (GtkWidget* chooser = FindChooserWidget(GTK_WIDGET(dialog.gobj())))
+        g_signal_emit_by_name(chooser, "location-popup", "");
+      ForEachEntry(GTK_WIDGET(dialog.gobj()));
+    });
+  }
+  dialog.signal_set_focus().connect([](Gtk::Widget* focused) {
+    if (focused) HoldInlineCompletionOff(focused->gobj());
+  });
+  ForEachEntry(GTK_WIDGET(dialog.gobj()));
   if (dialog.run() != Gtk::RESPONSE_ACCEPT) return std::nullopt;
   std::string chosen = dialog.get_filename();
   if (chosen.empty()) return std::nullopt;
