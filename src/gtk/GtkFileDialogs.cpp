@@ -31,6 +31,17 @@ GtkWidget* FindChooserWidget(GtkWidget* widget) {
   return found;
 }
 
+// The chooser's own box for a typed name or path (not its search box).
+GtkWidget* FindLocationEntry(GtkWidget* widget) {
+  if (GTK_IS_ENTRY(widget) && g_strcmp0(G_OBJECT_TYPE_NAME(widget), "GtkFileChooserEntry") == 0) return widget;
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  GtkWidget* found = nullptr;
+  for (GList* c = children; c && !found; c = c->next) found = FindLocationEntry(GTK_WIDGET(c->data));
+  g_list_free(children);
+  return found;
+}
+
 void ForEachEntry(GtkWidget* widget) {
   HoldInlineCompletionOff(widget);
   if (!GTK_IS_CONTAINER(widget)) return;
@@ -66,13 +77,26 @@ std::optional<std::filesystem::path> GtkFileDialogs::Run(Gtk::FileChooserAction 
     dialog.add_filter(filter);
   }
   if (action == Gtk::FILE_CHOOSER_ACTION_OPEN) {
-    // The location box shown from the start: made on the first key instead (Ctrl+L, "/", a letter),
-    // GTK hands that key to the box before it is realized and prints a critical.
+    // The location box shown from the start, and realized at once: GTK makes it on a key (Ctrl+L,
+    // "/", a letter) and hands the keys still coming (the release of Ctrl+A that opened the chooser,
+    // of that same key) to it before it is realized, with a critical for each.
     dialog.signal_map().connect([&dialog] {
       if (GtkWidget* chooser = FindChooserWidget(GTK_WIDGET(dialog.gobj())))
         g_signal_emit_by_name(chooser, "location-popup", "");
+      if (GtkWidget* entry = FindLocationEntry(GTK_WIDGET(dialog.gobj()))) gtk_widget_realize(entry);
       ForEachEntry(GTK_WIDGET(dialog.gobj()));
     });
+    // Ctrl+L goes to that box, as in the address bar; GTK's own key would hide the box when it
+    // has the keyboard already, and the next letters would start a search instead.
+    dialog.signal_key_press_event().connect(
+        [&dialog](GdkEventKey* e) {
+          if (!(e->state & GDK_CONTROL_MASK) || gdk_keyval_to_lower(e->keyval) != GDK_KEY_l) return false;
+          GtkWidget* entry = FindLocationEntry(GTK_WIDGET(dialog.gobj()));
+          if (!entry || !gtk_widget_get_mapped(entry)) return false;
+          gtk_widget_grab_focus(entry);
+          return true;
+        },
+        false);
   }
   dialog.signal_set_focus().connect([](Gtk::Widget* focused) {
     if (focused) HoldInlineCompletionOff(focused->gobj());

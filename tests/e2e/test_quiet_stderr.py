@@ -53,7 +53,9 @@ def test_an_address_typed_into_the_file_chooser_prints_nothing(exe, new_root):
         kst.type_text(cwid, address)
         kst.wait_find(chooser, lambda n: kst.role(n) == "text" and kst.text_of(n) == address,
                       what="the typed address in the name box")
-        kst.key(cwid, "Escape")
+        cancel = kst.wait_find(chooser, lambda n: kst.role(n) == "push button" and n.name == "Cancelar",
+                               what="Cancelar")
+        cancel.queryAction().doAction(0)
         kst.wait_until(lambda: not kst.find_all(app, lambda n: n.name == "Carga páginas" and n.getState().contains(
             kst.atspi().STATE_SHOWING), max_depth=1), what="the chooser to close")
         kst.run_menu(app, "Salir")

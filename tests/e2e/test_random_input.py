@@ -121,11 +121,37 @@ def open_dialogs(app):
     return kst.find_all(app, lambda n: kst.role(n) in ("dialog", "alert", "file chooser") and showing(n), max_depth=1)
 
 
+MENU_ROLES = ("menu item", "check menu item", "radio menu item")
+
+
 def popup_items(app):
-    """The items of a menu that is showing (a page's menu, a box's menu), by name."""
-    return [n for n in kst.find_all(app, lambda n: kst.role(n) in ("menu item", "check menu item",
-                                                                     "radio menu item") and showing(n), max_depth=8)
-            if n.name]
+    """The items of a menu that is showing outside the menu bar (a page's menu, a box's menu)."""
+    items = []
+    for i in range(app.childCount):
+        try:
+            top = app.getChildAtIndex(i)
+            if top is None or kst.role(top) != "window" or not showing(top):
+                continue
+        except kst.node_gone_errors():
+            continue
+        items += [n for n in kst.find_all(top, lambda n: kst.role(n) in MENU_ROLES and showing(n), max_depth=6)
+                  if n.name]
+    return items
+
+
+def run(command, timeout=10):
+    """A command of xdotool that may wait on the display; one that hangs is cut short."""
+    try:
+        subprocess.run(command, check=False, timeout=timeout, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    except subprocess.TimeoutExpired:
+        pass
+
+
+def press(wid, keys):
+    current = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True).stdout.strip()
+    if current != str(wid):
+        run(["xdotool", "windowfocus", "--sync", str(wid)], timeout=3)
+    run(["xdotool", "key", "--clearmodifiers", keys])
 
 
 class Journey:
@@ -138,6 +164,17 @@ class Journey:
         self.log = log
         self.main = kst.x_window(browser.proc.pid)
         self.count = 0
+        combo = kst.wait_find(frame, lambda n: kst.role(n) == "combo box", what="address bar",
+                              max_depth=kst.CONTROLS_DEPTH)
+        self.entry = kst.wait_find(combo, lambda n: kst.role(n) == "text", what="address entry", max_depth=2)
+        x, y, w, h = kst.extents(combo)
+        self.top = y + h + 4  # the first row below the address row: menus and buttons stay above
+        # The menu bar's items, found once: walking the whole tree for each choice would cost seconds.
+        self.menu_items = {}
+        for n in kst.find_all(frame, lambda n: kst.role(n) in MENU_ROLES, max_depth=10):
+            self.menu_items.setdefault(n.name.replace("_", ""), n)
+        missing = [c for c in MENU_ITEMS if c not in self.menu_items]
+        assert not missing, f"menu items not found: {missing}"
 
     def note(self, text):
         self.count += 1
@@ -148,18 +185,6 @@ class Journey:
         assert self.b.proc.poll() is None, f"the program ended with status {self.b.proc.returncode} " \
                                            f"after action {self.count}"
 
-    def address_entry(self):
-        combo = kst.wait_find(self.frame, lambda n: kst.role(n) == "combo box", what="address bar",
-                              max_depth=kst.CONTROLS_DEPTH)
-        return kst.wait_find(combo, lambda n: kst.role(n) == "text", what="address entry", max_depth=2)
-
-    def content_top(self):
-        """The first row of the main window below the address row (menus and buttons stay above)."""
-        combo = kst.wait_find(self.frame, lambda n: kst.role(n) == "combo box", what="address bar",
-                              max_depth=kst.CONTROLS_DEPTH)
-        x, y, w, h = kst.extents(combo)
-        return y + h + 4
-
     # --- the actions ---------------------------------------------------------------------------
 
     def menu(self):
@@ -167,7 +192,7 @@ class Journey:
         self.note(f"menu {caption}")
         if open_dialogs(self.app):
             return  # a modal dialog holds the menu bar: the choice would wait for it
-        kst.run_menu(self.app, caption)
+        self.menu_items[caption].queryAction().doAction(0)
 
     def pick_window(self):
         windows = visible_windows(self.b.proc.pid)
@@ -187,7 +212,7 @@ class Journey:
         wid, name, x, y, width, height = w
         top = y
         if wid == self.main:
-            top = max(y, self.content_top())  # never the menu bar nor the button row with Salir
+            top = max(y, self.top)  # never the menu bar nor the button row with Salir
         if top >= y + height - 2:
             return
         cx = self.rng.randrange(x + 1, x + width - 1)
@@ -200,7 +225,7 @@ class Journey:
 
     def answer_popup(self):
         """A menu that opened under the pointer: one of its items that is allowed, or Escape."""
-        deadline = time.time() + 1.5
+        deadline = time.time() + 0.8
         items = []
         while time.time() < deadline and not items:
             items = [n for n in popup_items(self.app)]
@@ -214,7 +239,7 @@ class Journey:
             item.queryAction().doAction(0)
         elif items:
             self.note("popup Escape")
-            subprocess.run(["xdotool", "key", "Escape"], check=False)
+            run(["xdotool", "key", "Escape"])
 
     def key(self):
         w = self.pick_window()
@@ -222,7 +247,7 @@ class Journey:
             return
         k = self.rng.choice(KEYS)
         self.note(f"key {k} in {w[1]!r}")
-        kst.key(w[0], k)
+        press(w[0], k)
 
     def type_words(self):
         w = self.pick_window()
@@ -230,8 +255,8 @@ class Journey:
             return
         text = " ".join(self.rng.choice(WORDS) for _ in range(self.rng.randrange(1, 4)))
         self.note(f"type {text!r} in {w[1]!r}")
-        kst.focus(w[0])
-        subprocess.run(["xdotool", "type", "--delay", "10", text], check=True)
+        press(w[0], "shift")  # only to give the window the keyboard
+        run(["xdotool", "type", "--delay", "10", text], timeout=30)
 
     def go(self):
         path = self.rng.choice(["/inicio.html", "/dos.html", "/marcos.html", "/formulario.html", "/no-existe.html"])
@@ -241,17 +266,18 @@ class Journey:
         self.type_address(self.server.url(path))
 
     def type_address(self, address):
-        kst.click_node(self.address_entry())
-        kst.select_all_text(self.main)
-        kst.type_text(self.main, address)
-        kst.key(self.main, "Return")
+        kst.click_node(self.entry)
+        press(self.main, "End")
+        press(self.main, "shift+Home")
+        run(["xdotool", "type", "--delay", "10", address], timeout=30)
+        press(self.main, "Return")
 
     def close_dialog(self):
         dialogs = open_dialogs(self.app)
         if dialogs:
             self.note(f"Escape on {dialogs[0].name!r}")
             try:
-                kst.key(kst.x_window(self.b.proc.pid, "^" + re.escape(dialogs[0].name) + "$"), "Escape")
+                press(kst.x_window(self.b.proc.pid, "^" + re.escape(dialogs[0].name) + "$"), "Escape")
             except AssertionError:
                 pass
 
@@ -273,13 +299,13 @@ class Journey:
         while time.time() < deadline:
             self.alive()
             if popup_items(self.app):
-                subprocess.run(["xdotool", "key", "Escape"], check=False)
+                run(["xdotool", "key", "Escape"])
             dialogs = open_dialogs(self.app)
             if not dialogs:
                 return
             for d in dialogs:
                 try:
-                    kst.key(kst.x_window(self.b.proc.pid, "^" + re.escape(d.name) + "$"), "Escape")
+                    press(kst.x_window(self.b.proc.pid, "^" + re.escape(d.name) + "$"), "Escape")
                 except (AssertionError,) + kst.node_gone_errors():
                     pass
             time.sleep(0.5)
@@ -315,7 +341,7 @@ def test_random_input_leaves_the_program_answering_and_quiet(exe, new_root, serv
             j.type_address(server.url(f"/vivo.html?{j.count}"))
             kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Sigue vivo", timeout=60,
                            what="the page typed after the random input")
-            kst.key(j.main, "ctrl+s")
+            press(j.main, "ctrl+s")
             assert b.wait_exit(60) == 0
         bad = complaints(b.stderr_text())
         assert not bad, f"seed {SEED}:\n" + "\n".join(bad[:40])
