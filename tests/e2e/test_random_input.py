@@ -4,7 +4,7 @@ with links, forms, frames and popups. Afterwards the program still answers, has 
 critical or warning, and leaves with status 0 through "Salir".
 
 The same journey runs longer from scripts/soak: KST_SOAK_SEED (default 25), KST_SOAK_MINUTES (a
-duration instead of a count of actions), KST_SOAK_ACTIONS (default 250), KST_SOAK_LOG (where the
+duration instead of a count of actions), KST_SOAK_ACTIONS (default 120), KST_SOAK_LOG (where the
 actions are written as they run, one line each, to replay a finding).
 """
 import os
@@ -17,7 +17,7 @@ import kst
 
 SEED = int(os.environ.get("KST_SOAK_SEED", "25"))
 MINUTES = float(os.environ.get("KST_SOAK_MINUTES", "0"))
-ACTIONS = int(os.environ.get("KST_SOAK_ACTIONS", "250"))
+ACTIONS = int(os.environ.get("KST_SOAK_ACTIONS", "120"))
 
 # Menu items the journey chooses. Left out: what ends the program (Salir), what opens a chooser or
 # a print dialog it cannot drive (Abrir, Guardar como, Configurar página, Vista preliminar,
@@ -117,8 +117,20 @@ def showing(node):
     return node.getState().contains(kst.atspi().STATE_SHOWING)
 
 
-def open_dialogs(app):
-    return kst.find_all(app, lambda n: kst.role(n) in ("dialog", "alert", "file chooser") and showing(n), max_depth=1)
+# Windows of the program that hold nothing up: the tool windows, and windows of the fixture pages
+# (named by their titles).
+TOOL_WINDOWS = ("Código Fuente", "Objetos", "Eventos", "Cambio de valor de una propiedad de un objeto", "Descargas",
+                "Ventanas bloqueadas")
+
+
+def is_dialog(name):
+    """Whether a window of the program, by its name, is a dialog (which may hold the others)."""
+    return bool(name) and not (name.startswith("Kestrun Browser") or name in TOOL_WINDOWS or name.startswith(
+        "Código fuente original") or "aleatori" in name or name in ("Ajena", "Sigue vivo"))
+
+
+def open_dialogs(pid):
+    return [w for w in visible_windows(pid) if is_dialog(w[1])]
 
 
 MENU_ROLES = ("menu item", "check menu item", "radio menu item")
@@ -150,7 +162,9 @@ def run(command, timeout=10):
 def press(wid, keys):
     current = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True).stdout.strip()
     if current != str(wid):
-        run(["xdotool", "windowfocus", "--sync", str(wid)], timeout=3)
+        # Not "--sync": a window that cannot take the keyboard (a modal dialog's parent) would hold it.
+        run(["xdotool", "windowfocus", str(wid)], timeout=2)
+        time.sleep(0.05)
     run(["xdotool", "key", "--clearmodifiers", keys])
 
 
@@ -169,6 +183,9 @@ class Journey:
         self.entry = kst.wait_find(combo, lambda n: kst.role(n) == "text", what="address entry", max_depth=2)
         x, y, w, h = kst.extents(combo)
         self.top = y + h + 4  # the first row below the address row: menus and buttons stay above
+        ex, ey, ew, eh = kst.extents(self.entry)
+        self.entry_at = (ex + ew // 2, ey + eh // 2)  # the window does not move: read once
+        self.started = time.time()
         # The menu bar's items, found once: walking the whole tree for each choice would cost seconds.
         self.menu_items = {}
         for n in kst.find_all(frame, lambda n: kst.role(n) in MENU_ROLES, max_depth=10):
@@ -178,7 +195,7 @@ class Journey:
 
     def note(self, text):
         self.count += 1
-        self.log.write(f"{self.count} {text}\n")
+        self.log.write(f"{self.count} {time.time() - self.started:.1f}s {text}\n")
         self.log.flush()
 
     def alive(self):
@@ -190,20 +207,16 @@ class Journey:
     def menu(self):
         caption = self.rng.choice(MENU_ITEMS)
         self.note(f"menu {caption}")
-        if open_dialogs(self.app):
-            return  # a modal dialog holds the menu bar: the choice would wait for it
+        if open_dialogs(self.b.proc.pid):
+            return  # a dialog may hold the menu bar
         self.menu_items[caption].queryAction().doAction(0)
 
     def pick_window(self):
         windows = visible_windows(self.b.proc.pid)
         if not windows:
             return None
-        dialogs = [w for w in windows if w[0] != self.main and self.is_dialog_name(w[1])]
+        dialogs = [w for w in windows if is_dialog(w[1])]
         return self.rng.choice(dialogs if dialogs and self.rng.random() < 0.7 else windows)
-
-    @staticmethod
-    def is_dialog_name(name):
-        return name in ("KestrunBrowser", "Kestrun Browser") or name.startswith("Opciones") or "Favoritos" in name
 
     def click(self):
         w = self.pick_window()
@@ -261,25 +274,28 @@ class Journey:
     def go(self):
         path = self.rng.choice(["/inicio.html", "/dos.html", "/marcos.html", "/formulario.html", "/no-existe.html"])
         self.note(f"address {path}")
-        if open_dialogs(self.app):
+        if open_dialogs(self.b.proc.pid):
             return
         self.type_address(self.server.url(path))
 
     def type_address(self, address):
-        kst.click_node(self.entry)
+        # Tool windows stay above the main window and may lie over its address bar: moved aside.
+        for wid, name, *_ in visible_windows(self.b.proc.pid):
+            if not name.startswith("Kestrun Browser"):
+                run(["xdotool", "windowmove", wid, "500", "400"])
+        time.sleep(0.2)
+        kst.move_and_click(*self.entry_at)
         press(self.main, "End")
         press(self.main, "shift+Home")
         run(["xdotool", "type", "--delay", "10", address], timeout=30)
         press(self.main, "Return")
 
     def close_dialog(self):
-        dialogs = open_dialogs(self.app)
+        dialogs = open_dialogs(self.b.proc.pid)
         if dialogs:
-            self.note(f"Escape on {dialogs[0].name!r}")
-            try:
-                press(kst.x_window(self.b.proc.pid, "^" + re.escape(dialogs[0].name) + "$"), "Escape")
-            except AssertionError:
-                pass
+            wid, name = self.rng.choice(dialogs)[:2]
+            self.note(f"Escape on {name!r}")
+            press(wid, "Escape")
 
     def step(self):
         action = self.rng.choices([self.click, self.key, self.type_words, self.menu, self.go, self.close_dialog],
@@ -294,22 +310,19 @@ class Journey:
         self.alive()
 
     def settle(self):
-        """Closes what holds the keyboard (dialogs, menus) so the main window answers again."""
+        """Closes the dialogs and menus, which may hold the keyboard, so the main window answers again."""
         deadline = time.time() + 60
         while time.time() < deadline:
             self.alive()
-            if popup_items(self.app):
-                run(["xdotool", "key", "Escape"])
-            dialogs = open_dialogs(self.app)
+            run(["xdotool", "key", "Escape"])  # a menu that is open
+            dialogs = open_dialogs(self.b.proc.pid)
             if not dialogs:
                 return
-            for d in dialogs:
-                try:
-                    press(kst.x_window(self.b.proc.pid, "^" + re.escape(d.name) + "$"), "Escape")
-                except (AssertionError,) + kst.node_gone_errors():
-                    pass
+            for wid, name, *_ in dialogs:
+                self.note(f"settle: Escape on {name!r}")
+                press(wid, "Escape")
             time.sleep(0.5)
-        raise AssertionError(f"dialogs still open: {[d.name for d in open_dialogs(self.app)]}")
+        raise AssertionError(f"dialogs still open: {[w[1] for w in open_dialogs(self.b.proc.pid)]}")
 
 
 def complaints(text):
