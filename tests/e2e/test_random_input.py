@@ -309,9 +309,27 @@ class Journey:
         time.sleep(0.05)
         self.alive()
 
+    def press_a_closing_button(self):
+        """A dialog that Escape did not close: its Cancelar (or Cerrar, Aceptar, No) through the
+        accessibility bus."""
+        for i in range(self.app.childCount):
+            try:
+                top = self.app.getChildAtIndex(i)
+                if top is None or not showing(top) or top.name.startswith("Kestrun Browser"):
+                    continue
+                buttons = kst.find_all(top, lambda n: kst.role(n) == "push button" and n.name in CLOSING_BUTTONS
+                                       and showing(n), max_depth=12)
+            except kst.node_gone_errors():
+                continue
+            if buttons:
+                buttons.sort(key=lambda n: CLOSING_BUTTONS.index(n.name))
+                self.note(f"settle: {buttons[0].name} in {top.name!r}")
+                buttons[0].queryAction().doAction(0)
+
     def settle(self):
         """Closes the dialogs and menus, which may hold the keyboard, so the main window answers again."""
         deadline = time.time() + 60
+        rounds = 0
         while time.time() < deadline:
             self.alive()
             run(["xdotool", "key", "Escape"])  # a menu that is open
@@ -322,7 +340,13 @@ class Journey:
                 self.note(f"settle: Escape on {name!r}")
                 press(wid, "Escape")
             time.sleep(0.5)
+            rounds += 1
+            if rounds % 3 == 0:
+                self.press_a_closing_button()
         raise AssertionError(f"dialogs still open: {[w[1] for w in open_dialogs(self.b.proc.pid)]}")
+
+
+CLOSING_BUTTONS = ("Cancelar", "Cerrar", "Aceptar", "No")
 
 
 def complaints(text):
