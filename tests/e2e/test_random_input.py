@@ -31,6 +31,10 @@ MENU_ITEMS = [
     "Ventanas bloqueadas",
 ]
 
+# Items that open a modal dialog, and the menu of the menu bar that holds each.
+DIALOG_ITEMS = {"Agregar a Favoritos...": "Favoritos", "Organizar Favoritos...": "Favoritos",
+                "Opciones Kestrun Browser": "Archivo", "Opciones de Internet": "Archivo"}
+
 # Items of a page's or a box's own menu never chosen: the inspector, downloads (whose "Abrir" hands
 # a file to the desktop), full screen, and the choosers of fonts, emoji and input methods.
 DENIED_POPUP_ITEMS = {
@@ -190,6 +194,8 @@ class Journey:
         self.menu_items = {}
         for n in kst.find_all(frame, lambda n: kst.role(n) in MENU_ROLES, max_depth=10):
             self.menu_items.setdefault(n.name.replace("_", ""), n)
+        self.menus = {n.name.replace("_", ""): n for n in kst.find_all(frame, lambda n: kst.role(n) == "menu",
+                                                                         max_depth=6)}
         missing = [c for c in MENU_ITEMS if c not in self.menu_items]
         assert not missing, f"menu items not found: {missing}"
 
@@ -209,7 +215,14 @@ class Journey:
         self.note(f"menu {caption}")
         if open_dialogs(self.b.proc.pid):
             return  # a dialog may hold the menu bar
-        self.menu_items[caption].queryAction().doAction(0)
+        if caption in DIALOG_ITEMS:
+            # Chosen with the mouse: through the accessibility bus the choice would wait for the
+            # dialog it opens, and the bus would answer nothing meanwhile.
+            kst.click_node(self.menus[DIALOG_ITEMS[caption]])
+            time.sleep(0.4)
+            kst.click_node(self.menu_items[caption])
+        else:
+            self.menu_items[caption].queryAction().doAction(0)
 
     def pick_window(self):
         windows = visible_windows(self.b.proc.pid)
