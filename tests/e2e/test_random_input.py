@@ -194,8 +194,9 @@ class Journey:
         self.menu_items = {}
         for n in kst.find_all(frame, lambda n: kst.role(n) in MENU_ROLES, max_depth=10):
             self.menu_items.setdefault(n.name.replace("_", ""), n)
-        self.menus = {n.name.replace("_", ""): n for n in kst.find_all(frame, lambda n: kst.role(n) == "menu",
-                                                                         max_depth=6)}
+        # The menu bar's own menus: showing, unlike the submenus and the menus' pop-up parts.
+        self.menus = {n.name.replace("_", ""): n for n in kst.find_all(
+            frame, lambda n: kst.role(n) == "menu" and showing(n) and kst.extents(n)[0] >= 0, max_depth=6)}
         missing = [c for c in MENU_ITEMS if c not in self.menu_items]
         assert not missing, f"menu items not found: {missing}"
 
@@ -215,12 +216,16 @@ class Journey:
         self.note(f"menu {caption}")
         if open_dialogs(self.b.proc.pid):
             return  # a dialog may hold the menu bar
-        if caption in DIALOG_ITEMS:
+        if caption in DIALOG_ITEMS and DIALOG_ITEMS[caption] in self.menus:
             # Chosen with the mouse: through the accessibility bus the choice would wait for the
             # dialog it opens, and the bus would answer nothing meanwhile.
             kst.click_node(self.menus[DIALOG_ITEMS[caption]])
             time.sleep(0.4)
-            kst.click_node(self.menu_items[caption])
+            item = self.menu_items[caption]
+            if showing(item) and kst.extents(item)[0] >= 0:
+                kst.click_node(item)
+            else:
+                run(["xdotool", "key", "Escape"])  # the menu did not open: closed again, nothing chosen
         else:
             self.menu_items[caption].queryAction().doAction(0)
 
@@ -317,8 +322,8 @@ class Journey:
             action()
         except kst.node_gone_errors():
             pass  # a window closed under the action: the next one goes on
-        except kst.NotFound:
-            pass
+        except (kst.NotFound, subprocess.CalledProcessError):
+            pass  # a window or a point that went away under the action
         time.sleep(0.05)
         self.alive()
 
