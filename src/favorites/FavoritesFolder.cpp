@@ -151,6 +151,13 @@ std::filesystem::path LocateFavoritesFolder(const std::filesystem::path& dataHom
   return folder;
 }
 
+namespace {
+
+// UTF-8 text without its control characters: C0, DEL and C1 (U+0080 to U+009F).
+std::string WithoutControls(std::string_view typed);
+
+}  // namespace
+
 std::string ReadShortcutAddress(const std::filesystem::path& file) {
   LineReader reader(file);
   std::string line;
@@ -169,7 +176,9 @@ std::string ReadShortcutAddress(const std::filesystem::path& file) {
     std::string_view value = Trim(l.substr(eq + 1));
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
       value = value.substr(1, value.size() - 2);
-    std::string text = IsUtf8(value) ? std::string(value) : cp1252::ToUtf8(value);
+    // A file from elsewhere may hold anything: a NUL, a lone carriage return or another control
+    // inside the value would travel with the address into the address bar and the tree.
+    const std::string text = WithoutControls(value);
     return std::string(CutCharacters(text, kMaxShortcutAddress));
   }
   return {};
@@ -177,7 +186,6 @@ std::string ReadShortcutAddress(const std::filesystem::path& file) {
 
 namespace {
 
-// UTF-8 text without its control characters: C0, DEL and C1 (U+0080 to U+009F).
 std::string WithoutControls(std::string_view typed) {
   const std::string text = IsUtf8(typed) ? std::string(typed) : cp1252::ToUtf8(typed);
   std::string out;

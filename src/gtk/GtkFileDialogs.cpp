@@ -2,6 +2,56 @@
 
 namespace kst {
 
+namespace {
+
+// GTK's file-name box completes inline even while it has no list of names to complete from (an
+// address such as http://… in a chooser of local files): each key then asks the absent list for its
+// first row and GTK prints a critical. The box keeps its drop-down list of names; inline completion
+// stays off, whatever the chooser sets as the folder changes.
+void HoldInlineCompletionOff(GtkWidget* widget) {
+  if (!GTK_IS_ENTRY(widget)) return;
+  GtkEntryCompletion* completion = gtk_entry_get_completion(GTK_ENTRY(widget));
+  if (!completion || g_object_get_data(G_OBJECT(completion), "kst-inline-off")) return;
+  g_object_set_data(G_OBJECT(completion), "kst-inline-off", GINT_TO_POINTER(1));
+  const auto off = [](GObject* object, GParamSpec*, gpointer) {
+    auto* c = GTK_ENTRY_COMPLETION(object);
+    if (gtk_entry_completion_get_inline_completion(c)) gtk_entry_completion_set_inline_completion(c, FALSE);
+  };
+  g_signal_connect(completion, "notify::inline-completion", G_CALLBACK(+off), nullptr);
+  off(G_OBJECT(completion), nullptr, nullptr);
+}
+
+GtkWidget* FindChooserWidget(GtkWidget* widget) {
+  if (GTK_IS_FILE_CHOOSER_WIDGET(widget)) return widget;
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  GtkWidget* found = nullptr;
+  for (GList* c = children; c && !found; c = c->next) found = FindChooserWidget(GTK_WIDGET(c->data));
+  g_list_free(children);
+  return found;
+}
+
+// The chooser's own box for a typed name or path (not its search box).
+GtkWidget* FindLocationEntry(GtkWidget* widget) {
+  if (GTK_IS_ENTRY(widget) && g_strcmp0(G_OBJECT_TYPE_NAME(widget), "GtkFileChooserEntry") == 0) return widget;
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  GtkWidget* found = nullptr;
+  for (GList* c = children; c && !found; c = c->next) found = FindLocationEntry(GTK_WIDGET(c->data));
+  g_list_free(children);
+  return found;
+}
+
+void ForEachEntry(GtkWidget* widget) {
+  HoldInlineCompletionOff(widget);
+  if (!GTK_IS_CONTAINER(widget)) return;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  for (GList* c = children; c; c = c->next) ForEachEntry(GTK_WIDGET(c->data));
+  g_list_free(children);
+}
+
+}  // namespace
+
 std::optional<std::filesystem::path> GtkFileDialogs::Run(Gtk::FileChooserAction action, const std::string& title,
                                                          const std::string& suggestedName,
                                                          const std::vector<FileFilter>& filters) {
@@ -26,6 +76,32 @@ std::optional<std::filesystem::path> GtkFileDialogs::Run(Gtk::FileChooserAction 
     }
     dialog.add_filter(filter);
   }
+  if (action == Gtk::FILE_CHOOSER_ACTION_OPEN) {
+    // The location box shown from the start, and realized at once: GTK makes it on a key (Ctrl+L,
+    // "/", a letter) and hands the keys still coming (the release of Ctrl+A that opened the chooser,
+    // of that same key) to it before it is realized, with a critical for each.
+    dialog.signal_map().connect([&dialog] {
+      if (GtkWidget* chooser = FindChooserWidget(GTK_WIDGET(dialog.gobj())))
+        g_signal_emit_by_name(chooser, "location-popup", "");
+      if (GtkWidget* entry = FindLocationEntry(GTK_WIDGET(dialog.gobj()))) gtk_widget_realize(entry);
+      ForEachEntry(GTK_WIDGET(dialog.gobj()));
+    });
+    // Ctrl+L goes to that box, as in the address bar; GTK's own key would hide the box when it
+    // has the keyboard already, and the next letters would start a search instead.
+    dialog.signal_key_press_event().connect(
+        [&dialog](GdkEventKey* e) {
+          if (!(e->state & GDK_CONTROL_MASK) || gdk_keyval_to_lower(e->keyval) != GDK_KEY_l) return false;
+          GtkWidget* entry = FindLocationEntry(GTK_WIDGET(dialog.gobj()));
+          if (!entry || !gtk_widget_get_mapped(entry)) return false;
+          gtk_widget_grab_focus(entry);
+          return true;
+        },
+        false);
+  }
+  dialog.signal_set_focus().connect([](Gtk::Widget* focused) {
+    if (focused) HoldInlineCompletionOff(focused->gobj());
+  });
+  ForEachEntry(GTK_WIDGET(dialog.gobj()));
   if (dialog.run() != Gtk::RESPONSE_ACCEPT) return std::nullopt;
   std::string chosen = dialog.get_filename();
   if (chosen.empty()) return std::nullopt;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <thread>
 
+#include "core/SourceDecoding.h"
 #include "webkit/extension/CachedSourceMessage.h"
 
 namespace kst {
@@ -21,27 +22,8 @@ namespace {
 // Each idle pass puts in this much text: small enough that the program answers between passes.
 constexpr std::size_t kPieceBytes = 64 * 1024;
 
-std::string Lowered(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
-// A cached answer past this is not believed.
-constexpr std::uint64_t kLargestSource = std::uint64_t{1} << 31;
 // How long the page may take to answer from the cache before the engine is asked instead.
 constexpr unsigned kCacheAnswerMs = 10000;
-
-bool ReadAll(int fd, void* into, std::size_t size) {
-  auto* at = static_cast<char*>(into);
-  while (size > 0) {
-    const ssize_t n = read(fd, at, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    at += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 // A header of the resource's response ("" when it has none).
 std::string HeaderOf(WebKitWebResource* resource, const char* name) {
@@ -55,48 +37,7 @@ ResponseStamp StampOf(WebKitWebResource* resource) {
   return ResponseStamp{HeaderOf(resource, "Date"), HeaderOf(resource, "ETag"), HeaderOf(resource, "Last-Modified")};
 }
 
-std::string ValidUtf8(const char* data, gssize length) {
-  gchar* valid = g_utf8_make_valid(data, length);
-  std::string out(valid);
-  g_free(valid);
-  return out;
-}
-
 }  // namespace
-
-std::string CharsetOf(const std::string& contentType) {
-  const std::string lower = Lowered(contentType);
-  auto at = lower.find("charset=");
-  if (at == std::string::npos) return "";
-  std::string value = contentType.substr(at + 8);
-  value = value.substr(0, value.find(';'));
-  value.erase(std::remove(value.begin(), value.end(), '"'), value.end());
-  value.erase(0, value.find_first_not_of(" \t"));
-  value.erase(value.find_last_not_of(" \t") + 1);
-  return value;
-}
-
-std::string DecodeSource(std::string_view bytes, const std::string& charset) {
-  const std::string cs = Lowered(charset);
-  if (!cs.empty() && cs != "utf-8" && cs != "utf8") {
-    gsize written = 0;
-    GError* error = nullptr;
-    gchar* converted = g_convert_with_fallback(bytes.data(), static_cast<gssize>(bytes.size()), "UTF-8",
-                                               charset.c_str(), "\xEF\xBF\xBD", nullptr, &written, &error);
-    if (converted) {
-      std::string out = ValidUtf8(converted, static_cast<gssize>(written));
-      g_free(converted);
-      return out;
-    }
-    g_clear_error(&error);  // a charset the system cannot convert: read as UTF-8
-  }
-  return ValidUtf8(bytes.data(), static_cast<gssize>(bytes.size()));
-}
-
-bool SameResponse(const ResponseStamp& page, const ResponseStamp& cached) {
-  if (!page.Told()) return false;
-  return page.date == cached.date && page.etag == cached.etag && page.lastModified == cached.lastModified;
-}
 
 // This window's end of the socket, shared with the thread that reads it.
 struct OriginalSourceWindow::CacheAsk {
@@ -221,15 +162,23 @@ bool OriginalSourceWindow::AskCache(WebKitWebView* page) {
     GBytes* bytes;
   };
   std::thread([alive = std::weak_ptr<bool>(alive_), window = this, ask = cacheAsk_] {
-    GBytes* bytes = nullptr;
-    std::uint64_t length = 0;
-    if (ReadAll(ask->fd, &length, sizeof length) && length <= kLargestSource) {
-      void* data = g_try_malloc(length ? length : 1);
-      if (data && ReadAll(ask->fd, data, length)) {
-        bytes = g_bytes_new_take(data, length);
-      } else {
-        g_free(data);
+    SourceFrameReader frame;
+    while (frame.Wants()) {
+      const std::span<char> room = frame.Room();
+      const ssize_t n = read(ask->fd, room.data(), room.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        frame.Ended();
+        break;
       }
+      frame.Took(static_cast<std::size_t>(n));
+    }
+    GBytes* bytes = nullptr;
+    if (frame.state() == SourceFrameReader::State::kComplete) {
+      // Handed on as read, not copied.
+      auto* body = new std::string(frame.TakeBody());
+      bytes = g_bytes_new_with_free_func(
+          body->data(), body->size(), [](gpointer data) { delete static_cast<std::string*>(data); }, body);
     }
     g_idle_add_full(
         G_PRIORITY_DEFAULT,

@@ -14,6 +14,7 @@
 
 #include "contracts/TextWindows.h"
 #include "core/Observers.h"
+#include "core/SourceFrame.h"
 
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitWebResource WebKitWebResource;
@@ -27,22 +28,6 @@ inline constexpr const char* kOriginalSourceCaption = "Código fuente original";
 inline constexpr const char* kTooLargeToColour = "Código demasiado grande para colorear: se muestra sin colores.";
 // Larger sources are shown without colouring.
 inline constexpr std::size_t kColourLimitBytes = 2 * 1024 * 1024;
-
-// The bytes as text: in `charset` when the response named one (and it can be converted), else as
-// UTF-8; bytes that are not valid become U+FFFD.
-std::string DecodeSource(std::string_view bytes, const std::string& charset);
-// The charset parameter of a Content-Type header ("" when none).
-std::string CharsetOf(const std::string& contentType);
-
-// The headers that tell one stored response from another.
-struct ResponseStamp {
-  std::string date, etag, lastModified;
-  // A response without any of them cannot be told from another.
-  bool Told() const { return !date.empty() || !etag.empty() || !lastModified.empty(); }
-};
-// Whether the cache's copy is the response the page was made from: it must carry at least one of
-// the stamps, and all of them equal.
-bool SameResponse(const ResponseStamp& page, const ResponseStamp& cached);
 
 class OriginalSourceWindow {
  public:

@@ -35,3 +35,32 @@ def test_no_toolkit_warning_or_critical_through_a_journey(exe, new_root, serve):
     finally:
         b.stop()
 
+
+
+def test_an_address_typed_into_the_file_chooser_prints_nothing(exe, new_root):
+    """The chooser of Archivo > Abrir… lists local files only; an http:// address typed into its
+    name box leaves it without a list of names to complete from."""
+    b = kst.Browser(exe, new_root(), ["about:blank"], keep_stderr=True)
+    try:
+        app = kst.app_for(b.proc.pid)
+        kst.main_frame(app)
+        kst.key(kst.x_window(b.proc.pid), "ctrl+a")
+        chooser = kst.wait_find(app, lambda n: n.name == "Carga páginas" and n.getState().contains(
+            kst.atspi().STATE_SHOWING), what="the chooser", max_depth=1)
+        cwid = kst.x_window(b.proc.pid, "^Carga páginas$")
+        address = "http://127.0.0.1:9/carpeta/pagina.html"
+        kst.key(cwid, "ctrl+l")
+        kst.type_text(cwid, address)
+        kst.wait_find(chooser, lambda n: kst.role(n) == "text" and kst.text_of(n) == address,
+                      what="the typed address in the name box")
+        cancel = kst.wait_find(chooser, lambda n: kst.role(n) == "push button" and n.name == "Cancelar",
+                               what="Cancelar")
+        cancel.queryAction().doAction(0)
+        kst.wait_until(lambda: not kst.find_all(app, lambda n: n.name == "Carga páginas" and n.getState().contains(
+            kst.atspi().STATE_SHOWING), max_depth=1), what="the chooser to close")
+        kst.run_menu(app, "Salir")
+        assert b.wait_exit(20) == 0
+        bad = [line for line in b.stderr_text().splitlines() if "CRITICAL" in line or "Gtk-WARNING" in line]
+        assert not bad, "\n".join(bad)
+    finally:
+        b.stop()

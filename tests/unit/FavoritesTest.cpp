@@ -195,6 +195,11 @@ TEST(ShortcutFile, AddressReading) {
        .address = "http://caf\xc3\xa9/",
        .why = "not UTF-8: Windows-1252"},
       {.bytes = "[InternetShortcut]\nURL=http://caf\xc3\xa9/\n", .address = "http://caf\xc3\xa9/", .why = "UTF-8"},
+      {.bytes = std::string("[InternetShortcut]\nURL=http://a/\0b\rc\x1b\x81"
+                            "d\n",
+                            40),
+       .address = "http://a/bcd",
+       .why = "a file from elsewhere: NUL, a lone carriage return and other controls dropped"},
       {.bytes = "[InternetShortcut]\nURL=javascript:alert(1)\n",
        .address = "javascript:alert(1)",
        .why = "read as it stands; only a click opens it"},

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "webkit/extension/CachedSourceMessage.h"
+#include "core/SourceFrame.h"
 
 namespace {
 
@@ -86,8 +87,8 @@ void Done(GPtrArray* args, gpointer data) {
     std::thread([fd = std::exchange(request->fd, -1), copy] {
       gsize length = 0;
       const auto* at = static_cast<const char*>(g_bytes_get_data(copy, &length));
-      const std::uint64_t prefix = length;
-      if (SendAll(fd, reinterpret_cast<const char*>(&prefix), sizeof prefix)) SendAll(fd, at, length);
+      const auto prefix = kst::SourceFramePrefix(length);
+      if (SendAll(fd, prefix.data(), prefix.size())) SendAll(fd, at, length);
       g_bytes_unref(copy);
       close(fd);
     }).detach();
