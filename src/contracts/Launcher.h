@@ -17,6 +17,9 @@ class Launcher {
   // Opens a file in the desktop's default application for its type (a text file in the text editor,
   // a PDF in the viewer).
   virtual Status OpenFile(const std::filesystem::path& file) = 0;
+  // Whether the file is of a kind that runs when opened, by its name or by its first bytes: a
+  // program, a script, a desktop launcher.
+  virtual bool CanRun(const std::filesystem::path& file) = 0;
   // The full path of the first of these programs found on PATH, in the order given.
   virtual std::optional<std::filesystem::path> FindProgram(const std::vector<std::string>& names) = 0;
   // Starts a program with these arguments and does not wait for it.

@@ -8,6 +8,7 @@ namespace kst {
 class GtkLauncher final : public Launcher {
  public:
   Status OpenFile(const std::filesystem::path& file) override;
+  bool CanRun(const std::filesystem::path& file) override;
   std::optional<std::filesystem::path> FindProgram(const std::vector<std::string>& names) override;
   Status Start(const std::filesystem::path& program, const std::vector<std::string>& arguments) override;
   void Beep() override;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "webkit/DownloadGate.h"
 #include "webkit/ProcessNotices.h"
 
 namespace kst {
@@ -86,9 +87,9 @@ WebKitSettings* FollowingSettings(WebKitSettings* from, const char* except) {
 
 }  // namespace
 
-PlatformWindows::PlatformWindows(WebKitSettings* settings)
+PlatformWindows::PlatformWindows(WebKitSettings* settings, DownloadGate& downloads)
     : settings_(FollowingSettings(settings, "javascript-can-open-windows-automatically")),
-      content_(webkit_user_content_manager_new()) {
+      content_(webkit_user_content_manager_new()), downloads_(downloads) {
   webkit_settings_set_javascript_can_open_windows_automatically(settings_.get(), FALSE);
 }
 
@@ -101,6 +102,7 @@ PlatformWindows::Window& PlatformWindows::Add(WebKitWebView* opener, bool unaske
   // Its own content manager: the program's frame scripts report to the slot that owns them only.
   w->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings", settings_.get(),
                                          "user-content-manager", content_.get(), nullptr));
+  downloads_.Watch(w->view);
   w->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(w->window), 800, 600);
   gtk_container_add(GTK_CONTAINER(w->window), GTK_WIDGET(w->view));
@@ -126,7 +128,7 @@ void PlatformWindows::Open(WebKitWebView* opener, const std::string& uri) {
   Window& w = Add(opener, false);
   gtk_window_set_title(GTK_WINDOW(w.window), uri.c_str());
   gtk_widget_show_all(w.window);
-  webkit_web_view_load_uri(w.view, uri.c_str());
+  DownloadGate::LoadForPerson(w.view, uri);  // the person chose it ("Abrir", the page menu)
 }
 
 void PlatformWindows::Forget(Window* window) {

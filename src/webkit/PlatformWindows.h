@@ -14,9 +14,11 @@ typedef struct _WebKitUserContentManager WebKitUserContentManager;
 
 namespace kst {
 
+class DownloadGate;
+
 class PlatformWindows {
  public:
-  explicit PlatformWindows(WebKitSettings* settings);
+  PlatformWindows(WebKitSettings* settings, DownloadGate& downloads);
   ~PlatformWindows();
   PlatformWindows(const PlatformWindows&) = delete;
   PlatformWindows& operator=(const PlatformWindows&) = delete;
@@ -41,6 +43,7 @@ class PlatformWindows {
   // own protection, so that these windows cannot multiply on their own.
   gl::Object<WebKitSettings> settings_;
   gl::Object<WebKitUserContentManager> content_;
+  DownloadGate& downloads_;
   std::vector<std::unique_ptr<Window>> windows_;
 };
 

@@ -157,7 +157,7 @@ Status WebKitSlot::Discard() {
   return {};
 }
 
-void NewEngineView(const EngineShared& shared, gl::Object<WebKitWebView>& view,
+void NewEngineView(EngineShared& shared, gl::Object<WebKitWebView>& view,
                    gl::Object<WebKitUserContentManager>& content) {
   content.reset(webkit_user_content_manager_new());
   webkit_user_content_manager_register_script_message_handler_in_world(content.get(), kFrameLoadedHandler,
@@ -170,6 +170,8 @@ void NewEngineView(const EngineShared& shared, gl::Object<WebKitWebView>& view,
   view = gl::RefSink(
       WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webkit_web_context_get_default(), "settings",
                                    shared.settings.get(), "user-content-manager", content.get(), nullptr)));
+  // First of all: the gate decides the view's downloads before anyone else hears of them.
+  shared.downloadGate.Watch(view.get());
 }
 
 WebKitWebView* WebKitSlot::EnsureView() {
@@ -250,13 +252,15 @@ Status WebKitSlot::Navigate(const std::string& address) {
     RaiseBlankLoad();
     return {};
   }
-  webkit_web_view_load_uri(EnsureView(), uri->c_str());
+  DownloadGate::LoadForPerson(EnsureView(), *uri);
   return {};
 }
 
 Status WebKitSlot::GoBack() {
   if (!view_ || !webkit_web_view_can_go_back(view_.get()))
     return MakeFailure(err::kAutomation, "No hay ninguna página anterior en el historial de la vista", kSource);
+  if (auto* item = webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(view_.get())))
+    DownloadGate::NoteLoadForPerson(view_.get(), gl::Str(webkit_back_forward_list_item_get_uri(item)));
   webkit_web_view_go_back(view_.get());
   return {};
 }
@@ -264,6 +268,8 @@ Status WebKitSlot::GoBack() {
 Status WebKitSlot::GoForward() {
   if (!view_ || !webkit_web_view_can_go_forward(view_.get()))
     return MakeFailure(err::kAutomation, "No hay ninguna página siguiente en el historial de la vista", kSource);
+  if (auto* item = webkit_back_forward_list_get_forward_item(webkit_web_view_get_back_forward_list(view_.get())))
+    DownloadGate::NoteLoadForPerson(view_.get(), gl::Str(webkit_back_forward_list_item_get_uri(item)));
   webkit_web_view_go_forward(view_.get());
   return {};
 }
@@ -274,7 +280,9 @@ Status WebKitSlot::Stop() {
 }
 
 Status WebKitSlot::Refresh() {
-  if (view_) webkit_web_view_reload(view_.get());
+  if (!view_) return {};
+  DownloadGate::NoteLoadForPerson(view_.get(), gl::Str(webkit_web_view_get_uri(view_.get())));
+  webkit_web_view_reload(view_.get());
   return {};
 }
 

@@ -13,7 +13,9 @@ constexpr const char* kSource = "WebBrowser";
 }  // namespace
 
 Status WebKitSlot::RefreshBypassingCache() {
-  if (view_) webkit_web_view_reload_bypass_cache(view_.get());
+  if (!view_) return {};
+  DownloadGate::NoteLoadForPerson(view_.get(), gl::Str(webkit_web_view_get_uri(view_.get())));
+  webkit_web_view_reload_bypass_cache(view_.get());
   return {};
 }
 

@@ -17,6 +17,7 @@ namespace {
 class NoLauncher final : public Launcher {
  public:
   Status OpenFile(const std::filesystem::path&) override { return {}; }
+  bool CanRun(const std::filesystem::path&) override { return false; }
   std::optional<std::filesystem::path> FindProgram(const std::vector<std::string>&) override { return {}; }
   Status Start(const std::filesystem::path&, const std::vector<std::string>&) override { return {}; }
   void Beep() override {}
