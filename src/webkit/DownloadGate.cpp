@@ -225,6 +225,8 @@ void DownloadGate::Ask(ViewState& state) {
   gtk_widget_show(label);
   gtk_widget_show(bar);
   g_signal_connect(bar, "response", G_CALLBACK(OnQuestionAnswered), &state);
+  // It goes with the box around the page, which may go first.
+  g_signal_connect(bar, "destroy", G_CALLBACK(OnQuestionGone), &state);
   state.bar = bar;
   state.barHost = HostOf(webkit_web_view_get_uri(state.view));
 }
@@ -242,6 +244,12 @@ void DownloadGate::DropQuestion(ViewState& state) {
   g_signal_handlers_disconnect_by_data(bar, &state);
   gtk_widget_destroy(bar);
   state.barHost.clear();
+}
+
+void DownloadGate::OnQuestionGone(GtkWidget*, gpointer data) {
+  auto* state = static_cast<ViewState*>(data);
+  state->bar = nullptr;
+  state->barHost.clear();
 }
 
 void DownloadGate::OnViewDestroyed(GtkWidget*, gpointer data) { DropQuestion(*static_cast<ViewState*>(data)); }

@@ -54,6 +54,7 @@ class DownloadGate {
   static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer);
   static void OnDownloadItem(GSimpleAction*, GVariant*, gpointer);
   static void OnQuestionAnswered(GtkInfoBar*, gint, gpointer);
+  static void OnQuestionGone(GtkWidget*, gpointer);
   static void OnViewDestroyed(GtkWidget*, gpointer);
   static void OnViewGone(gpointer, GObject*);
 

@@ -255,9 +255,9 @@ const char* kAutomaticDownloads = R"(<!DOCTYPE html><title>Regalo</title>
 <iframe style="display:none" src="/marco2.exe"></iframe>
 <script>
 location.href = '/guion.bin';
-document.getElementById('l').click();
+setTimeout(function () { document.getElementById('l').click(); }, 200);
 setTimeout(function () { location.href = '/reloj.exe'; }, 400);
-setTimeout(function () { document.getElementById('l').click(); }, 600);
+setTimeout(function () { document.getElementById('l').click(); }, 700);
 setTimeout(function () { fetch('/hecho'); }, 1500);
 </script>)";
 
@@ -275,7 +275,9 @@ TEST(Downloads, APageThatTriesToSaveFilesOnItsOwnWritesNothingAndAsksOnce) {
   ASSERT_TRUE(PageHost::WaitFor([&] {
     return d.host.site.Hits("/hecho") > 0 && d.host.site.Hits("/guion.bin") > 0 && d.host.site.Hits("/reloj.exe") > 0 &&
            d.host.site.Hits("/marco.bin") > 0 && d.host.site.Hits("/marco2.exe") > 0;
-  }));
+  })) << d.host.site.Hits("/hecho")
+      << d.host.site.Hits("/guion.bin") << d.host.site.Hits("/reloj.exe") << d.host.site.Hits("/marco.bin")
+      << d.host.site.Hits("/marco2.exe");
   PageHost::Pump(200);
   EXPECT_TRUE(d.downloads.List().empty()) << d.downloads.List().size() << " downloads began";
   EXPECT_TRUE(d.Files(d.folder).empty()) << testing::PrintToString(d.Files(d.folder));

@@ -38,7 +38,8 @@ TEST(ErrorPages, EachFailureShowsItsOwnPageAndReintentarLoadsThePageOnceTheServe
       {.address = "http://127.0.0.1:25/",  // a restricted port: the engine says nothing
        .title = "Dirección no permitida",
        .reason = "la dirección usa un puerto no permitido",
-       .details = "ninguno"},
+       .details = "ninguno",
+       .domain = ""},
       {.address = "http://no-existe.invalid/",
        .title = "No se encuentra el servidor",
        .reason = "no se encuentra el servidor",
@@ -69,20 +70,6 @@ TEST(ErrorPages, EachFailureShowsItsOwnPageAndReintentarLoadsThePageOnceTheServe
     EXPECT_EQ(host.Js(0, "location.protocol"), "kestrun:");
   }
 
-  if (const char* dir = std::getenv("KST_SCREENSHOT_DIR")) {
-    ASSERT_TRUE(host[0].Navigate(refused).ok());
-    ASSERT_TRUE(PageHost::WaitFor([&] { return host.Js(0, "document.getElementById('detalles') ? 1 : 0") == "1"; }));
-    host.Js(0, "document.getElementById('detalles').open = true; 1");
-    gtk_window_resize(GTK_WINDOW(host.window), 800, 600);
-    PageHost::Pump(500);
-    GtkWidget* w = host.window;
-    if (GdkPixbuf* shot = gdk_pixbuf_get_from_window(gtk_widget_get_window(w), 0, 0, gtk_widget_get_allocated_width(w),
-                                                     gtk_widget_get_allocated_height(w))) {
-      gdk_pixbuf_save(shot, (std::string(dir) + "/pagina-de-error.png").c_str(), "png", nullptr, nullptr);
-      g_object_unref(shot);
-    }
-  }
-
   // The page escapes the address it names.
   const std::string odd = "http://127.0.0.1:" + std::to_string(port) + "/a?b=<i>&c='\"";
   ASSERT_TRUE(host[1].Navigate(odd).ok());
@@ -102,6 +89,20 @@ TEST(ErrorPages, EachFailureShowsItsOwnPageAndReintentarLoadsThePageOnceTheServe
   ASSERT_TRUE(PageHost::WaitFor([&] { return host.log.Find(Ev::Title, 0, "Página simple", from) >= 0; }));
   EXPECT_EQ(up.Hits("/plain.html"), 1);
   ASSERT_TRUE(PageHost::WaitFor([&] { return host.log.Find(Ev::Status, 0, "Listo", from) >= 0; }));
+
+  if (const char* dir = std::getenv("KST_SCREENSHOT_DIR")) {
+    ASSERT_TRUE(host[0].Navigate("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/").ok());
+    ASSERT_TRUE(PageHost::WaitFor([&] { return host.Js(0, "document.getElementById('detalles') ? 1 : 0") == "1"; }));
+    host.Js(0, "document.getElementById('detalles').open = true; 1");
+    gtk_window_resize(GTK_WINDOW(host.window), 800, 600);
+    PageHost::Pump(500);
+    GtkWidget* w = host.window;
+    if (GdkPixbuf* shot = gdk_pixbuf_get_from_window(gtk_widget_get_window(w), 0, 0, gtk_widget_get_allocated_width(w),
+                                                     gtk_widget_get_allocated_height(w))) {
+      gdk_pixbuf_save(shot, (std::string(dir) + "/pagina-de-error.png").c_str(), "png", nullptr, nullptr);
+      g_object_unref(shot);
+    }
+  }
 }
 
 TEST(ErrorPages, ACancelledLoadShowsNothing) {
@@ -212,7 +213,8 @@ TEST(ErrorPages, AnUntrustedCertificateIsWarnedAboutAndContinuarAcceptsItForThat
   EXPECT_EQ(secure.Hits("/plain.html"), 0);
   EXPECT_TRUE(logged.empty());
   EXPECT_LT(host.log.Find(Ev::Title, 0, "Página simple", beforeFrameClick), 0);
-  host.Js(0, "document.body.removeChild(k); 1");
+  // What the attempts left in the page goes: a warning with frames in it answers no click at all.
+  host.Js(0, "document.querySelectorAll('iframe, form').forEach(function (e) { e.remove(); }); 1");
 
   // The person's own click on "Continuar de todos modos" does it.
   std::size_t from = host.log.events.size();
