@@ -306,7 +306,6 @@ TEST(Downloads, APageThatTriesToSaveFilesOnItsOwnWritesNothingAndAsksOnce) {
             texts.end());
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Bloquear"), texts.end());
   if (const char* dir = std::getenv("KST_SCREENSHOT_DIR")) {
-    gtk_window_resize(GTK_WINDOW(d.host.window), 800, 600);
     PageHost::Pump(300);
     GtkWidget* w = d.host.window;
     GdkPixbuf* shot = gdk_pixbuf_get_from_window(gtk_widget_get_window(w), 0, 0, gtk_widget_get_allocated_width(w),
