@@ -42,6 +42,16 @@ BrowserKeysGtk::BrowserKeysGtk(BrowserKeysParts parts) : p_(parts) {
   p_.views.SetZoomWheel(
       [this](int direction) { p_.commands.Run(direction > 0 ? CommandId::ZoomIn : CommandId::ZoomOut); });
   registrations_.push_back(p_.commands.Register(CommandId::ToggleFullScreen, [this] { ToggleFullScreen(); }));
+  // A page's full screen hides the rows as F11 does, and gives them back when the page leaves it.
+  p_.views.SetPageFullScreen([this](bool entered) {
+    if (entered && !fullScreen_) {
+      pageFullScreen_ = true;
+      ToggleFullScreen();
+    } else if (!entered && pageFullScreen_) {
+      pageFullScreen_ = false;
+      if (fullScreen_) ToggleFullScreen();
+    }
+  });
   registrations_.push_back(p_.commands.Register(CommandId::OriginalSource, [this] {
     // A tab that never loaded anything has no engine view: its source is empty.
     sources_.Open(p_.views.EngineView(p_.tabs.ActiveIndex()));
@@ -52,6 +62,7 @@ BrowserKeysGtk::~BrowserKeysGtk() {
   for (auto& c : connections_) c.disconnect();
   registrations_.clear();
   p_.views.SetZoomWheel(nullptr);
+  p_.views.SetPageFullScreen(nullptr);
 }
 
 bool BrowserKeysGtk::FocusInPage() const {
@@ -70,6 +81,7 @@ bool BrowserKeysGtk::OnKeyPress(const GdkEventKey* e) {
 
 void BrowserKeysGtk::ToggleFullScreen() {
   fullScreen_ = !fullScreen_;
+  if (!fullScreen_) pageFullScreen_ = false;
   if (fullScreen_) {
     p_.menuBar.hide();
     p_.controls.hide();

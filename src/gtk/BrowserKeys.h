@@ -61,6 +61,7 @@ class BrowserKeysGtk {
 
   BrowserKeysParts p_;
   bool fullScreen_ = false;
+  bool pageFullScreen_ = false;  // full screen because a page asked for it
   std::vector<sigc::connection> connections_;
   std::vector<Subscription> registrations_;
   Glib::RefPtr<Gtk::GestureMultiPress> backButton_, forwardButton_;

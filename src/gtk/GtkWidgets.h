@@ -9,6 +9,7 @@
 #include "contracts/Clipboard.h"
 #include "contracts/Dialogs.h"
 #include "contracts/EventLoop.h"
+#include "contracts/InsecureMark.h"
 #include "contracts/Widgets.h"
 #include "core/Observers.h"
 #include "shell/TabModel.h"
@@ -36,9 +37,6 @@ class GtkTextBox final : public TextBox {
 // The address-bar combo box. Its list is kept in order by the program's own model (alphabetical
 // without regard to case); the GTK list mirrors it. Picking an entry is told to OnClick's callbacks; the
 // program's own changes raise nothing.
-// What the address's icon says while the page came over a certificate that is not trusted.
-inline constexpr const char* kInsecureText = "No seguro: el certificado de este sitio no es de confianza";
-
 class GtkComboBox final : public ComboBox {
  public:
   explicit GtkComboBox(Gtk::ComboBoxText& combo);

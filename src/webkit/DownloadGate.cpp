@@ -221,6 +221,11 @@ void DownloadGate::Ask(ViewState& state) {
   gtk_info_bar_add_button(GTK_INFO_BAR(bar), kBlockDownloadsCaption, kBlockResponse);
   // Packed from the top, after any notice already there: right above the page.
   gtk_box_pack_start(GTK_BOX(around), bar, FALSE, FALSE, 0);
+  GtkPackType packed = GTK_PACK_END;
+  gint at = 0;
+  gtk_container_child_get(GTK_CONTAINER(around), GTK_WIDGET(state.view), "pack-type", &packed, "position", &at,
+                          nullptr);
+  if (packed == GTK_PACK_START) gtk_box_reorder_child(GTK_BOX(around), bar, at);  // a window's box: just above it
   gtk_widget_set_no_show_all(bar, TRUE);
   gtk_widget_show(label);
   gtk_widget_show(bar);

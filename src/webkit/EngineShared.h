@@ -55,11 +55,13 @@ struct EngineShared {
   std::vector<std::string> previewFiles;
   // Ctrl+wheel over a page: +1 toward the reader, -1 away (the view set's owner zooms).
   std::function<void(int direction)> zoomWheel;
+  // A page went into full screen or left it (the view set's owner hides or shows its rows).
+  std::function<void(bool entered)> pageFullScreen;
   // While set, every view fills the whole page area (full screen).
   bool fillArea = false;
   SpareView spare;
 
-  explicit EngineShared(WebKitSettings* s) : settings(s), windows(s, downloadGate) {}
+  explicit EngineShared(WebKitSettings* s) : settings(s), windows(*this, s) {}
   ~EngineShared() {
     for (const std::string& file : previewFiles) g_remove(file.c_str());
   }

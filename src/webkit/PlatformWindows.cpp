@@ -4,20 +4,45 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 
-#include "webkit/DownloadGate.h"
-#include "webkit/ProcessNotices.h"
+#include "contracts/InsecureMark.h"
+#include "webkit/PageHandling.h"
+#include "webkit/WindowFindBar.h"
 
 namespace kst {
 
-struct PlatformWindows::Window {
+namespace {
+
+// The main window's zoom steps, in percent.
+constexpr int kZoomSteps[] = {30, 50, 67, 80, 90, 100, 110, 120, 133, 150, 170, 200, 240, 300};
+
+int NextZoom(int now, int direction) {
+  if (direction > 0) {
+    for (int step : kZoomSteps)
+      if (step > now) return step;
+    return kZoomSteps[std::size(kZoomSteps) - 1];
+  }
+  for (auto it = std::rbegin(kZoomSteps); it != std::rend(kZoomSteps); ++it)
+    if (*it < now) return *it;
+  return kZoomSteps[0];
+}
+
+}  // namespace
+
+struct PlatformWindows::Window final : PageOwner, WebViewEvents {
   PlatformWindows* owner = nullptr;
-  GtkWidget* window = nullptr;  // owned by GTK's list of top-level windows
+  GtkWidget* window = nullptr;   // owned by GTK's list of top-level windows
+  GtkWidget* address = nullptr;  // the read-only address row, owned by the window
   WebKitWebView* view = nullptr;
+  std::unique_ptr<PageHandling> page;
+  std::unique_ptr<WindowFindBar> find;
   bool destroyed = false;
   bool unasked = false;
 
-  ~Window() {
+  ~Window() override {
+    if (page) page->Shutdown();
     if (view) g_signal_handlers_disconnect_by_data(view, this);
     if (window) {
       g_signal_handlers_disconnect_by_data(window, this);
@@ -25,13 +50,99 @@ struct PlatformWindows::Window {
     }
   }
 
-  void UpdateTitle() {
-    const char* title = webkit_web_view_get_title(view);
-    const char* uri = webkit_web_view_get_uri(view);
-    gtk_window_set_title(GTK_WINDOW(window), title && *title ? title : (uri ? uri : ""));
+  // The address and its security state, as the main window's address box shows them.
+  void ShowAddress(const std::string& uri) {
+    gtk_entry_set_text(GTK_ENTRY(address), uri.c_str());
+    if (page->insecure()) {
+      gtk_entry_set_icon_from_icon_name(GTK_ENTRY(address), GTK_ENTRY_ICON_PRIMARY, "channel-insecure-symbolic");
+      gtk_entry_set_icon_tooltip_text(GTK_ENTRY(address), GTK_ENTRY_ICON_PRIMARY, kInsecureText);
+    } else {
+      gtk_entry_set_icon_from_icon_name(GTK_ENTRY(address), GTK_ENTRY_ICON_PRIMARY, nullptr);
+    }
   }
 
-  static void OnTitle(WebKitWebView*, GParamSpec*, gpointer self) { static_cast<Window*>(self)->UpdateTitle(); }
+  // What the page does, told to this window alone.
+  void BeforeNavigate2(int, const std::string&) override {}
+  void NewWindow2(int, bool&) override {}
+  void DocumentComplete(int, const std::string& uri) override {
+    if (uri == gl::Str(webkit_web_view_get_uri(view))) ShowAddress(uri);
+  }
+  void TitleChange(int, const std::string& title) override { gtk_window_set_title(GTK_WINDOW(window), title.c_str()); }
+  void StatusTextChange(int, const std::string&) override {}
+  void ProgressChange(int, std::int32_t, std::int32_t) override {}
+  void NavigateComplete(int, const std::string& uri) override { ShowAddress(uri); }
+
+  // A middle click on a link stays in the window: there is no tab to open it behind.
+  bool OpenLinkBehind(WebKitNavigationAction*) override { return false; }
+  void OpenLinkInWindow(const std::string& href) override {
+    if (!href.empty()) owner->Open(view, href);
+  }
+  // The page alone fills the screen.
+  void PageFullScreen(bool entered) override {
+    gtk_widget_set_visible(address, !entered);
+    if (entered) find->Close();
+  }
+
+  void Zoom(int direction) {
+    const int now = static_cast<int>(std::lround(webkit_web_view_get_zoom_level(view) * 100.0));
+    const int next = direction == 0 ? 100 : NextZoom(now, direction);
+    webkit_web_view_set_zoom_level(view, next / 100.0);
+  }
+
+  // The keys of the main window that make sense here, before the page or a box sees them.
+  static gboolean OnKey(GtkWidget*, GdkEventKey* e, gpointer self) {
+    auto* w = static_cast<Window*>(self);
+    const guint state = e->state & gtk_accelerator_get_default_mod_mask();
+    const bool ctrl = state == GDK_CONTROL_MASK || state == (GDK_CONTROL_MASK | GDK_SHIFT_MASK);
+    const guint key = gdk_keyval_to_lower(e->keyval);
+    if (state == 0 && key == GDK_KEY_Escape) {
+      if (w->find->IsOpen()) {
+        w->find->Close();
+        gtk_widget_grab_focus(GTK_WIDGET(w->view));
+      } else {
+        w->page->Stop();
+      }
+      return TRUE;
+    }
+    if ((state == 0 && key == GDK_KEY_F5) || (state == GDK_CONTROL_MASK && key == GDK_KEY_r)) {
+      webkit_web_view_reload(w->view);
+      return TRUE;
+    }
+    if ((state == GDK_CONTROL_MASK && key == GDK_KEY_F5) ||
+        (state == (GDK_CONTROL_MASK | GDK_SHIFT_MASK) && key == GDK_KEY_r)) {
+      webkit_web_view_reload_bypass_cache(w->view);
+      return TRUE;
+    }
+    if (state == GDK_MOD1_MASK && (key == GDK_KEY_Left || key == GDK_KEY_Right)) {
+      if (key == GDK_KEY_Left) webkit_web_view_go_back(w->view);
+      if (key == GDK_KEY_Right) webkit_web_view_go_forward(w->view);
+      return TRUE;
+    }
+    if (!ctrl) return FALSE;
+    switch (key) {
+      case GDK_KEY_w:
+        gtk_widget_destroy(w->window);
+        return TRUE;
+      case GDK_KEY_f:
+        w->find->Open();
+        return TRUE;
+      case GDK_KEY_plus:
+      case GDK_KEY_equal:
+      case GDK_KEY_KP_Add:
+        w->Zoom(1);
+        return TRUE;
+      case GDK_KEY_minus:
+      case GDK_KEY_KP_Subtract:
+        w->Zoom(-1);
+        return TRUE;
+      case GDK_KEY_0:
+      case GDK_KEY_KP_0:
+        w->Zoom(0);
+        return TRUE;
+      default:
+        return FALSE;
+    }
+  }
 
   // window.close() from the page.
   static void OnClose(WebKitWebView*, gpointer self) { gtk_widget_destroy(static_cast<Window*>(self)->window); }
@@ -51,16 +162,11 @@ struct PlatformWindows::Window {
     return GTK_WIDGET(static_cast<Window*>(self)->owner->CreateForRequest(view, false));
   }
 
-  // A window's page whose process died shows what happened, as a tab does.
-  static void OnProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer) {
-    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
-    ShowProcessEndedPage(
-        view, reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? ProcessEnd::MemoryLimit : ProcessEnd::Crashed);
-  }
-
   static void OnDestroy(GtkWidget*, gpointer self) {
     auto* w = static_cast<Window*>(self);
     w->destroyed = true;
+    w->page->Shutdown();  // before the window's widgets go
+    w->find.reset();
     w->owner->Forget(w);
   }
 };
@@ -87,9 +193,9 @@ WebKitSettings* FollowingSettings(WebKitSettings* from, const char* except) {
 
 }  // namespace
 
-PlatformWindows::PlatformWindows(WebKitSettings* settings, DownloadGate& downloads)
-    : settings_(FollowingSettings(settings, "javascript-can-open-windows-automatically")),
-      content_(webkit_user_content_manager_new()), downloads_(downloads) {
+PlatformWindows::PlatformWindows(EngineShared& shared, WebKitSettings* settings)
+    : shared_(shared), settings_(FollowingSettings(settings, "javascript-can-open-windows-automatically")),
+      content_(webkit_user_content_manager_new()) {
   webkit_settings_set_javascript_can_open_windows_automatically(settings_.get(), FALSE);
 }
 
@@ -100,17 +206,32 @@ PlatformWindows::Window& PlatformWindows::Add(WebKitWebView* opener, bool unaske
   w->owner = this;
   w->unasked = unasked;
   // Its own content manager: the program's frame scripts report to the slot that owns them only.
-  w->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings", settings_.get(),
-                                         "user-content-manager", content_.get(), nullptr));
-  downloads_.Watch(w->view);
+  auto view =
+      gl::RefSink(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings",
+                                               settings_.get(), "user-content-manager", content_.get(), nullptr)));
+  w->view = view.get();
+  shared_.downloadGate.Watch(w->view);  // before the page handling hears of anything
+  w->page = std::make_unique<PageHandling>(shared_, *w, *w, -1);
+  w->find = std::make_unique<WindowFindBar>(w->view);
   w->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(w->window), 800, 600);
-  gtk_container_add(GTK_CONTAINER(w->window), GTK_WIDGET(w->view));
-  g_signal_connect(w->view, "notify::title", G_CALLBACK(Window::OnTitle), w.get());
+  // Read-only: the person sees where the page is, the page alone decides where it goes.
+  w->address = gtk_entry_new();
+  gtk_editable_set_editable(GTK_EDITABLE(w->address), FALSE);
+  gtk_widget_set_can_focus(w->address, TRUE);
+  gtk_widget_set_tooltip_text(w->address, "Dirección de la página");
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_box_pack_start(GTK_BOX(box), w->address, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box), w->page->notice(), FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box), w->page->fullScreenNotice(), FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box), w->find->widget(), FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(w->view), TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(w->window), box);
+  w->page->Attach(std::move(view), gl::Object<WebKitUserContentManager>());
+  g_signal_connect(w->window, "key-press-event", G_CALLBACK(Window::OnKey), w.get());
   g_signal_connect(w->view, "close", G_CALLBACK(Window::OnClose), w.get());
   g_signal_connect(w->view, "ready-to-show", G_CALLBACK(Window::OnReadyToShow), w.get());
   g_signal_connect(w->view, "create", G_CALLBACK(Window::OnCreate), w.get());
-  g_signal_connect(w->view, "web-process-terminated", G_CALLBACK(Window::OnProcessTerminated), w.get());
   g_signal_connect(w->window, "destroy", G_CALLBACK(Window::OnDestroy), w.get());
   windows_.push_back(std::move(w));
   return *windows_.back();
@@ -127,6 +248,7 @@ int PlatformWindows::UnaskedCount() const {
 void PlatformWindows::Open(WebKitWebView* opener, const std::string& uri) {
   Window& w = Add(opener, false);
   gtk_window_set_title(GTK_WINDOW(w.window), uri.c_str());
+  gtk_entry_set_text(GTK_ENTRY(w.address), uri.c_str());
   gtk_widget_show_all(w.window);
   DownloadGate::LoadForPerson(w.view, uri);  // the person chose it ("Abrir", the page menu)
 }

@@ -1,5 +1,6 @@
-// Windows of the program's own for new-window requests that the program leaves to the platform:
-// a title bar and the page, outside the tab set. Their views raise no events of the view set.
+// Windows of the program's own for new-window requests that the program leaves to the platform,
+// outside the tab set. Their pages get the same handling as a tab's, but raise no events of the
+// view set: each window takes its page's events itself.
 #pragma once
 
 #include <memory>
@@ -14,11 +15,11 @@ typedef struct _WebKitUserContentManager WebKitUserContentManager;
 
 namespace kst {
 
-class DownloadGate;
+struct EngineShared;
 
 class PlatformWindows {
  public:
-  PlatformWindows(WebKitSettings* settings, DownloadGate& downloads);
+  PlatformWindows(EngineShared& shared, WebKitSettings* settings);
   ~PlatformWindows();
   PlatformWindows(const PlatformWindows&) = delete;
   PlatformWindows& operator=(const PlatformWindows&) = delete;
@@ -39,11 +40,11 @@ class PlatformWindows {
   Window& Add(WebKitWebView* opener, bool unasked);
   void Forget(Window* window);
 
+  EngineShared& shared_;
   // The tabs' settings, except that a script cannot open a window without a click: the engine's
   // own protection, so that these windows cannot multiply on their own.
   gl::Object<WebKitSettings> settings_;
   gl::Object<WebKitUserContentManager> content_;
-  DownloadGate& downloads_;
   std::vector<std::unique_ptr<Window>> windows_;
 };
 

@@ -12,6 +12,7 @@ namespace {
 
 constexpr const char* kUnresponsiveText = "La página no responde";
 constexpr const char* kWaitCaption = "Esperar";
+constexpr const char* kFullScreenText = "Pulse Esc para salir de pantalla completa";
 constexpr const char* kStopCaption = "Detener";
 
 struct Wording {
@@ -68,6 +69,16 @@ GtkWidget* NewUnresponsiveNotice() {
   gtk_info_bar_add_button(GTK_INFO_BAR(bar), kWaitCaption, kNoticeWait);
   gtk_info_bar_add_button(GTK_INFO_BAR(bar), kStopCaption, kNoticeStop);
   gtk_widget_set_no_show_all(bar, TRUE);  // shown only while the page does not answer
+  return bar;
+}
+
+GtkWidget* NewFullScreenNotice() {
+  GtkWidget* bar = gtk_info_bar_new();
+  gtk_info_bar_set_message_type(GTK_INFO_BAR(bar), GTK_MESSAGE_INFO);
+  GtkWidget* label = gtk_label_new(kFullScreenText);
+  gtk_widget_show(label);
+  gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(bar))), label);
+  gtk_widget_set_no_show_all(bar, TRUE);
   return bar;
 }
 

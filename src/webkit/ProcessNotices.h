@@ -27,4 +27,7 @@ inline constexpr int kNoticeStop = 2;
 // "response" signal carries kNoticeWait or kNoticeStop.
 GtkWidget* NewUnresponsiveNotice();
 
+// "Pulse Esc para salir de pantalla completa", hidden until shown.
+GtkWidget* NewFullScreenNotice();
+
 }  // namespace kst

@@ -3,13 +3,11 @@
 #include <malloc.h>
 
 #include <cstdio>
-#include <exception>
 
 #include "gtk/Twips.h"
 #include "webkit/AddressMapping.h"
 #include "webkit/DomScript.h"
 #include "webkit/PageCommands.h"
-#include "webkit/ProcessNotices.h"
 
 namespace kst {
 
@@ -44,23 +42,16 @@ Failure NoDocument() { return MakeFailure(err::kNoObject, "La vista no contiene 
 }  // namespace
 
 WebKitSlot::WebKitSlot(EngineShared& shared, int index)
-    : shared_(shared), index_(index), channel_(shared.options.scriptTimeoutMs, shared.engineBusy) {
+    : shared_(shared), index_(index), page_(shared, *this, *shared.events, index) {
   BuildPageWidgets();
-  openLinkAction_.reset(g_simple_action_new("kestrun-open-link-in-window", G_VARIANT_TYPE_STRING));
-  g_signal_connect(openLinkAction_.get(), "activate", G_CALLBACK(OnOpenLinkInWindow), this);
-  dom_ = std::make_shared<WebKitDom>(channel_, [this] { return HoldsDocument(); });
+  dom_ = std::make_shared<WebKitDom>(page_.channel(), [this] { return HoldsDocument(); });
 }
 
 WebKitSlot::~WebKitSlot() {
   *alive_ = false;
-  StopChecking();
   dom_->Detach();
-  g_signal_handlers_disconnect_by_data(openLinkAction_.get(), this);
-  g_signal_handlers_disconnect_by_data(notice_, this);
   DisconnectSignals();
-  // The set goes when the program does: a page busy in an endless script would otherwise keep
-  // its process running for seconds after the window has closed.
-  if (view_) webkit_web_view_terminate_web_process(view_.get());
+  page_.Shutdown();
   gtk_widget_destroy(container_.get());
 }
 
@@ -72,52 +63,37 @@ void WebKitSlot::BuildPageWidgets() {
   g_signal_connect(container_.get(), "draw", G_CALLBACK(PaintBlank), nullptr);
   box_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_container_add(GTK_CONTAINER(container_.get()), box_);
-  notice_ = NewUnresponsiveNotice();
-  gtk_box_pack_start(GTK_BOX(box_), notice_, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box_), page_.notice(), FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box_), page_.fullScreenNotice(), FALSE, FALSE, 0);
   gtk_widget_show(box_);
-  g_signal_connect(notice_, "response", G_CALLBACK(OnNoticeResponse), this);
+}
+
+// The tab's own answers to its view; the rest is the page handling's.
+void WebKitSlot::ConnectSignals() {
+  g_signal_connect(view(), "create", G_CALLBACK(OnCreate), this);
+  g_signal_connect(view(), "scroll-event", G_CALLBACK(OnScroll), this);
 }
 
 void WebKitSlot::DisconnectSignals() {
-  if (content_) g_signal_handlers_disconnect_by_data(content_.get(), this);
-  if (view_) g_signal_handlers_disconnect_by_data(view_.get(), this);
+  if (view()) g_signal_handlers_disconnect_by_data(view(), this);
 }
 
 void WebKitSlot::SwapPageWith(WebKitSlot& other) {
-  StopChecking();
-  other.StopChecking();
   DisconnectSignals();
   other.DisconnectSignals();
-  g_signal_handlers_disconnect_by_data(notice_, this);
-  g_signal_handlers_disconnect_by_data(other.notice_, &other);
   // The pages' widgets change hands and each slot's place in the stacking order stays with the
   // slot. Re-parenting an engine view instead would unrealize it and let the engine build its
   // drawing surfaces anew, which leaked memory on every exchange.
   const int mine = StackIndex(shared_, container_.get()), theirs = StackIndex(shared_, other.container_.get());
   std::swap(container_, other.container_);
   std::swap(box_, other.box_);
-  std::swap(notice_, other.notice_);
-  std::swap(view_, other.view_);
-  std::swap(content_, other.content_);
   std::swap(blankUri_, other.blankUri_);
-  std::swap(lastTitle_, other.lastTitle_);
-  std::swap(readTitle_, other.readTitle_);
-  std::swap(stopRequested_, other.stopRequested_);
-  std::swap(downloadAddress_, other.downloadAddress_);
-  std::swap(errorPage_, other.errorPage_);
-  std::swap(insecure_, other.insecure_);
-  hoveredLink_.clear();
-  other.hoveredLink_.clear();
-  // Objects read from the old page fail as stale: the registry token belongs to the page.
-  channel_.SwapWith(other.channel_);
+  page_.SwapWith(other.page_);
   for (WebKitSlot* s : {this, &other}) {
     shared_.containers[static_cast<std::size_t>(s->index_)] = s->container_.get();
-    g_signal_connect(s->notice_, "response", G_CALLBACK(OnNoticeResponse), s);
-    if (s->view_) s->ConnectSignals();
+    if (s->view()) s->ConnectSignals();
     gtk_widget_queue_resize(s->container_.get());
   }
-  FollowVisibility();
-  other.FollowVisibility();
   if (mine >= 0 && theirs >= 0) {
     MoveToStackIndex(shared_, container_.get(), mine);
     MoveToStackIndex(shared_, other.container_.get(), theirs);
@@ -126,28 +102,10 @@ void WebKitSlot::SwapPageWith(WebKitSlot& other) {
 }
 
 void WebKitSlot::DropView() {
-  gtk_widget_hide(notice_);
-  stopRequested_ = false;
-  errorPage_ = {};
-  insecure_ = false;
-  hoveredLink_.clear();
-  downloadAddress_.clear();
-  lastTitle_.clear();
-  readTitle_.clear();
-  if (!view_) return;
-  StopChecking();
-  CloseInspector();
+  const bool hadView = view() != nullptr;
   DisconnectSignals();
-  // A page that does not answer cannot close itself: end its process instead of leaving it to
-  // the engine's watchdog.
-  if (!webkit_web_view_get_is_web_process_responsive(view_.get()) || channel_.Stuck())
-    webkit_web_view_terminate_web_process(view_.get());
-  channel_.Detach();
-  // Destroying the view closes its page; its web process ends with its last page.
-  gtk_widget_destroy(GTK_WIDGET(view_.get()));
-  view_.reset();
-  content_.reset();
-  TrimHeapSoon();
+  page_.Detach();
+  if (hadView) TrimHeapSoon();
 }
 
 Status WebKitSlot::Discard() {
@@ -175,49 +133,25 @@ void NewEngineView(EngineShared& shared, gl::Object<WebKitWebView>& view,
 }
 
 WebKitWebView* WebKitSlot::EnsureView() {
-  if (view_) return view_.get();
+  if (view()) return view();
   // Each slot has a content manager of its own, so that a frame's message names its slot. The
   // view is related to no other: its page gets a web process of its own, so a crash or an endless
   // script stays in its tab. A spare made while the program started has its process running already.
-  if (!TakeSpareView(shared_, view_, content_)) NewEngineView(shared_, view_, content_);
-  GtkWidget* widget = GTK_WIDGET(view_.get());
+  gl::Object<WebKitWebView> made;
+  gl::Object<WebKitUserContentManager> content;
+  if (!TakeSpareView(shared_, made, content)) NewEngineView(shared_, made, content);
+  GtkWidget* widget = GTK_WIDGET(made.get());
   ++shared_.createdViews;
   gtk_box_pack_end(GTK_BOX(box_), widget, TRUE, TRUE, 0);
   gtk_widget_show(widget);
-  channel_.Attach(view_.get());
+  page_.Attach(std::move(made), std::move(content));
   ConnectSignals();
-  FollowVisibility();  // shown above before its signals were connected
-  return view_.get();
-}
-
-bool WebKitSlot::HoldsDocument() const {
-  if (!view_) return false;
-  const char* uri = webkit_web_view_get_uri(view_.get());
-  return uri && *uri && std::string_view(uri) != "about:blank";
+  return view();
 }
 
 GtkWindow* WebKitSlot::ParentWindow() const {
   GtkWidget* top = gtk_widget_get_toplevel(container_.get());
   return gtk_widget_is_toplevel(top) && GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr;
-}
-
-void WebKitSlot::LogRaiseFailure(std::string_view what) noexcept {
-  try {
-    const std::string origin = " Origen (webBrowser" + std::to_string(index_) + "): ";
-    shared_.LogError(ErrorLine(MakeFailure(err::kInvalidCall, std::string(what)), origin));
-  } catch (...) {
-  }
-}
-
-void WebKitSlot::Raise(const std::function<void(WebViewEvents&)>& raise) {
-  // Handlers run from engine callbacks: nothing may unwind through the C frames below us.
-  try {
-    raise(*shared_.events);
-  } catch (const std::exception& e) {
-    LogRaiseFailure(e.what());
-  } catch (...) {
-    LogRaiseFailure(err::kUnknownText);
-  }
 }
 
 void WebKitSlot::RaiseBlankLoad() {
@@ -247,7 +181,7 @@ void WebKitSlot::RaiseBlankLoad() {
 Status WebKitSlot::Navigate(const std::string& address) {
   auto uri = MapTypedAddress(address);
   if (!uri) return MakeFailure(err::kInvalidCall, "No se ha indicado ninguna dirección", kSource);
-  if (!view_ && *uri == "about:blank") {
+  if (!view() && *uri == "about:blank") {
     blankUri_ = *uri;
     RaiseBlankLoad();
     return {};
@@ -257,41 +191,41 @@ Status WebKitSlot::Navigate(const std::string& address) {
 }
 
 Status WebKitSlot::GoBack() {
-  if (!view_ || !webkit_web_view_can_go_back(view_.get()))
+  if (!view() || !webkit_web_view_can_go_back(view()))
     return MakeFailure(err::kAutomation, "No hay ninguna página anterior en el historial de la vista", kSource);
-  if (auto* item = webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(view_.get())))
-    DownloadGate::NoteLoadForPerson(view_.get(), gl::Str(webkit_back_forward_list_item_get_uri(item)));
-  webkit_web_view_go_back(view_.get());
+  if (auto* item = webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(view())))
+    DownloadGate::NoteLoadForPerson(view(), gl::Str(webkit_back_forward_list_item_get_uri(item)));
+  webkit_web_view_go_back(view());
   return {};
 }
 
 Status WebKitSlot::GoForward() {
-  if (!view_ || !webkit_web_view_can_go_forward(view_.get()))
+  if (!view() || !webkit_web_view_can_go_forward(view()))
     return MakeFailure(err::kAutomation, "No hay ninguna página siguiente en el historial de la vista", kSource);
-  if (auto* item = webkit_back_forward_list_get_forward_item(webkit_web_view_get_back_forward_list(view_.get())))
-    DownloadGate::NoteLoadForPerson(view_.get(), gl::Str(webkit_back_forward_list_item_get_uri(item)));
-  webkit_web_view_go_forward(view_.get());
+  if (auto* item = webkit_back_forward_list_get_forward_item(webkit_web_view_get_back_forward_list(view())))
+    DownloadGate::NoteLoadForPerson(view(), gl::Str(webkit_back_forward_list_item_get_uri(item)));
+  webkit_web_view_go_forward(view());
   return {};
 }
 
 Status WebKitSlot::Stop() {
-  if (view_) webkit_web_view_stop_loading(view_.get());
+  page_.Stop();
   return {};
 }
 
 Status WebKitSlot::Refresh() {
-  if (!view_) return {};
-  DownloadGate::NoteLoadForPerson(view_.get(), gl::Str(webkit_web_view_get_uri(view_.get())));
-  webkit_web_view_reload(view_.get());
+  if (!view()) return {};
+  DownloadGate::NoteLoadForPerson(view(), gl::Str(webkit_web_view_get_uri(view())));
+  webkit_web_view_reload(view());
   return {};
 }
 
 Status WebKitSlot::ExecWB(std::int32_t command, std::int32_t option) {
-  return RunPageCommand(PageCommandTarget{view_.get(), HoldsDocument(), ParentWindow(), &shared_}, command, option);
+  return RunPageCommand(PageCommandTarget{view(), HoldsDocument(), ParentWindow(), &shared_}, command, option);
 }
 
 Result<std::int32_t> WebKitSlot::QueryStatusWB(std::int32_t command) {
-  return QueryPageCommand(PageCommandTarget{view_.get(), HoldsDocument(), ParentWindow(), &shared_}, command);
+  return QueryPageCommand(PageCommandTarget{view(), HoldsDocument(), ParentWindow(), &shared_}, command);
 }
 
 Result<HtmlDocument> WebKitSlot::Document() {
@@ -303,8 +237,8 @@ Result<HtmlDocument> WebKitSlot::Document() {
 }
 
 Status WebKitSlot::OpenWindow(const std::string& address) {
-  if (!view_) return NoDocument();
-  shared_.windows.Open(view_.get(), address);
+  if (!view()) return NoDocument();
+  shared_.windows.Open(view(), address);
   return {};
 }
 
@@ -314,15 +248,15 @@ Result<NewWindowFacts> WebKitSlot::NewWindowRequest() {
 }
 
 std::string WebKitSlot::LocationURL() {
-  if (!view_) return blankUri_;
-  if (!downloadAddress_.empty()) return downloadAddress_;
-  return gl::Str(webkit_web_view_get_uri(view_.get()));
+  if (!view()) return blankUri_;
+  if (!page_.downloadAddress().empty()) return page_.downloadAddress();
+  return gl::Str(webkit_web_view_get_uri(view()));
 }
 
 std::string WebKitSlot::LocationName() {
-  if (!view_) return blankUri_;
-  std::string title = OneLine(webkit_web_view_get_title(view_.get()));
-  if (title.empty()) title = readTitle_;
+  if (!view()) return blankUri_;
+  std::string title = OneLine(webkit_web_view_get_title(view()));
+  if (title.empty()) title = page_.readTitle();
   return title.empty() ? LocationURL() : title;
 }
 
@@ -383,7 +317,7 @@ Status WebKitSlot::ZOrder(int position) {
 }
 
 Status WebKitSlot::SetFocus() {
-  gtk_widget_grab_focus(view_ ? GTK_WIDGET(view_.get()) : container_.get());
+  gtk_widget_grab_focus(view() ? GTK_WIDGET(view()) : container_.get());
   return {};
 }
 

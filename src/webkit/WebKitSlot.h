@@ -15,15 +15,12 @@
 #include "contracts/WebView.h"
 #include "webkit/EngineShared.h"
 #include "webkit/GlibPtr.h"
-#include "webkit/ScriptChannel.h"
+#include "webkit/PageHandling.h"
 #include "webkit/WebKitDom.h"
 
 namespace kst {
 
-// A page title as one line: runs of line breaks and tabs become single blanks.
-std::string OneLine(const char* text);
-
-class WebKitSlot final : public WebView {
+class WebKitSlot final : public WebView, private PageOwner {
  public:
   WebKitSlot(EngineShared& shared, int index);
   ~WebKitSlot() override;
@@ -44,8 +41,8 @@ class WebKitSlot final : public WebView {
   std::string LocationURL() override;
   std::string LocationName() override;
 
-  void SetSilent(bool silent) override { silent_ = silent; }
-  bool Silent() const override { return silent_; }
+  void SetSilent(bool silent) override { page_.SetSilent(silent); }
+  bool Silent() const override { return page_.silent(); }
 
   int Left() const override { return left_; }
   int Top() const override { return top_; }
@@ -58,7 +55,7 @@ class WebKitSlot final : public WebView {
   Status ZOrder(int position) override;
   Status SetFocus() override;
   Status Discard() override;
-  bool Insecure() const override { return insecure_; }
+  bool Insecure() const override { return page_.insecure(); }
   Status RefreshBypassingCache() override;
   Status SetZoomPercent(int percent) override;
   int ZoomPercent() const override;
@@ -70,70 +67,35 @@ class WebKitSlot final : public WebView {
   void SwapPageWith(WebKitSlot& other);
 
   GtkWidget* container() const { return container_.get(); }
-  WebKitWebView* engineView() const { return view_.get(); }
+  WebKitWebView* engineView() const { return page_.view(); }
   // The bar that says the page does not answer, with its "Esperar" and "Detener" buttons.
-  GtkWidget* unresponsiveNotice() const { return notice_; }
+  GtkWidget* unresponsiveNotice() const { return page_.notice(); }
   // Where the slot sits inside the page area, in pixels.
   GdkRectangle PixelGeometry() const;
 
  private:
   WebKitWebView* EnsureView();
+  WebKitWebView* view() const { return page_.view(); }
   void BuildPageWidgets();
   void ConnectSignals();
   void DisconnectSignals();
   void DropView();
-  void ShowProcessEndedPage(int reason);
-  bool HoldsDocument() const;
+  bool HoldsDocument() const { return page_.HoldsDocument(); }
   GtkWindow* ParentWindow() const;
-  void Raise(const std::function<void(WebViewEvents&)>& raise);
-  void LogRaiseFailure(std::string_view what) noexcept;  // a handler let something escape
+  void Raise(const std::function<void(WebViewEvents&)>& raise) { page_.Raise(raise); }
   void RaiseBlankLoad();
   bool RaiseNewWindow(const NewWindowFacts& facts);
   Status Relayout();
 
-  // Engine signals (WebKitSlotEvents.cpp).
-  static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
-  static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer);
-  // Pages that could not be shown (WebKitSlotErrors.cpp).
-  static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer);
-  static gboolean OnTlsErrors(WebKitWebView*, gchar*, GTlsCertificate*, GTlsCertificateFlags, gpointer);
-  // An action link of the program's own pages ("kestrun://accion/..."): carried out only for the
-  // person's click on the link of the page this view shows, in its main frame; the navigation
-  // itself is always dropped.
-  void DecideProgramAction(WebKitNavigationAction* action, const std::string& uri);
-  void ShowErrorPage(const std::string& html, const std::string& address, const std::string& status);
-  // The status text the events show instead of the engine's while the program's page stands.
-  std::string ShownStatus(const std::string& text) const;
-  static void OnTitle(WebKitWebView*, GParamSpec*, gpointer);
-  static void OnProgress(WebKitWebView*, GParamSpec*, gpointer);
-  static void OnMouseTarget(WebKitWebView*, WebKitHitTestResult*, guint, gpointer);
-  static void OnResourceLoad(WebKitWebView*, WebKitWebResource*, WebKitURIRequest*, gpointer);
-  static void OnFrameLoaded(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer);
-  static gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer);
-  static gboolean OnAuthenticate(WebKitWebView*, WebKitAuthenticationRequest*, gpointer);
-  static gboolean OnPermission(WebKitWebView*, WebKitPermissionRequest*, gpointer);
-  // The page's web process (WebKitSlotHealth.cpp).
-  static void OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
-  static void OnResponsive(WebKitWebView*, GParamSpec*, gpointer);
-  static void OnNoticeResponse(GtkInfoBar*, gint, gpointer);
-  static void OnViewMapped(GtkWidget*, gpointer);
-  static void OnViewUnmapped(GtkWidget*, gpointer);
-  // While the page is in sight, a script of ours asks it now and then whether it still answers;
-  // one it is late with has the engine check.
-  void FollowVisibility();
-  void StopChecking();
-  void CheckAnswering();
-  void HaveEngineCheck();
+  // What the page asks of the tab (PageOwner).
+  bool OpenLinkBehind(WebKitNavigationAction* action) override;
+  void OpenLinkInWindow(const std::string& href) override;
+  void PageFullScreen(bool entered) override;
   // New windows (WebKitSlotNewWindow.cpp).
   static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction*, gpointer);
-  static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer);
-  static void OnOpenLinkInWindow(GSimpleAction*, GVariant*, gpointer);
   // Keys and the mouse on the page (WebKitSlotPage.cpp).
   static gboolean OnScroll(GtkWidget*, GdkEventScroll*, gpointer);
   static gboolean OnInspectorAttach(WebKitWebInspector*, gpointer);
-  // A middle click or Ctrl+click on a link: opened behind the selected tab, the page stays.
-  bool OpenLinkBehind(WebKitNavigationAction* action);
-  void CloseInspector();
 
   EngineShared& shared_;
   const int index_;
@@ -141,34 +103,11 @@ class WebKitSlot final : public WebView {
   // re-parented: the container (the overlay child, blank until a view exists) holds a box with
   // the unresponsive notice above the engine view.
   gl::Object<GtkWidget> container_;
-  GtkWidget* box_ = nullptr;     // owned by container_
-  GtkWidget* notice_ = nullptr;  // owned by box_
-  gl::Object<WebKitWebView> view_;
-  gl::Object<WebKitUserContentManager> content_;
-  gl::Object<GSimpleAction> openLinkAction_;
+  GtkWidget* box_ = nullptr;  // owned by container_
   int left_ = 0, top_ = 1230, width_ = 2625, height_ = 2205;
-  bool silent_ = false;
-  std::string blankUri_;  // what a slot without an engine view shows: "" or "about:blank"
-  std::string hoveredLink_;
-  std::string downloadAddress_;                   // what a view whose only load became a download shows
-  std::string lastTitle_;                         // the last title raised for the current page
-  std::string readTitle_;                         // read from the page when the engine had not told it yet
+  std::string blankUri_;                          // what a slot without an engine view shows: "" or "about:blank"
   std::optional<NewWindowFacts> newWindowFacts_;  // while NewWindow2 is being handled
-  bool stopRequested_ = false;                    // "Detener" ended the page's process
-  guint checkTimer_ = 0;                          // while the page is in sight
-  guint lateTimer_ = 0;                           // after each question, for a late answer
-  bool awaitingAnswer_ = false;                   // the last question has not been answered
-  // The program's own page for a load that failed or a certificate not trusted, while it stands.
-  struct ErrorPage {
-    std::string status;     // the failure, kept in the status box instead of "Listo"
-    bool starting = false;  // the page's own load has been asked for and not started yet
-    std::string token;      // the one-time secret its action links carry
-    std::string address;    // what failed
-    std::string host;       // of a certificate warning
-    gl::Object<GTlsCertificate> certificate;
-  } errorPage_;
-  bool insecure_ = false;  // the page shown came over a certificate the person accepted
-  ScriptChannel channel_;
+  PageHandling page_;
   std::shared_ptr<WebKitDom> dom_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -8,8 +8,9 @@
 #include <ctime>
 
 #include "contracts/ErrorPages.h"
+#include "webkit/EngineShared.h"
+#include "webkit/PageHandling.h"
 #include "webkit/ProgramPages.h"
-#include "webkit/WebKitSlot.h"
 
 namespace kst {
 
@@ -131,11 +132,11 @@ CertificateFacts FactsOf(GTlsCertificate* certificate, GTlsCertificateFlags erro
 
 }  // namespace
 
-std::string WebKitSlot::ShownStatus(const std::string& text) const {
+std::string PageHandling::ShownStatus(const std::string& text) const {
   return errorPage_.status.empty() ? text : errorPage_.status;
 }
 
-void WebKitSlot::ShowErrorPage(const std::string& html, const std::string& address, const std::string& status) {
+void PageHandling::ShowErrorPage(const std::string& html, const std::string& address, const std::string& status) {
   errorPage_.status = status;
   errorPage_.address = address;
   errorPage_.starting = true;
@@ -143,8 +144,8 @@ void WebKitSlot::ShowErrorPage(const std::string& html, const std::string& addre
   LoadProgramPage(view_.get(), html, address);
 }
 
-gboolean WebKitSlot::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* failingUri, GError* error, gpointer self) {
-  auto* s = static_cast<WebKitSlot*>(self);
+gboolean PageHandling::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* failingUri, GError* error, gpointer self) {
+  auto* s = static_cast<PageHandling*>(self);
   if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
     // The load became a download. A view that had no page before (a tab opened for the link)
     // shows the address it was opened for rather than staying empty and untitled.
@@ -172,9 +173,9 @@ gboolean WebKitSlot::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* failin
   return TRUE;  // the engine's own error page is not shown
 }
 
-gboolean WebKitSlot::OnTlsErrors(WebKitWebView*, gchar* failingUri, GTlsCertificate* certificate,
-                                 GTlsCertificateFlags errors, gpointer self) {
-  auto* s = static_cast<WebKitSlot*>(self);
+gboolean PageHandling::OnTlsErrors(WebKitWebView*, gchar* failingUri, GTlsCertificate* certificate,
+                                   GTlsCertificateFlags errors, gpointer self) {
+  auto* s = static_cast<PageHandling*>(self);
   const std::string address = gl::Str(failingUri);
   if (!s->view_ || !certificate) return FALSE;
   const std::string host = HostOf(address);
@@ -191,7 +192,7 @@ gboolean WebKitSlot::OnTlsErrors(WebKitWebView*, gchar* failingUri, GTlsCertific
   return TRUE;
 }
 
-void WebKitSlot::DecideProgramAction(WebKitNavigationAction* action, const std::string& uri) {
+void PageHandling::DecideProgramAction(WebKitNavigationAction* action, const std::string& uri) {
   const std::string_view asked = ProgramActionOf(uri);
   ErrorPage& page = errorPage_;
   // Only the page that holds the secret can ask, and only once.

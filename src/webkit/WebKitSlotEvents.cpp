@@ -1,11 +1,12 @@
-// The engine's signals of a slot view, turned into the program's web-view events.
+// The engine's signals of a view showing a page, turned into the program's web-view events.
 #include <cmath>
 #include <utility>
 
 #include "contracts/ErrorPages.h"
 #include "webkit/DomScript.h"
 #include "webkit/ProgramPages.h"
-#include "webkit/WebKitSlot.h"
+#include "webkit/EngineShared.h"
+#include "webkit/PageHandling.h"
 
 namespace kst {
 
@@ -74,9 +75,12 @@ std::string StartText(const std::string& uri) {
 
 }  // namespace
 
-void WebKitSlot::ConnectSignals() {
-  std::string message = std::string("script-message-received::") + kFrameLoadedHandler;
-  g_signal_connect(content_.get(), message.c_str(), G_CALLBACK(OnFrameLoaded), this);
+void PageHandling::ConnectSignals() {
+  // Only a tab's views carry the script that tells when a frame has loaded.
+  if (content_) {
+    std::string message = std::string("script-message-received::") + kFrameLoadedHandler;
+    g_signal_connect(content_.get(), message.c_str(), G_CALLBACK(OnFrameLoaded), this);
+  }
   WebKitWebView* v = view_.get();
   g_signal_connect(v, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
   g_signal_connect(v, "load-changed", G_CALLBACK(OnLoadChanged), this);
@@ -89,22 +93,23 @@ void WebKitSlot::ConnectSignals() {
   g_signal_connect(v, "script-dialog", G_CALLBACK(OnScriptDialog), this);
   g_signal_connect(v, "authenticate", G_CALLBACK(OnAuthenticate), this);
   g_signal_connect(v, "permission-request", G_CALLBACK(OnPermission), this);
-  g_signal_connect(v, "create", G_CALLBACK(OnCreate), this);
   g_signal_connect(v, "context-menu", G_CALLBACK(OnContextMenu), this);
-  g_signal_connect(v, "scroll-event", G_CALLBACK(OnScroll), this);
   g_signal_connect(v, "web-process-terminated", G_CALLBACK(OnProcessTerminated), this);
   g_signal_connect(v, "notify::is-web-process-responsive", G_CALLBACK(OnResponsive), this);
   g_signal_connect(v, "map", G_CALLBACK(OnViewMapped), this);
+  g_signal_connect(v, "enter-fullscreen", G_CALLBACK(OnEnterFullScreen), this);
+  g_signal_connect(v, "leave-fullscreen", G_CALLBACK(OnLeaveFullScreen), this);
+  g_signal_connect(v, "button-press-event", G_CALLBACK(OnButtonPress), this);
   g_signal_connect(v, "unmap", G_CALLBACK(OnViewUnmapped), this);
 }
 
 // Every navigation of the page or of one of its frames; the program cancels only links opened
 // behind and its own pages' actions here. A response the engine cannot show was the download
 // gate's (DownloadGate), which hears of each before this.
-gboolean WebKitSlot::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                    gpointer self) {
+gboolean PageHandling::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                      gpointer self) {
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
-  auto* s = static_cast<WebKitSlot*>(self);
+  auto* s = static_cast<PageHandling*>(self);
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   if (s->OpenLinkBehind(action)) {
@@ -121,8 +126,8 @@ gboolean WebKitSlot::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisi
   return FALSE;
 }
 
-void WebKitSlot::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
-  auto* s = static_cast<WebKitSlot*>(self);
+void PageHandling::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+  auto* s = static_cast<PageHandling*>(self);
   std::string uri = gl::Str(webkit_web_view_get_uri(view));
   if (event == WEBKIT_LOAD_STARTED) {
     // Any load but the program's own page ends what that page said.
@@ -181,24 +186,24 @@ void WebKitSlot::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoin
   }
 }
 
-void WebKitSlot::OnTitle(WebKitWebView* view, GParamSpec*, gpointer self) {
-  auto* s = static_cast<WebKitSlot*>(self);
+void PageHandling::OnTitle(WebKitWebView* view, GParamSpec*, gpointer self) {
+  auto* s = static_cast<PageHandling*>(self);
   std::string title = OneLine(webkit_web_view_get_title(view));
   if (title.empty() || title == s->lastTitle_) return;
   s->lastTitle_ = title;
   s->Raise([&](WebViewEvents& e) { e.TitleChange(s->index_, title); });
 }
 
-void WebKitSlot::OnProgress(WebKitWebView* view, GParamSpec*, gpointer self) {
-  auto* s = static_cast<WebKitSlot*>(self);
+void PageHandling::OnProgress(WebKitWebView* view, GParamSpec*, gpointer self) {
+  auto* s = static_cast<PageHandling*>(self);
   double progress = webkit_web_view_get_estimated_load_progress(view);
   auto p = static_cast<std::int32_t>(std::lround(std::clamp(progress, 0.0, 1.0) * kProgressMaximum));
   s->Raise([&](WebViewEvents& e) { e.ProgressChange(s->index_, p, kProgressMaximum); });
 }
 
 // The address of a hovered link, and an empty text once the pointer leaves it.
-void WebKitSlot::OnMouseTarget(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer self) {
-  auto* s = static_cast<WebKitSlot*>(self);
+void PageHandling::OnMouseTarget(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer self) {
+  auto* s = static_cast<PageHandling*>(self);
   std::string link =
       webkit_hit_test_result_context_is_link(hit) ? gl::Str(webkit_hit_test_result_get_link_uri(hit)) : "";
   if (link == s->hoveredLink_) return;
@@ -206,24 +211,24 @@ void WebKitSlot::OnMouseTarget(WebKitWebView*, WebKitHitTestResult* hit, guint, 
   s->Raise([&](WebViewEvents& e) { e.StatusTextChange(s->index_, link); });
 }
 
-void WebKitSlot::OnResourceLoad(WebKitWebView*, WebKitWebResource*, WebKitURIRequest* request, gpointer self) {
-  auto* s = static_cast<WebKitSlot*>(self);
+void PageHandling::OnResourceLoad(WebKitWebView*, WebKitWebResource*, WebKitURIRequest* request, gpointer self) {
+  auto* s = static_cast<PageHandling*>(self);
   if (!s->errorPage_.status.empty()) return;
   std::string text = "Cargando " + gl::Str(webkit_uri_request_get_uri(request)) + "...";
   s->Raise([&](WebViewEvents& e) { e.StatusTextChange(s->index_, text); });
 }
 
 // A subframe finished loading: each frame completes before the page that holds it.
-void WebKitSlot::OnFrameLoaded(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
-  auto* s = static_cast<WebKitSlot*>(self);
+void PageHandling::OnFrameLoaded(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+  auto* s = static_cast<PageHandling*>(self);
   gl::Chars text(jsc_value_to_string(webkit_javascript_result_get_js_value(result)));
   std::string url = gl::Str(text.get());
   s->Raise([&](WebViewEvents& e) { e.DocumentComplete(s->index_, url); });
 }
 
 // While silent, the page's dialogs are answered as if dismissed and nothing is shown.
-gboolean WebKitSlot::OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self) {
-  if (!static_cast<WebKitSlot*>(self)->silent_) return FALSE;
+gboolean PageHandling::OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self) {
+  if (!static_cast<PageHandling*>(self)->silent_) return FALSE;
   switch (webkit_script_dialog_get_dialog_type(dialog)) {
     case WEBKIT_SCRIPT_DIALOG_CONFIRM:
       webkit_script_dialog_confirm_set_confirmed(dialog, FALSE);
@@ -238,15 +243,23 @@ gboolean WebKitSlot::OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, 
   return TRUE;
 }
 
-gboolean WebKitSlot::OnAuthenticate(WebKitWebView*, WebKitAuthenticationRequest* request, gpointer self) {
-  if (!static_cast<WebKitSlot*>(self)->silent_) return FALSE;
+gboolean PageHandling::OnAuthenticate(WebKitWebView*, WebKitAuthenticationRequest* request, gpointer self) {
+  if (!static_cast<PageHandling*>(self)->silent_) return FALSE;
   // As when a person cancels the password box: no credentials, and the server's own answer shows.
   webkit_authentication_request_authenticate(request, nullptr);
   return TRUE;
 }
 
-gboolean WebKitSlot::OnPermission(WebKitWebView*, WebKitPermissionRequest* request, gpointer self) {
-  if (!static_cast<WebKitSlot*>(self)->silent_) return FALSE;
+gboolean PageHandling::OnPermission(WebKitWebView*, WebKitPermissionRequest* request, gpointer self) {
+  auto* s = static_cast<PageHandling*>(self);
+  if (WEBKIT_IS_POINTER_LOCK_PERMISSION_REQUEST(request)) {
+    if (!s->silent_ && s->FollowsClick())
+      webkit_permission_request_allow(request);
+    else
+      webkit_permission_request_deny(request);
+    return TRUE;
+  }
+  if (!s->silent_) return FALSE;
   webkit_permission_request_deny(request);
   return TRUE;
 }

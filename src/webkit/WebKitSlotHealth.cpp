@@ -1,4 +1,4 @@
-// The web process behind a slot's page: a page whose process ended is replaced by the program's
+// The web process behind a page: a page whose process ended is replaced by the program's
 // own page saying so; a page that stops answering gets a bar offering to wait or to stop it.
 //
 // The engine finds out that a page does not answer only when it sends the page something that
@@ -14,7 +14,8 @@
 
 #include "webkit/ProcessNotices.h"
 #include "webkit/ScriptChannel.h"
-#include "webkit/WebKitSlot.h"
+#include "webkit/EngineShared.h"
+#include "webkit/PageHandling.h"
 
 namespace kst {
 
@@ -27,19 +28,19 @@ constexpr guint kCheckMs = 1000;
 constexpr guint kLateMs = 300;
 
 struct Question {
-  WebKitSlot* slot;
+  PageHandling* slot;
   std::weak_ptr<bool> alive;
   WebKitWebView* view;  // the page asked: an answer from a page since exchanged is not this slot's
 };
 
 }  // namespace
 
-void WebKitSlot::ShowProcessEndedPage(int reason) {
+void PageHandling::ShowProcessEndedPage(int reason) {
   if (view_) kst::ShowProcessEndedPage(view_.get(), static_cast<ProcessEnd>(reason));
 }
 
-void WebKitSlot::OnProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self) {
-  auto* s = static_cast<WebKitSlot*>(self);
+void PageHandling::OnProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self) {
+  auto* s = static_cast<PageHandling*>(self);
   gtk_widget_hide(s->notice_);
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
     // Ended by the program: only "Detener" leaves the tab showing what happened.
@@ -54,8 +55,8 @@ void WebKitSlot::OnProcessTerminated(WebKitWebView* view, WebKitWebProcessTermin
   s->Raise([&](WebViewEvents& e) { e.ProcessTerminated(s->index_, uri); });
 }
 
-void WebKitSlot::OnResponsive(WebKitWebView* view, GParamSpec*, gpointer self) {
-  auto* s = static_cast<WebKitSlot*>(self);
+void PageHandling::OnResponsive(WebKitWebView* view, GParamSpec*, gpointer self) {
+  auto* s = static_cast<PageHandling*>(self);
   if (!webkit_web_view_get_is_web_process_responsive(view)) {
     gtk_widget_show(s->notice_);
     return;
@@ -64,19 +65,19 @@ void WebKitSlot::OnResponsive(WebKitWebView* view, GParamSpec*, gpointer self) {
   if (gtk_widget_get_mapped(GTK_WIDGET(view))) gtk_widget_hide(s->notice_);
 }
 
-void WebKitSlot::OnNoticeResponse(GtkInfoBar*, gint response, gpointer self) {
-  auto* s = static_cast<WebKitSlot*>(self);
+void PageHandling::OnNoticeResponse(GtkInfoBar*, gint response, gpointer self) {
+  auto* s = static_cast<PageHandling*>(self);
   gtk_widget_hide(s->notice_);
   if (response != kNoticeStop || !s->view_) return;
   s->stopRequested_ = true;
   webkit_web_view_terminate_web_process(s->view_.get());
 }
 
-void WebKitSlot::OnViewMapped(GtkWidget*, gpointer self) { static_cast<WebKitSlot*>(self)->FollowVisibility(); }
+void PageHandling::OnViewMapped(GtkWidget*, gpointer self) { static_cast<PageHandling*>(self)->FollowVisibility(); }
 
-void WebKitSlot::OnViewUnmapped(GtkWidget*, gpointer self) { static_cast<WebKitSlot*>(self)->StopChecking(); }
+void PageHandling::OnViewUnmapped(GtkWidget*, gpointer self) { static_cast<PageHandling*>(self)->StopChecking(); }
 
-void WebKitSlot::FollowVisibility() {
+void PageHandling::FollowVisibility() {
   if (!view_ || !gtk_widget_get_mapped(GTK_WIDGET(view_.get()))) {
     StopChecking();
     return;
@@ -86,13 +87,13 @@ void WebKitSlot::FollowVisibility() {
   checkTimer_ = g_timeout_add(
       kCheckMs,
       [](gpointer self) -> gboolean {
-        static_cast<WebKitSlot*>(self)->CheckAnswering();
+        static_cast<PageHandling*>(self)->CheckAnswering();
         return G_SOURCE_CONTINUE;
       },
       this);
 }
 
-void WebKitSlot::StopChecking() {
+void PageHandling::StopChecking() {
   for (guint* timer : {&checkTimer_, &lateTimer_}) {
     if (*timer) g_source_remove(*timer);
     *timer = 0;
@@ -100,7 +101,7 @@ void WebKitSlot::StopChecking() {
   awaitingAnswer_ = false;
 }
 
-void WebKitSlot::CheckAnswering() {
+void PageHandling::CheckAnswering() {
   if (!view_) return;
   if (awaitingAnswer_) {
     HaveEngineCheck();
@@ -124,7 +125,7 @@ void WebKitSlot::CheckAnswering() {
   lateTimer_ = g_timeout_add(
       kLateMs,
       [](gpointer self) -> gboolean {
-        auto* s = static_cast<WebKitSlot*>(self);
+        auto* s = static_cast<PageHandling*>(self);
         s->lateTimer_ = 0;
         if (s->awaitingAnswer_) s->HaveEngineCheck();
         return G_SOURCE_REMOVE;
@@ -132,7 +133,7 @@ void WebKitSlot::CheckAnswering() {
       this);
 }
 
-void WebKitSlot::HaveEngineCheck() {
+void PageHandling::HaveEngineCheck() {
   // Inside "create" the page waits for the program: that is no page failing to answer.
   if (!view_ || shared_.engineBusy > 0) return;
   GtkWidget* widget = GTK_WIDGET(view_.get());

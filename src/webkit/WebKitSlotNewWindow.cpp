@@ -52,9 +52,9 @@ GtkWidget* WebKitSlot::OnCreate(WebKitWebView* view, WebKitNavigationAction* act
 // The engine's "Open Link in New Window" cannot be told from an unasked-for popup once it reaches
 // "create", so the program puts its own item in its place. Every other item of the engine keeps its
 // action under a Spanish caption, whatever the desktop's language.
-gboolean WebKitSlot::OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit,
-                                   gpointer self) {
-  auto* s = static_cast<WebKitSlot*>(self);
+gboolean PageHandling::OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit,
+                                     gpointer self) {
+  auto* s = static_cast<PageHandling*>(self);
   RelabelContextMenu(menu);
   WebKitContextMenuItem* engineOpen = nullptr;
   gint at = 0;
@@ -76,14 +76,18 @@ gboolean WebKitSlot::OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkE
   return FALSE;
 }
 
-void WebKitSlot::OnOpenLinkInWindow(GSimpleAction*, GVariant* parameter, gpointer self) {
-  auto* s = static_cast<WebKitSlot*>(self);
+void PageHandling::OnOpenLinkInWindow(GSimpleAction*, GVariant* parameter, gpointer self) {
+  auto* s = static_cast<PageHandling*>(self);
   std::string href = parameter ? gl::Str(g_variant_get_string(parameter, nullptr)) : "";
+  s->owner_.OpenLinkInWindow(href);
+}
+
+void WebKitSlot::OpenLinkInWindow(const std::string& href) {
   NewWindowFacts facts;
   facts.event = NewWindowEvent::kContextMenu;
   facts.eventSourceHref = href;
-  bool cancel = s->RaiseNewWindow(facts);
-  if (!cancel && !href.empty() && s->view_) s->shared_.windows.Open(s->view_.get(), href);
+  bool cancel = RaiseNewWindow(facts);
+  if (!cancel && !href.empty() && view()) shared_.windows.Open(view(), href);
 }
 
 }  // namespace kst

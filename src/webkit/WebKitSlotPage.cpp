@@ -13,26 +13,26 @@ constexpr const char* kSource = "WebBrowser";
 }  // namespace
 
 Status WebKitSlot::RefreshBypassingCache() {
-  if (!view_) return {};
-  DownloadGate::NoteLoadForPerson(view_.get(), gl::Str(webkit_web_view_get_uri(view_.get())));
-  webkit_web_view_reload_bypass_cache(view_.get());
+  if (!view()) return {};
+  DownloadGate::NoteLoadForPerson(view(), gl::Str(webkit_web_view_get_uri(view())));
+  webkit_web_view_reload_bypass_cache(view());
   return {};
 }
 
 Status WebKitSlot::SetZoomPercent(int percent) {
-  if (!view_) return MakeFailure(err::kAutomation, "La vista no muestra ninguna página", kSource);
-  webkit_web_view_set_zoom_level(view_.get(), percent / 100.0);
+  if (!view()) return MakeFailure(err::kAutomation, "La vista no muestra ninguna página", kSource);
+  webkit_web_view_set_zoom_level(view(), percent / 100.0);
   return {};
 }
 
 int WebKitSlot::ZoomPercent() const {
-  if (!view_) return 100;
-  return static_cast<int>(std::lround(webkit_web_view_get_zoom_level(view_.get()) * 100.0));
+  if (!view()) return 100;
+  return static_cast<int>(std::lround(webkit_web_view_get_zoom_level(view()) * 100.0));
 }
 
 Status WebKitSlot::ShowInspector() {
-  if (!view_) return MakeFailure(err::kAutomation, "La vista no muestra ninguna página", kSource);
-  WebKitWebInspector* inspector = webkit_web_view_get_inspector(view_.get());
+  if (!view()) return MakeFailure(err::kAutomation, "La vista no muestra ninguna página", kSource);
+  WebKitWebInspector* inspector = webkit_web_view_get_inspector(view());
   // In a window of its own: the page area is laid out by the program, not split by the engine.
   g_signal_handlers_disconnect_by_func(inspector, reinterpret_cast<gpointer>(OnInspectorAttach), nullptr);
   g_signal_connect(inspector, "attach", G_CALLBACK(OnInspectorAttach), nullptr);
@@ -54,13 +54,6 @@ gboolean WebKitSlot::OnInspectorAttach(WebKitWebInspector* inspector, gpointer) 
   return FALSE;
 }
 
-void WebKitSlot::CloseInspector() {
-  if (!view_) return;
-  // Asking for the inspector creates one: only a page that opened it has one to close.
-  WebKitWebInspector* inspector = webkit_web_view_get_inspector(view_.get());
-  if (webkit_web_inspector_get_web_view(inspector)) webkit_web_inspector_close(inspector);
-}
-
 gboolean WebKitSlot::OnScroll(GtkWidget*, GdkEventScroll* event, gpointer self) {
   auto* s = static_cast<WebKitSlot*>(self);
   if (!(event->state & GDK_CONTROL_MASK) || !s->shared_.zoomWheel) return FALSE;
@@ -70,6 +63,10 @@ gboolean WebKitSlot::OnScroll(GtkWidget*, GdkEventScroll* event, gpointer self) 
   if (event->direction == GDK_SCROLL_SMOOTH && event->delta_y != 0) direction = event->delta_y < 0 ? 1 : -1;
   if (direction != 0) s->shared_.zoomWheel(direction);
   return TRUE;
+}
+
+void WebKitSlot::PageFullScreen(bool entered) {
+  if (shared_.pageFullScreen) shared_.pageFullScreen(entered);
 }
 
 bool WebKitSlot::OpenLinkBehind(WebKitNavigationAction* action) {

@@ -197,6 +197,10 @@ void WebKitViewSet::SetFillArea(bool fill) {
   for (GtkWidget* c : shared_->containers) gtk_widget_queue_resize(c);
 }
 
+void WebKitViewSet::SetPageFullScreen(std::function<void(bool entered)> changed) {
+  shared_->pageFullScreen = std::move(changed);
+}
+
 void WebKitViewSet::PrepareView() { PrepareSpareView(*shared_); }
 
 void WebKitViewSet::DropPreparedView() { DropSpareView(*shared_); }

@@ -61,6 +61,9 @@ class WebKitViewSet : public WebViewSet {
   void SetZoomWheel(std::function<void(int direction)> zoom);
   // Full screen: every view fills the whole page area while set, over the rows above the pages.
   void SetFillArea(bool fill);
+  // Told when a tab's page goes into full screen (true) and leaves it (false); the engine makes
+  // the window itself full screen.
+  void SetPageFullScreen(std::function<void(bool entered)> changed);
 
  private:
   std::unique_ptr<EngineShared> shared_;

@@ -89,6 +89,10 @@ bool PageHost::Load(int index, const std::string& url) {
 std::string PageHost::Js(int index, const std::string& script) {
   WebKitWebView* view = views->EngineView(index);
   if (!view) throw std::runtime_error("the view has no engine view");
+  return JsIn(view, script);
+}
+
+std::string JsIn(WebKitWebView* view, const std::string& script) {
   struct Out {
     bool done = false;
     std::string text;
@@ -113,7 +117,8 @@ std::string PageHost::Js(int index, const std::string& script) {
         o.done = true;
       },
       new std::shared_ptr<Out>(out));
-  if (!WaitFor([&] { return out->done; }, 20000)) throw std::runtime_error("script did not come back: " + script);
+  if (!PageHost::WaitFor([&] { return out->done; }, 20000))
+    throw std::runtime_error("script did not come back: " + script);
   return out->text;
 }
 
@@ -142,6 +147,50 @@ void Click(WebKitWebView* view, double x, double y, guint button, guint state) {
     gtk_main_do_event(e);
     gdk_event_free(e);
   }
+}
+
+}  // namespace kst::test
+
+namespace kst::test {
+
+WebKitWebView* WebViewIn(GtkWidget* widget) {
+  if (WEBKIT_IS_WEB_VIEW(widget)) return WEBKIT_WEB_VIEW(widget);
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  WebKitWebView* found = nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  for (GList* l = children; l && !found; l = l->next) found = WebViewIn(GTK_WIDGET(l->data));
+  g_list_free(children);
+  return found;
+}
+
+std::vector<GtkWidget*> PageHost::OtherWindows() const {
+  std::vector<GtkWidget*> out;
+  GList* all = gtk_window_list_toplevels();
+  for (GList* l = all; l; l = l->next) {
+    auto* w = GTK_WIDGET(l->data);
+    if (w != window && gtk_widget_get_visible(w) && WebViewIn(w)) out.push_back(w);
+  }
+  g_list_free(all);
+  return out;
+}
+
+void PressKey(GtkWidget* window, guint keyval, guint state) {
+  GdkKeymapKey* keys = nullptr;
+  gint count = 0;
+  gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys, &count);
+  for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+    GdkEvent* e = gdk_event_new(type);
+    e->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+    e->key.send_event = TRUE;
+    e->key.time = GDK_CURRENT_TIME;
+    e->key.keyval = keyval;
+    e->key.state = state;
+    if (count > 0) e->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+    gdk_event_set_device(e, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+    gtk_main_do_event(e);
+    gdk_event_free(e);
+  }
+  g_free(keys);
 }
 
 }  // namespace kst::test

@@ -71,6 +71,8 @@ class PageHost {
   bool Load(int index, const std::string& url);
   // Runs `script` in the page's own world of view `index` and returns its value as text.
   std::string Js(int index, const std::string& script);
+  // The program's windows outside this one that show a page (windows outside the tab set).
+  std::vector<GtkWidget*> OtherWindows() const;
 
   LoopbackServer site;   // first origin
   LoopbackServer other;  // second origin (another port), for cross-origin frames
@@ -84,6 +86,13 @@ class PageHost {
 void Click(WebKitWebView* view, double x, double y, guint button, guint state = 0);
 // The right button, as a person opens the context menu.
 inline void RightClick(WebKitWebView* view, double x, double y) { Click(view, x, y, 3); }
+
+// Runs `script` in the page's own world of `view` and returns its value as text.
+std::string JsIn(WebKitWebView* view, const std::string& script);
+// The first engine view inside `widget` (itself included), or nullptr.
+WebKitWebView* WebViewIn(GtkWidget* widget);
+// A key pressed and released in `window`, with the modifiers `state` held.
+void PressKey(GtkWidget* window, guint keyval, guint state = 0);
 
 // Top-level windows of the process whose title is exactly `title`.
 int WindowsTitled(const std::string& title);

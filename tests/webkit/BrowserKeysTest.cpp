@@ -197,5 +197,37 @@ TEST(BrowserKeys, TheInspectorOpensInAWindowOfItsOwnAndClosesWithItsTab) {
   ASSERT_TRUE(PageHost::WaitFor([&] { return InspectorWindows() == before; }));
 }
 
+// The inspector docked beside the page, as the page menu's "Inspeccionar elemento" leaves it.
+WebKitWebInspector* DockInspector(WebKitWebView* view) {
+  WebKitWebInspector* inspector = webkit_web_view_get_inspector(view);
+  webkit_web_inspector_show(inspector);
+  if (!PageHost::WaitFor([&] { return webkit_web_inspector_get_web_view(inspector) != nullptr; })) return nullptr;
+  if (!webkit_web_inspector_is_attached(inspector)) webkit_web_inspector_attach(inspector);
+  if (!PageHost::WaitFor([&] { return webkit_web_inspector_is_attached(inspector); })) return nullptr;
+  PageHost::Pump(1000);  // the inspector's own page loads
+  return inspector;
+}
+
+// Docked, the inspector ends with the program as cleanly as in its own window, and closed, it
+// leaves the page's own last word in the status box.
+TEST(BrowserKeys, TheInspectorDockedBesideThePageEndsWithTheProgram) {
+  auto host = std::make_unique<PageHost>(2);
+  ASSERT_TRUE(host->Load(0, host->site.Url("plain.html")));
+  WebKitWebInspector* inspector = DockInspector(host->Engine(0));
+  ASSERT_NE(inspector, nullptr);
+  webkit_web_inspector_close(inspector);
+  ASSERT_TRUE(PageHost::WaitFor([&] { return !webkit_web_inspector_get_web_view(inspector); }));
+  PageHost::Pump(500);
+  std::string last;
+  for (const Event& e : host->log.events)
+    if (e.kind == Ev::Status && e.index == 0) last = e.text;
+  EXPECT_EQ(last, "Listo");
+
+  // Docked again and left open while the program ends.
+  ASSERT_NE(DockInspector(host->Engine(0)), nullptr);
+  host.reset();
+  PageHost::Pump(500);  // a crash in the engine's teardown ends the test program here
+}
+
 }  // namespace
 }  // namespace kst::test

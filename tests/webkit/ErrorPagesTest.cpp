@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "contracts/InsecureMark.h"
 #include "support/PageHost.h"
 
 namespace kst::test {
@@ -237,6 +238,78 @@ TEST(ErrorPages, AnUntrustedCertificateIsWarnedAboutAndContinuarAcceptsItForThat
 
   g_object_unref(first);
   g_object_unref(second);
+  std::filesystem::remove_all(folder);
+}
+
+struct Row {
+  std::string first;   // the address
+  std::string second;  // the tooltip of its mark
+  bool editable = false;
+};
+
+// The address row of a window outside the tab set (the first widget under its title bar).
+Row AddressRow(GtkWidget* window) {
+  GtkWidget* box = gtk_bin_get_child(GTK_BIN(window));
+  GList* children = gtk_container_get_children(GTK_CONTAINER(box));
+  GtkEntry* row = children && GTK_IS_ENTRY(children->data) ? GTK_ENTRY(children->data) : nullptr;
+  g_list_free(children);
+  if (!row) return {"<no address row>", "", false};
+  gchar* mark = gtk_entry_get_icon_tooltip_text(row, GTK_ENTRY_ICON_PRIMARY);
+  Row out{gtk_entry_get_text(row), mark ? mark : "", static_cast<bool>(gtk_editable_get_editable(GTK_EDITABLE(row)))};
+  g_free(mark);
+  return out;
+}
+
+// Where the element with `id` is in `view`, for a person's click on it.
+void ClickElement(WebKitWebView* view, const std::string& id) {
+  const std::string at = JsIn(
+      view, "var r = document.getElementById('" + id + "').getBoundingClientRect(); (r.left + 3) + ',' + (r.top + 3)");
+  Click(view, std::stod(at.substr(0, at.find(','))), std::stod(at.substr(at.find(',') + 1)), 1);
+}
+
+TEST(ErrorPages, AWindowLetThroughShowsItsAddressItsSecurityAndTheProgramsOwnPages) {
+  char pattern[] = "/tmp/kst-tls-XXXXXX";
+  ASSERT_NE(g_mkdtemp(pattern), nullptr);
+  const std::filesystem::path folder(pattern);
+  GTlsCertificate* certificate = SelfSigned(folder, "127.0.0.1");
+  ASSERT_NE(certificate, nullptr);
+  LoopbackServer secure(std::string(KST_FIXTURES_DIR) + "/webkit", 0, certificate);
+  PageHost host(1);
+  ASSERT_TRUE(host.Load(0, host.site.Url("plain.html")));
+
+  // A page over a certificate that is not trusted: the program's warning, then, once the person
+  // goes on, the address with the "No seguro" mark.
+  const std::string address = secure.Url("plain.html");
+  ASSERT_TRUE(host[0].OpenWindow(address).ok());
+  ASSERT_TRUE(PageHost::WaitFor([&] { return host.OtherWindows().size() == 1; }));
+  GtkWidget* window = host.OtherWindows()[0];
+  WebKitWebView* view = WebViewIn(window);
+  ASSERT_TRUE(PageHost::WaitFor([&] { return JsIn(view, "document.getElementById('continuar') ? 1 : 0") == "1"; }));
+  EXPECT_EQ(AddressRow(window).first, address);
+  EXPECT_EQ(AddressRow(window).second, "");
+  ClickElement(view, "continuar");
+  ASSERT_TRUE(PageHost::WaitFor([&] { return JsIn(view, "document.title") == "Página simple"; }));
+  ASSERT_TRUE(PageHost::WaitFor([&] { return AddressRow(window).second == kInsecureText; }));
+  EXPECT_EQ(AddressRow(window).first, address);
+  EXPECT_FALSE(AddressRow(window).editable);
+
+  // A refused port: the program's own failure page, in Spanish.
+  const std::string refused = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/plain.html";
+  ASSERT_TRUE(host[0].OpenWindow(refused).ok());
+  ASSERT_TRUE(PageHost::WaitFor([&] { return host.OtherWindows().size() == 2; }));
+  GtkWidget* failed = host.OtherWindows()[0] == window ? host.OtherWindows()[1] : host.OtherWindows()[0];
+  WebKitWebView* failedView = WebViewIn(failed);
+  ASSERT_TRUE(PageHost::WaitFor([&] { return JsIn(failedView, "document.getElementById('titulo') ? 1 : 0") == "1"; }));
+  EXPECT_EQ(JsIn(failedView, "document.getElementById('titulo').textContent"), "El servidor ha rechazado la conexión");
+  EXPECT_EQ(AddressRow(failed).first, refused);
+  EXPECT_EQ(AddressRow(failed).second, "");
+
+  // Ctrl+W closes the window it is pressed in, and that one alone.
+  PressKey(failed, GDK_KEY_w, GDK_CONTROL_MASK);
+  ASSERT_TRUE(PageHost::WaitFor([&] { return host.views->PlatformWindowCount() == 1; }));
+  EXPECT_EQ(host.OtherWindows(), std::vector<GtkWidget*>{window});
+
+  g_object_unref(certificate);
   std::filesystem::remove_all(folder);
 }
 

@@ -156,8 +156,7 @@ TEST(NewWindow, RequestLeftToThePlatformOpensAWindowWhereOpenerWorks) {
   WebKitWebView* popup = nullptr;
   for (GList* l = all; l; l = l->next) {
     const char* title = gtk_window_get_title(GTK_WINDOW(l->data));
-    if (title && std::string(title) == "opener=Ventanas nuevas")
-      popup = WEBKIT_WEB_VIEW(gtk_bin_get_child(GTK_BIN(l->data)));
+    if (title && std::string(title) == "opener=Ventanas nuevas") popup = WebViewIn(GTK_WIDGET(l->data));
   }
   g_list_free(all);
   ASSERT_NE(popup, nullptr);

@@ -232,8 +232,7 @@ WebKitWebView* WindowView(const std::string& title) {
   GList* all = gtk_window_list_toplevels();
   for (GList* l = all; l && !found; l = l->next) {
     const char* t = gtk_window_get_title(GTK_WINDOW(l->data));
-    GtkWidget* child = gtk_bin_get_child(GTK_BIN(l->data));
-    if (t && title == t && WEBKIT_IS_WEB_VIEW(child)) found = WEBKIT_WEB_VIEW(child);
+    if (t && title == t) found = WebViewIn(GTK_WIDGET(l->data));
   }
   g_list_free(all);
   return found;
