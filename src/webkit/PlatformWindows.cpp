@@ -8,6 +8,8 @@
 #include <iterator>
 
 #include "contracts/InsecureMark.h"
+#include "webkit/DownloadGate.h"
+#include "webkit/EngineShared.h"
 #include "webkit/PageHandling.h"
 #include "webkit/WindowFindBar.h"
 
