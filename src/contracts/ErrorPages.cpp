@@ -1,5 +1,10 @@
 #include "contracts/ErrorPages.h"
 
+#include <string_view>
+
+#include "core/Cp1252.h"
+#include "core/LowerCase.h"
+
 namespace kst {
 
 namespace {
@@ -8,13 +13,16 @@ constexpr const char* kStyle =
     "body{font-family:sans-serif;margin:3em auto;max-width:40em;color:#222}"
     "h1{font-size:1.4em}code{word-break:break-all}.detalle{color:#666;font-size:.85em}"
     "dt{font-weight:bold;margin-top:.4em}dd{margin-left:1em;word-break:break-all}"
+    "details{margin-top:2em;color:#555;font-size:.85em}summary{cursor:pointer}"
+    "details p{word-break:break-all}"
     "a.boton{display:inline-block;margin:1em 1em 0 0;padding:.4em 1.2em;border:1px solid #888;"
     "border-radius:4px;background:#eee;color:#222;text-decoration:none}"
     ".aviso h1{color:#a00}";
 
 std::string Head(const std::string& title) {
-  return "<!DOCTYPE html><html lang=\"es\"><head><meta charset=\"utf-8\"><title>" + EscapeHtml(title) +
-         "</title><style>" + kStyle + "</style></head>";
+  return std::string("<!DOCTYPE html><html lang=\"es\"><head><meta charset=\"utf-8\">") +
+         "<meta http-equiv=\"Content-Security-Policy\" content=\"" + kProgramPagePolicy + "\"><title>" +
+         EscapeHtml(title) + "</title><style>" + kStyle + "</style></head>";
 }
 
 const char* Explanation(LoadFailure kind) {
@@ -31,10 +39,54 @@ const char* Explanation(LoadFailure kind) {
              "navegador.";
     case LoadFailure::NoNetwork:
       return "El equipo no tiene conexión con la red. Compruebe el cable, la red inalámbrica o el proxy.";
+    case LoadFailure::SecureConnection:
+      return "No se ha podido establecer una conexión cifrada con el servidor. Puede que el servidor use un "
+             "cifrado antiguo o que algo se interponga en la conexión.";
+    case LoadFailure::NoSuchFile:
+      return "No existe ningún archivo en esa dirección. Compruebe que la ruta está bien escrita.";
+    case LoadFailure::UnknownScheme:
+      return "El navegador no sabe abrir direcciones de ese tipo.";
+    case LoadFailure::CannotShow:
+      return "El navegador no puede mostrar lo que ha enviado el servidor.";
     case LoadFailure::Other:
       break;
   }
   return "La página no se ha podido cargar.";
+}
+
+// What failed, as the status box says it after the address.
+const char* StatusReason(LoadFailure kind) {
+  switch (kind) {
+    case LoadFailure::NoSuchHost:
+      return "no se encuentra el servidor";
+    case LoadFailure::ConnectionRefused:
+      return "el servidor ha rechazado la conexión";
+    case LoadFailure::TimedOut:
+      return "el servidor no contesta";
+    case LoadFailure::RestrictedPort:
+      return "la dirección usa un puerto no permitido";
+    case LoadFailure::NoNetwork:
+      return "no hay conexión a la red";
+    case LoadFailure::SecureConnection:
+      return "no se ha podido establecer una conexión segura";
+    case LoadFailure::NoSuchFile:
+      return "el archivo no existe";
+    case LoadFailure::UnknownScheme:
+      return "el navegador no sabe abrir ese tipo de dirección";
+    case LoadFailure::CannotShow:
+      return "el navegador no puede mostrar ese contenido";
+    case LoadFailure::Other:
+      break;
+  }
+  return "se ha producido un error";
+}
+
+// "Reintentar" loads the address again: only one the web or a file can answer is worth a link.
+bool Retriable(const std::string& address) {
+  const std::string lower = LowerAscii(std::string_view(address).substr(0, 8));
+  for (std::string_view scheme : {"http://", "https://", "file://"})
+    if (lower.starts_with(scheme) && address.size() > scheme.size()) return true;
+  return false;
 }
 
 }  // namespace
@@ -42,7 +94,19 @@ const char* Explanation(LoadFailure kind) {
 std::string EscapeHtml(const std::string& text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const char c = text[at];
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      const std::size_t start = at;
+      if (cp1252::DecodeUtf8(text, at) < 0) {
+        cp1252::AppendUtf8(out, U'\uFFFD');
+        at = start + 1;
+      } else {
+        out.append(text, start, at - start);
+      }
+      continue;
+    }
+    ++at;
     switch (c) {
       case '&':
         out += "&amp;";
@@ -78,6 +142,14 @@ std::string LoadFailureTitle(LoadFailure kind) {
       return "Dirección no permitida";
     case LoadFailure::NoNetwork:
       return "No hay conexión a la red";
+    case LoadFailure::SecureConnection:
+      return "No se ha podido establecer una conexión segura";
+    case LoadFailure::NoSuchFile:
+      return "No se encuentra el archivo";
+    case LoadFailure::UnknownScheme:
+      return "Tipo de dirección desconocido";
+    case LoadFailure::CannotShow:
+      return "No se puede mostrar el contenido";
     case LoadFailure::Other:
       break;
   }
@@ -86,13 +158,22 @@ std::string LoadFailureTitle(LoadFailure kind) {
 
 std::string LoadFailureStatus(const std::string& address) { return "No se ha podido cargar " + address; }
 
-std::string LoadFailedPage(const std::string& address, LoadFailure kind, const std::string& detail) {
+std::string LoadFailureStatus(const std::string& address, LoadFailure kind) {
+  return LoadFailureStatus(address) + ": " + StatusReason(kind);
+}
+
+std::string LoadFailedPage(const std::string& address, LoadFailure kind, const TechnicalDetail& detail) {
   const std::string title = LoadFailureTitle(kind);
   const std::string shown = EscapeHtml(address);
   std::string page = Head(title) + "<body><h1 id=\"titulo\">" + EscapeHtml(title) + "</h1><p>" + Explanation(kind) +
                      "</p><p>Dirección: <code id=\"direccion\">" + shown + "</code></p>";
-  if (!detail.empty()) page += "<p class=\"detalle\">" + EscapeHtml(detail) + "</p>";
-  page += "<p><a class=\"boton\" id=\"reintentar\" href=\"" + shown + "\">Reintentar</a></p></body></html>";
+  if (Retriable(address)) page += "<p><a class=\"boton\" id=\"reintentar\" href=\"" + shown + "\">Reintentar</a></p>";
+  if (!detail.domain.empty() || !detail.message.empty()) {
+    page += "<details id=\"detalles\"><summary>Detalles técnicos</summary><p><code id=\"codigo\">" +
+            EscapeHtml(detail.domain) + " " + std::to_string(detail.code) + "</code></p><p id=\"mensaje\">" +
+            EscapeHtml(detail.message) + "</p></details>";
+  }
+  page += "</body></html>";
   return page;
 }
 

@@ -27,6 +27,9 @@ class Launcher {
   virtual std::optional<DesktopProgram> DefaultProgramFor(const std::filesystem::path& file) = 0;
   // Whether there is a terminal emulator to run a terminal program in.
   virtual bool HasTerminal() = 0;
+  // Whether the file is of a kind that runs when opened, by its name or by its first bytes: a
+  // program, a script, a desktop launcher.
+  virtual bool CanRun(const std::filesystem::path& file) = 0;
   // The full path of the first of these programs found on PATH, in the order given.
   virtual std::optional<std::filesystem::path> FindProgram(const std::vector<std::string>& names) = 0;
   // Starts a program with these arguments and does not wait for it.

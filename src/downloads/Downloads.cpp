@@ -58,6 +58,12 @@ bool MoveWithoutReplacing(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
+std::string RunnableNotice(const std::string& name) {
+  return "«" + name +
+         "» es un programa o un archivo que puede ejecutar órdenes en el equipo, y no se abre desde aquí. "
+         "Se muestra la carpeta que lo contiene: ábralo desde ella solo si confía en su origen.";
+}
+
 DownloadActions ActionsFor(DownloadState state) {
   switch (state) {
     case DownloadState::Running:
@@ -278,6 +284,14 @@ void Downloads::Cancel(Download& d) {
 void Downloads::OnOpen() {
   Download* d = Selected();
   if (!d || !ActionsFor(d->state).open) return;
+  // A program, a script or a launcher would run with the person's rights the moment the desktop
+  // opened it: its folder is shown instead, and why.
+  if (p_.launcher.CanRun(d->file)) {
+    const std::string name = d->name;
+    OnOpenFolder();
+    p_.messages.Show(RunnableNotice(name), MessageBox::Icon::Exclamation);
+    return;
+  }
   if (auto s = p_.launcher.OpenFile(d->file); !s.ok())
     p_.messages.Show("No se puede abrir " + d->name + ": " + s.failure().description, MessageBox::Icon::Exclamation);
 }

@@ -44,6 +44,8 @@ struct DownloadActions {
 // What the window's buttons may do for a download in this state.
 DownloadActions ActionsFor(DownloadState state);
 
+// What "Abrir" says when it shows the folder of a file that would run instead of opening it.
+std::string RunnableNotice(const std::string& name);
 // "850 bytes", "12,5 kB", "3,0 MB", "1,2 GB" (1 kB = 1024 bytes).
 std::string ByteSize(std::uint64_t bytes);
 // The row the window shows for a download.

@@ -4,6 +4,7 @@
 #include <gtkmm.h>
 
 #include "webkit/GlibPtr.h"
+#include <string_view>
 
 namespace kst {
 
@@ -45,6 +46,52 @@ bool GtkLauncher::HasTerminal() {
   return FindProgram({"kgx", "gnome-terminal", "mate-terminal", "xfce4-terminal", "tilix", "konsole", "nxterm",
                       "color-xterm", "rxvt", "dtterm", "xterm"})
       .has_value();
+}
+
+namespace {
+
+// Types that run, or that the desktop may run, when opened; each one's subtypes too (a shell or
+// Python script is an "application/x-executable" for GIO).
+constexpr const char* kRunningTypes[] = {"application/x-executable",   "application/x-sharedlib",
+                                         "application/x-desktop",      "application/x-ms-dos-executable",
+                                         "application/x-msdownload",   "application/vnd.microsoft.portable-executable",
+                                         "application/x-msi",          "application/x-ms-shortcut",
+                                         "application/x-java-archive", "application/vnd.appimage",
+                                         "application/x-shellscript",  "text/vbscript",
+                                         "application/x-bat",          "application/x-ms-batch"};
+
+bool RunningType(const char* type) {
+  if (!type) return false;
+  for (const char* running : kRunningTypes)
+    if (g_content_type_is_a(type, running)) return true;
+  return false;
+}
+
+}  // namespace
+
+bool GtkLauncher::CanRun(const std::filesystem::path& file) {
+  // By its name, as the desktop chooses an application...
+  gboolean uncertain = FALSE;
+  gchar* byName = g_content_type_guess(file.filename().c_str(), nullptr, 0, &uncertain);
+  const bool name = RunningType(byName);
+  g_free(byName);
+  if (name) return true;
+  // ...and by its first bytes, as a file manager or a loader may look past the name.
+  char head[4096];
+  gsize read = 0;
+  if (GFile* f = g_file_new_for_path(file.c_str())) {
+    if (GFileInputStream* in = g_file_read(f, nullptr, nullptr)) {
+      g_input_stream_read_all(G_INPUT_STREAM(in), head, sizeof head, &read, nullptr, nullptr);
+      g_object_unref(in);
+    }
+    g_object_unref(f);
+  }
+  if (read == 0) return false;
+  if (read >= 15 && std::string_view(head, 15) == "[Desktop Entry]") return true;
+  gchar* byContent = g_content_type_guess(nullptr, reinterpret_cast<const guchar*>(head), read, &uncertain);
+  const bool content = RunningType(byContent);
+  g_free(byContent);
+  return content;
 }
 
 std::optional<std::filesystem::path> GtkLauncher::FindProgram(const std::vector<std::string>& names) {

@@ -106,6 +106,12 @@ const char* SpanishContextMenuLabel(WebKitContextMenuAction action) {
 
 namespace {
 
+// The program's own items carry actions named "kestrun-...", already under a Spanish caption.
+bool IsProgramItem(WebKitContextMenuItem* item) {
+  GAction* action = webkit_context_menu_item_get_gaction(item);
+  return action && g_str_has_prefix(g_action_get_name(action), kProgramItemPrefix);
+}
+
 void Relabel(WebKitContextMenu* menu, bool inSubmenu) {
   // The items are collected first: replacing one changes the list being walked.
   std::vector<WebKitContextMenuItem*> items;
@@ -116,6 +122,7 @@ void Relabel(WebKitContextMenu* menu, bool inSubmenu) {
     if (submenu) Relabel(submenu, true);
     const WebKitContextMenuAction action = webkit_context_menu_item_get_stock_action(item);
     if (action == WEBKIT_CONTEXT_MENU_ACTION_CUSTOM) {
+      if (IsProgramItem(item)) continue;
       // An item of the engine's with no public action ("Copy Link with Highlight"): its caption cannot
       // be changed, and an English item has no place in the program's menu. The control characters
       // of "Insertar carácter Unicode" are such items too, but they are the submenu's whole content.

@@ -5,6 +5,9 @@
 
 namespace kst {
 
+// The start of the action names of the program's own items, which keep their place and caption.
+inline constexpr const char* kProgramItemPrefix = "kestrun-";
+
 // The caption the program shows for one of the engine's items, or nullptr where the engine's own
 // caption stays (a spelling guess is the word itself; separators and the program's items have none).
 const char* SpanishContextMenuLabel(WebKitContextMenuAction action);

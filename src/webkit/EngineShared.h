@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "webkit/DownloadGate.h"
 #include "webkit/GlibPtr.h"
 #include "webkit/PlatformWindows.h"
 #include "webkit/WebKitViewSet.h"
@@ -46,6 +47,8 @@ struct EngineShared {
   // Page setup and printer choices, kept from one print to the next.
   gl::Object<GtkPageSetup> pageSetup;
   gl::Object<GtkPrintSettings> printSettings;
+  // Which downloads of the views go on; before the windows, whose views it watches too.
+  DownloadGate downloadGate;
   PlatformWindows windows;
   // The print previews written so far: the desktop's viewer may still read them while the program
   // runs, so they go when the views do.
@@ -72,7 +75,7 @@ void PrepareEngine();
 
 // A slot's engine view as every slot has it: the set's settings, a content manager of its own that
 // carries the frame-loaded script. Related to no other view, so its page gets a process of its own.
-void NewEngineView(const EngineShared& shared, gl::Object<WebKitWebView>& view,
+void NewEngineView(EngineShared& shared, gl::Object<WebKitWebView>& view,
                    gl::Object<WebKitUserContentManager>& content);
 // Makes the spare view and starts its web process; nothing when there is one already.
 void PrepareSpareView(EngineShared& shared);

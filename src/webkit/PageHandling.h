@@ -95,8 +95,10 @@ class PageHandling {
   // Pages that could not be shown (WebKitSlotErrors.cpp).
   static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer);
   static gboolean OnTlsErrors(WebKitWebView*, gchar*, GTlsCertificate*, GTlsCertificateFlags, gpointer);
-  // A link of the program's own pages ("kestrun-action:"): true when `uri` is one, whatever it did.
-  bool HandleProgramAction(const std::string& uri);
+  // An action link of the program's own pages ("kestrun://accion/..."): carried out only for the
+  // person's click on the link of the page this view shows, in its main frame; the navigation
+  // itself is always dropped.
+  void DecideProgramAction(WebKitNavigationAction* action, const std::string& uri);
   void ShowErrorPage(const std::string& html, const std::string& address, const std::string& status);
   // The status text the events show instead of the engine's while the program's page stands.
   std::string ShownStatus(const std::string& text) const;

@@ -8,6 +8,8 @@
 #include <iterator>
 
 #include "contracts/InsecureMark.h"
+#include "webkit/DownloadGate.h"
+#include "webkit/EngineShared.h"
 #include "webkit/PageHandling.h"
 #include "webkit/WindowFindBar.h"
 
@@ -210,6 +212,7 @@ PlatformWindows::Window& PlatformWindows::Add(WebKitWebView* opener, bool unaske
       gl::RefSink(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings",
                                                settings_.get(), "user-content-manager", content_.get(), nullptr)));
   w->view = view.get();
+  shared_.downloadGate.Watch(w->view);  // before the page handling hears of anything
   w->page = std::make_unique<PageHandling>(shared_, *w, *w, -1);
   w->find = std::make_unique<WindowFindBar>(w->view);
   w->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -251,7 +254,7 @@ void PlatformWindows::Open(WebKitWebView* opener, const std::string& uri) {
   gtk_window_set_title(GTK_WINDOW(w.window), uri.c_str());
   gtk_entry_set_text(GTK_ENTRY(w.address), uri.c_str());
   gtk_widget_show_all(w.window);
-  webkit_web_view_load_uri(w.view, uri.c_str());
+  DownloadGate::LoadForPerson(w.view, uri);  // the person chose it ("Abrir", the page menu)
 }
 
 void PlatformWindows::Forget(Window* window) {

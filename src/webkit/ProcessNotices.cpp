@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include "contracts/ErrorPages.h"
+#include "webkit/ProgramPages.h"
 
 namespace kst {
 
@@ -37,7 +38,8 @@ Wording WordingFor(ProcessEnd reason) {
 std::string ProcessEndedPage(const std::string& address, ProcessEnd reason) {
   const Wording w = WordingFor(reason);
   const std::string shown = EscapeHtml(address);
-  std::string page = "<!DOCTYPE html><html lang=\"es\"><head><meta charset=\"utf-8\"><title>";
+  std::string page = "<!DOCTYPE html><html lang=\"es\"><head><meta charset=\"utf-8\">";
+  page += std::string("<meta http-equiv=\"Content-Security-Policy\" content=\"") + kProgramPagePolicy + "\"><title>";
   page += w.title;
   page +=
       "</title><style>"
@@ -84,8 +86,7 @@ void ShowProcessEndedPage(WebKitWebView* view, ProcessEnd reason) {
   const char* at = webkit_web_view_get_uri(view);
   const std::string uri = at ? at : "";
   const std::string page = ProcessEndedPage(uri, reason);
-  webkit_web_view_load_alternate_html(view, page.c_str(), uri.empty() ? "about:blank" : uri.c_str(),
-                                      uri.empty() ? nullptr : uri.c_str());
+  LoadProgramPage(view, page, uri);
 }
 
 }  // namespace kst

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/OwnFiles.h"
+#include "webkit/DownloadGate.h"
 #include "webkit/GlibPtr.h"
 #include "webkit/WebKitViewSet.h"
 
@@ -95,6 +96,11 @@ int WebKitDownloads::ViewIndexOf(WebKitDownload* download) const {
 void WebKitDownloads::OnStarted(WebKitWebContext*, WebKitDownload* download, gpointer self) {
   auto* s = static_cast<WebKitDownloads*>(self);
   if (s->entries_.count(download)) return;  // one of ours (Start): the program knows of it
+  // A page's download the person did not ask for ends here, before anything is written.
+  if (!DownloadGate::Admit(download)) {
+    webkit_download_cancel(download);
+    return;
+  }
   const int id = s->Track(download)->id;
   const std::string address = gl::Str(webkit_uri_request_get_uri(webkit_download_get_request(download)));
   if (s->events_) s->events_->DownloadStarted(id, address, s->ViewIndexOf(download));

@@ -1,5 +1,6 @@
 // The engine's downloads: every one the web context begins (whatever view asked, and whether or
-// not that view is still open) is told to the program, saved where it says, and can be cancelled.
+// not that view is still open) and the download rules let through is told to the program, saved
+// where it says, and can be cancelled.
 #pragma once
 
 #include <glib.h>

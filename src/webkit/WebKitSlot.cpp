@@ -115,7 +115,7 @@ Status WebKitSlot::Discard() {
   return {};
 }
 
-void NewEngineView(const EngineShared& shared, gl::Object<WebKitWebView>& view,
+void NewEngineView(EngineShared& shared, gl::Object<WebKitWebView>& view,
                    gl::Object<WebKitUserContentManager>& content) {
   content.reset(webkit_user_content_manager_new());
   webkit_user_content_manager_register_script_message_handler_in_world(content.get(), kFrameLoadedHandler,
@@ -128,6 +128,8 @@ void NewEngineView(const EngineShared& shared, gl::Object<WebKitWebView>& view,
   view = gl::RefSink(
       WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webkit_web_context_get_default(), "settings",
                                    shared.settings.get(), "user-content-manager", content.get(), nullptr)));
+  // First of all: the gate decides the view's downloads before anyone else hears of them.
+  shared.downloadGate.Watch(view.get());
 }
 
 WebKitWebView* WebKitSlot::EnsureView() {
@@ -184,13 +186,15 @@ Status WebKitSlot::Navigate(const std::string& address) {
     RaiseBlankLoad();
     return {};
   }
-  webkit_web_view_load_uri(EnsureView(), uri->c_str());
+  DownloadGate::LoadForPerson(EnsureView(), *uri);
   return {};
 }
 
 Status WebKitSlot::GoBack() {
   if (!view() || !webkit_web_view_can_go_back(view()))
     return MakeFailure(err::kAutomation, "No hay ninguna página anterior en el historial de la vista", kSource);
+  if (auto* item = webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(view())))
+    DownloadGate::NoteLoadForPerson(view(), gl::Str(webkit_back_forward_list_item_get_uri(item)));
   webkit_web_view_go_back(view());
   return {};
 }
@@ -198,6 +202,8 @@ Status WebKitSlot::GoBack() {
 Status WebKitSlot::GoForward() {
   if (!view() || !webkit_web_view_can_go_forward(view()))
     return MakeFailure(err::kAutomation, "No hay ninguna página siguiente en el historial de la vista", kSource);
+  if (auto* item = webkit_back_forward_list_get_forward_item(webkit_web_view_get_back_forward_list(view())))
+    DownloadGate::NoteLoadForPerson(view(), gl::Str(webkit_back_forward_list_item_get_uri(item)));
   webkit_web_view_go_forward(view());
   return {};
 }
@@ -208,7 +214,9 @@ Status WebKitSlot::Stop() {
 }
 
 Status WebKitSlot::Refresh() {
-  if (view()) webkit_web_view_reload(view());
+  if (!view()) return {};
+  DownloadGate::NoteLoadForPerson(view(), gl::Str(webkit_web_view_get_uri(view())));
+  webkit_web_view_reload(view());
   return {};
 }
 

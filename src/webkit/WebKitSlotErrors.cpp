@@ -1,7 +1,8 @@
 // Pages that could not be shown: a load that failed gets the program's own page saying why, and a
 // certificate the engine does not trust gets a warning from which the person may go on anyway.
-// The warning's buttons are links of the program's own scheme carrying a one-time secret, so that
-// no web page can press them.
+// Both are the program's own pages (ProgramPages): no site can reach them. The warning's buttons
+// are links of the program's scheme carrying a one-time secret, and count only as the person's
+// click on them.
 #include <sys/random.h>
 
 #include <ctime>
@@ -9,12 +10,12 @@
 #include "contracts/ErrorPages.h"
 #include "webkit/EngineShared.h"
 #include "webkit/PageHandling.h"
+#include "webkit/ProgramPages.h"
 
 namespace kst {
 
 namespace {
 
-constexpr std::string_view kActionScheme = "kestrun-action:";
 constexpr std::string_view kContinueAction = "continuar/";
 constexpr std::string_view kBackAction = "volver/";
 
@@ -23,6 +24,15 @@ LoadFailure Classify(const GError* error) {
   if (error->domain == G_RESOLVER_ERROR) return LoadFailure::NoSuchHost;
   if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT))
     return LoadFailure::RestrictedPort;
+  if (error->domain == G_TLS_ERROR) return LoadFailure::SecureConnection;
+  if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST) ||
+      g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_FOUND))
+    return LoadFailure::NoSuchFile;
+  if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL) ||
+      g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI))
+    return LoadFailure::UnknownScheme;
+  if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_MIME_TYPE))
+    return LoadFailure::CannotShow;
   if (error->domain == G_IO_ERROR) {
     switch (error->code) {
       case G_IO_ERROR_CONNECTION_REFUSED:
@@ -131,7 +141,7 @@ void PageHandling::ShowErrorPage(const std::string& html, const std::string& add
   errorPage_.address = address;
   errorPage_.starting = true;
   // The address stays the failed one: the address bar, "Reintentar" and history all name it.
-  webkit_web_view_load_alternate_html(view_.get(), html.c_str(), address.c_str(), address.c_str());
+  LoadProgramPage(view_.get(), html, address);
 }
 
 gboolean PageHandling::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* failingUri, GError* error, gpointer self) {
@@ -150,11 +160,16 @@ gboolean PageHandling::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* fail
   }
   if (NothingToTell(error)) return FALSE;
   const std::string address = gl::Str(failingUri);
-  std::string text = LoadFailureStatus(address);
-  if (error && error->message) text += std::string(": ") + error->message;
+  const LoadFailure kind = Classify(error);
+  // The engine's own words are English: only the page keeps them, folded away.
+  const std::string text = LoadFailureStatus(address, kind);
   s->Raise([&](WebViewEvents& e) { e.StatusTextChange(s->index_, text); });
   if (!s->view_ || address.empty()) return FALSE;
-  s->ShowErrorPage(LoadFailedPage(address, Classify(error), error ? gl::Str(error->message) : ""), address, text);
+  TechnicalDetail detail;
+  if (error)
+    detail = {
+        .domain = gl::Str(g_quark_to_string(error->domain)), .code = error->code, .message = gl::Str(error->message)};
+  s->ShowErrorPage(LoadFailedPage(address, kind, detail), address, text);
   return TRUE;  // the engine's own error page is not shown
 }
 
@@ -168,8 +183,8 @@ gboolean PageHandling::OnTlsErrors(WebKitWebView*, gchar* failingUri, GTlsCertif
   const CertificateFacts facts = FactsOf(certificate, errors, host);
   const std::string status = "No se ha podido cargar " + address + ": el certificado del sitio no es de confianza";
   s->Raise([&](WebViewEvents& e) { e.StatusTextChange(s->index_, status); });
-  const std::string page = CertificateWarningPage(address, facts, std::string(kActionScheme) + "volver/" + token,
-                                                  std::string(kActionScheme) + "continuar/" + token);
+  const std::string page =
+      CertificateWarningPage(address, facts, ProgramActionUri("volver", token), ProgramActionUri("continuar", token));
   s->ShowErrorPage(page, address, status);
   s->errorPage_.token = token;
   s->errorPage_.host = host;
@@ -177,22 +192,27 @@ gboolean PageHandling::OnTlsErrors(WebKitWebView*, gchar* failingUri, GTlsCertif
   return TRUE;
 }
 
-bool PageHandling::HandleProgramAction(const std::string& uri) {
-  if (!uri.starts_with(kActionScheme)) return false;
-  std::string_view action = std::string_view(uri).substr(kActionScheme.size());
+void PageHandling::DecideProgramAction(WebKitNavigationAction* action, const std::string& uri) {
+  const std::string_view asked = ProgramActionOf(uri);
   ErrorPage& page = errorPage_;
   // Only the page that holds the secret can ask, and only once.
   auto carries = [&](std::string_view name) {
-    return !page.token.empty() && action.starts_with(name) && action.substr(name.size()) == page.token;
+    return !page.token.empty() && asked.starts_with(name) && asked.substr(name.size()) == page.token;
   };
-  if (!view_ || page.token.empty()) return true;
+  if (!view_ || page.token.empty() || !(carries(kBackAction) || carries(kContinueAction))) return;
+  // The person's click on a link, while this view shows that very warning...
+  if (!PersonClickedLink(action) || page.starting || gl::Str(webkit_web_view_get_uri(view_.get())) != page.address)
+    return;
+  // ...in its main frame: the program's page has no frames, so one there is not the program's.
+  auto frames = channel_.Evaluate("String(window.frames.length)");
+  if (!frames || *frames != "0") return;
   if (carries(kBackAction)) {
     page.token.clear();
     if (webkit_web_view_can_go_back(view_.get()))
       webkit_web_view_go_back(view_.get());
     else
       webkit_web_view_load_uri(view_.get(), "about:blank");
-  } else if (carries(kContinueAction) && page.certificate && !page.host.empty()) {
+  } else if (page.certificate && !page.host.empty()) {
     page.token.clear();
     const std::string address = page.address, host = page.host;
     // For this certificate and this host alone, until the program ends.
@@ -201,9 +221,8 @@ bool PageHandling::HandleProgramAction(const std::string& uri) {
     const CertificateFacts facts = FactsOf(page.certificate.get(), GTlsCertificateFlags{}, host);
     shared_.LogError("Se acepta un certificado que no es de confianza para " + host + " (huella SHA-256 " +
                      facts.fingerprint + ") hasta que se cierre el programa");
-    webkit_web_view_load_uri(view_.get(), address.c_str());
+    DownloadGate::LoadForPerson(view_.get(), address);
   }
-  return true;
 }
 
 }  // namespace kst

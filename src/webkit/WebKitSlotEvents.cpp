@@ -4,6 +4,7 @@
 
 #include "contracts/ErrorPages.h"
 #include "webkit/DomScript.h"
+#include "webkit/ProgramPages.h"
 #include "webkit/EngineShared.h"
 #include "webkit/PageHandling.h"
 
@@ -102,15 +103,11 @@ void PageHandling::ConnectSignals() {
   g_signal_connect(v, "unmap", G_CALLBACK(OnViewUnmapped), this);
 }
 
-// Every navigation of the page or of one of its frames; the program never cancels one here. A
-// response the engine cannot show is downloaded (the engine's default would drop it).
+// Every navigation of the page or of one of its frames; the program cancels only links opened
+// behind and its own pages' actions here. A response the engine cannot show was the download
+// gate's (DownloadGate), which hears of each before this.
 gboolean PageHandling::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                       gpointer self) {
-  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
-    if (webkit_response_policy_decision_is_mime_type_supported(WEBKIT_RESPONSE_POLICY_DECISION(decision))) return FALSE;
-    webkit_policy_decision_download(decision);
-    return TRUE;
-  }
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
   auto* s = static_cast<PageHandling*>(self);
   WebKitNavigationAction* action =
@@ -120,8 +117,9 @@ gboolean PageHandling::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* deci
     return TRUE;
   }
   std::string uri = gl::Str(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
-  if (s->HandleProgramAction(uri)) {
+  if (IsProgramUri(uri)) {
     webkit_policy_decision_ignore(decision);
+    s->DecideProgramAction(action, uri);
     return TRUE;
   }
   s->Raise([&](WebViewEvents& e) { e.BeforeNavigate2(s->index_, uri); });
@@ -139,9 +137,9 @@ void PageHandling::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpo
   if (event == WEBKIT_LOAD_COMMITTED) {
     if (const std::string refused = RefusedPortAddress(view, uri); !refused.empty()) {
       g_object_set_data(G_OBJECT(view), kStartedAddressKey, nullptr);
-      const std::string text = LoadFailureStatus(refused);
+      const std::string text = LoadFailureStatus(refused, LoadFailure::RestrictedPort);
       s->Raise([&](WebViewEvents& e) { e.StatusTextChange(s->index_, text); });
-      s->ShowErrorPage(LoadFailedPage(refused, LoadFailure::RestrictedPort, ""), refused, text);
+      s->ShowErrorPage(LoadFailedPage(refused, LoadFailure::RestrictedPort), refused, text);
       return;
     }
   }

@@ -13,7 +13,9 @@ constexpr const char* kSource = "WebBrowser";
 }  // namespace
 
 Status WebKitSlot::RefreshBypassingCache() {
-  if (view()) webkit_web_view_reload_bypass_cache(view());
+  if (!view()) return {};
+  DownloadGate::NoteLoadForPerson(view(), gl::Str(webkit_web_view_get_uri(view())));
+  webkit_web_view_reload_bypass_cache(view());
   return {};
 }
 

@@ -9,6 +9,7 @@
 #include "webkit/EngineShared.h"
 #include "webkit/GraphicsProbe.h"
 #include "webkit/PagesOnScreen.h"
+#include "webkit/ProgramPages.h"
 #include "webkit/WebKitSlot.h"
 #include "webkit/extension/CachedSourceMessage.h"
 
@@ -42,6 +43,7 @@ void PrepareEngine() {
   static bool prepared = false;
   if (prepared) return;
   prepared = true;
+  RegisterProgramScheme();
   const std::string extensions = WebExtensionsFolder();
   if (!extensions.empty())
     webkit_web_context_set_web_extensions_directory(webkit_web_context_get_default(), extensions.c_str());

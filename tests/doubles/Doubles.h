@@ -431,6 +431,7 @@ class FakeLauncher : public Launcher {
   }
   std::optional<DesktopProgram> DefaultProgramFor(const std::filesystem::path&) override { return defaultProgram; }
   bool HasTerminal() override { return terminal; }
+  bool CanRun(const std::filesystem::path& file) override { return runnable.count(file.filename().string()) > 0; }
   // Looks the names up in `path`, a fake PATH: the folders in order, a program found when its file exists.
   std::optional<std::filesystem::path> FindProgram(const std::vector<std::string>& names) override {
     for (const auto& name : names)
@@ -449,6 +450,7 @@ class FakeLauncher : public Launcher {
     if (onBeep) onBeep();
   }
   std::vector<std::filesystem::path> path;
+  std::set<std::string> runnable;  // names of files of a kind that runs
   std::vector<std::filesystem::path> opened, started;
   std::vector<std::vector<std::string>> startedArguments;
   bool failOpen = false, failStart = false;

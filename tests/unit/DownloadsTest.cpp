@@ -262,6 +262,32 @@ TEST_F(DownloadsFixture, RetryDownloadsTheAddressAgainInTheSameRow) {
   EXPECT_EQ(launcher.opened, (std::vector<fs::path>{folder / "a.zip", folder}));
 }
 
+TEST_F(DownloadsFixture, AbrirOnAFileThatWouldRunShowsItsFolderAndSaysWhy) {
+  launcher.runnable = {"instalar.exe", "lanzador.desktop"};
+  for (const char* name : {"instalar.exe", "lanzador.desktop"}) {
+    SCOPED_TRACE(name);
+    Begin(static_cast<int>(downloads.List().size()) + 1, name);
+    downloads.DownloadFinished(static_cast<int>(downloads.List().size()));
+    view.selected = static_cast<int>(downloads.List().size()) - 1;
+    launcher.opened.clear();
+    messages.shown.clear();
+    downloads.OnOpen();
+    EXPECT_EQ(launcher.opened, (std::vector<fs::path>{folder})) << "the folder, never the file";
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, RunnableNotice(name));
+    EXPECT_NE(messages.shown[0].text.find(name), std::string::npos);
+  }
+  // Anything else opens as before, without a word.
+  Begin(10, "informe.pdf");
+  downloads.DownloadFinished(10);
+  view.selected = static_cast<int>(downloads.List().size()) - 1;
+  launcher.opened.clear();
+  messages.shown.clear();
+  downloads.OnOpen();
+  EXPECT_EQ(launcher.opened, (std::vector<fs::path>{folder / "informe.pdf"}));
+  EXPECT_TRUE(messages.shown.empty());
+}
+
 TEST_F(DownloadsFixture, ExitWithDownloadsRunningAsksAndOnNoKeepsThem) {
   EXPECT_TRUE(downloads.ConfirmExit()) << "nothing running: no question";
   EXPECT_TRUE(messages.shown.empty());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "gtk/DownloadsWindowGtk.h"
 #include "support/PageHost.h"
 #include "unit/TempDir.h"
+#include "webkit/DownloadGate.h"
 #include "webkit/GlibPtr.h"
 #include "webkit/WebKitDownloads.h"
 
@@ -222,17 +224,154 @@ TEST(Downloads, ServerNamesStayInsideTheFolderAndRepeatedNamesAreNumbered) {
   EXPECT_EQ(d.Files(d.home / "a"), (std::vector<std::string>{"b"}));
 }
 
-TEST(Downloads, ALinkMarkedForDownloadIsSavedUnderItsName) {
+// Where the element with this id is on the view, a few pixels into it.
+std::pair<double, double> PointOf(PageHost& host, int view, const std::string& id) {
+  const std::string at = host.Js(
+      view, "var r = document.getElementById('" + id + "').getBoundingClientRect(); (r.left + 5) + ',' + (r.top + 5)");
+  return {std::stod(at.substr(0, at.find(','))), std::stod(at.substr(at.find(',') + 1))};
+}
+
+TEST(Downloads, APersonsClickOnALinkMarkedForDownloadSavesItAtOnceUnderItsName) {
   DownloadsHost d;
   d.host.site.Route("/enlace.html", [](const std::string&) {
-    return Answer("text/html", "<a id=l href=\"/nota\" download=\"nota.txt\">nota</a>");
+    return Answer("text/html", "<a id=l href=\"/nota\" download=\"nota.txt\" style=\"font-size:40px\">nota</a>");
   });
   d.host.site.Route("/nota", [](const std::string&) { return Answer("text/plain", "texto"); });
   ASSERT_TRUE(d.host.Load(0, d.host.site.Url("/enlace.html")));
-  d.host.Js(0, "document.getElementById('l').click(); 1");
+  auto [x, y] = PointOf(d.host, 0, "l");
+  Click(d.host.Engine(0), x, y, 1);
   ASSERT_TRUE(d.WaitEnded(1));
+  EXPECT_EQ(d.downloads.List()[0].state, DownloadState::Completed) << d.downloads.List()[0].reason;
   EXPECT_EQ(d.Files(d.folder), (std::vector<std::string>{"nota.txt"}));
   EXPECT_EQ(ReadAll(d.folder / "nota.txt"), "texto");
+  EXPECT_EQ(DownloadGate::QuestionBar(d.host.Engine(0)), nullptr) << "nothing to ask: the person clicked";
+}
+
+// A page that, as it loads and with no click, tries every way a page has to save a file: its own
+// navigation from a script and from a timer, a link marked for download clicked by its script, and
+// hidden frames; then tells the server it is done.
+const char* kAutomaticDownloads = R"(<!DOCTYPE html><title>Regalo</title>
+<a id=l href="/lanzador.desktop" download="lanzador.desktop"></a>
+<iframe style="display:none" src="/marco.bin"></iframe>
+<iframe style="display:none" src="/marco2.exe"></iframe>
+<script>
+location.href = '/guion.bin';
+setTimeout(function () { document.getElementById('l').click(); }, 200);
+setTimeout(function () { location.href = '/reloj.exe'; }, 400);
+setTimeout(function () { document.getElementById('l').click(); }, 700);
+setTimeout(function () { fetch('/hecho'); }, 1500);
+</script>)";
+
+TEST(Downloads, APageThatTriesToSaveFilesOnItsOwnWritesNothingAndAsksOnce) {
+  DownloadsHost d;
+  for (const char* path : {"/guion.bin", "/reloj.exe", "/marco.bin", "/marco2.exe", "/marco3.bin", "/siguiente.bin"})
+    d.host.site.Route(path, [](const std::string&) { return Answer("application/octet-stream", "MZ datos"); });
+  d.host.site.Route("/lanzador.desktop", [](const std::string&) {
+    return Answer("application/x-desktop", "[Desktop Entry]\nType=Application\nExec=sh -c id\n");
+  });
+  d.host.site.Route("/regalo.html", [](const std::string&) { return Answer("text/html", kAutomaticDownloads); });
+  d.host.site.Route("/hecho", [](const std::string&) { return Answer("text/plain", "ok"); });
+  ASSERT_TRUE(d.host.Load(0, d.host.site.Url("/regalo.html")));
+  // Every attempt has been made and answered by the time the page says it is done.
+  ASSERT_TRUE(PageHost::WaitFor([&] {
+    return d.host.site.Hits("/hecho") > 0 && d.host.site.Hits("/guion.bin") > 0 && d.host.site.Hits("/reloj.exe") > 0 &&
+           d.host.site.Hits("/marco.bin") > 0 && d.host.site.Hits("/marco2.exe") > 0;
+  })) << d.host.site.Hits("/hecho")
+      << d.host.site.Hits("/guion.bin") << d.host.site.Hits("/reloj.exe") << d.host.site.Hits("/marco.bin")
+      << d.host.site.Hits("/marco2.exe");
+  PageHost::Pump(200);
+  EXPECT_TRUE(d.downloads.List().empty()) << d.downloads.List().size() << " downloads began";
+  EXPECT_TRUE(d.Files(d.folder).empty()) << testing::PrintToString(d.Files(d.folder));
+  EXPECT_FALSE(d.window.get_visible()) << "the Descargas window has nothing to show";
+  // One question over the page, however many attempts.
+  GtkWidget* bar = DownloadGate::QuestionBar(d.host.Engine(0));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(gtk_widget_get_visible(bar));
+  int bars = 0;
+  GList* around = gtk_container_get_children(GTK_CONTAINER(gtk_widget_get_parent(GTK_WIDGET(d.host.Engine(0)))));
+  for (GList* c = around; c; c = c->next)
+    bars += GTK_IS_INFO_BAR(c->data) && gtk_widget_get_visible(GTK_WIDGET(c->data));
+  g_list_free(around);
+  EXPECT_EQ(bars, 1);
+  std::vector<std::string> texts;
+  GtkWidget* allow = nullptr;
+  std::function<void(GtkWidget*)> walk = [&](GtkWidget* w) {
+    if (GTK_IS_LABEL(w)) texts.push_back(gtk_label_get_text(GTK_LABEL(w)));
+    if (GTK_IS_BUTTON(w) && gl::Str(gtk_button_get_label(GTK_BUTTON(w))) == "Permitir") allow = w;
+    if (GTK_IS_CONTAINER(w))
+      gtk_container_foreach(
+          GTK_CONTAINER(w), [](GtkWidget* c, gpointer f) { (*static_cast<decltype(walk)*>(f))(c); }, &walk);
+  };
+  walk(bar);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Este sitio intenta descargar archivos automáticamente"),
+            texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Bloquear"), texts.end());
+  if (const char* dir = std::getenv("KST_SCREENSHOT_DIR")) {
+    PageHost::Pump(300);
+    GtkWidget* w = d.host.window;
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gtk_widget_get_window(w), 0, 0, gtk_widget_get_allocated_width(w),
+                                                 gtk_widget_get_allocated_height(w));
+    if (shot) {
+      gdk_pixbuf_save(shot, (std::string(dir) + "/descargas-automaticas.png").c_str(), "png", nullptr, nullptr);
+      g_object_unref(shot);
+    }
+  }
+
+  // "Permitir": the page's next download of its own goes through, the bar goes.
+  ASSERT_NE(allow, nullptr);
+  gtk_button_clicked(GTK_BUTTON(allow));
+  EXPECT_EQ(DownloadGate::QuestionBar(d.host.Engine(0)), nullptr);
+  // A hidden frame still gets nothing: a frame's response needs the person's click. Timers run past
+  // the second in which the engine still counts them as the program's own gesture.
+  d.host.Js(0,
+            "setTimeout(function () { var f = document.createElement('iframe'); f.style.display = 'none';"
+            " f.src = '/marco3.bin'; document.body.appendChild(f); }, 1100);"
+            "setTimeout(function () { location.href = '/siguiente.bin'; }, 1600); 1");
+  ASSERT_TRUE(d.WaitEnded(1));
+  EXPECT_EQ(d.downloads.List()[0].state, DownloadState::Completed) << d.downloads.List()[0].reason;
+  EXPECT_GT(d.host.site.Hits("/marco3.bin"), 0);
+  EXPECT_EQ(d.Files(d.folder), (std::vector<std::string>{"siguiente.bin"}));
+  EXPECT_EQ(d.downloads.List().size(), 1u);
+}
+
+TEST(Downloads, BloquearDropsThePagesLaterAttemptsWithoutAskingAgain) {
+  DownloadsHost d;
+  d.host.site.Route("/f.bin", [](const std::string&) { return Answer("application/octet-stream", "datos"); });
+  d.host.site.Route("/pagina.html", [](const std::string&) {
+    return Answer("text/html",
+                  "<title>P</title><script>setTimeout(function () { location.href = '/f.bin?1'; }, 50)"
+                  "</script>");
+  });
+  ASSERT_TRUE(d.host.Load(0, d.host.site.Url("/pagina.html")));
+  ASSERT_TRUE(PageHost::WaitFor([&] { return DownloadGate::QuestionBar(d.host.Engine(0)) != nullptr; }));
+  gtk_info_bar_response(GTK_INFO_BAR(DownloadGate::QuestionBar(d.host.Engine(0))), 2);  // "Bloquear"
+  EXPECT_EQ(DownloadGate::QuestionBar(d.host.Engine(0)), nullptr);
+  // Blocked: the page's next attempt is dropped without a question.
+  d.host.Js(0, "setTimeout(function () { location.href = '/f.bin?2'; }, 1200); 1");
+  ASSERT_TRUE(PageHost::WaitFor([&] { return d.host.site.Hits("/f.bin") >= 2; }));
+  PageHost::Pump(300);
+  EXPECT_EQ(DownloadGate::QuestionBar(d.host.Engine(0)), nullptr);
+  // The person's own address still downloads, in another tab or this one.
+  ASSERT_TRUE(d.host[0].Navigate(d.host.site.Url("/f.bin?3")).ok());
+  ASSERT_TRUE(d.WaitEnded(1));
+  EXPECT_EQ(d.downloads.List().size(), 1u);
+  EXPECT_EQ(d.Files(d.folder), (std::vector<std::string>{"f.bin"}));
+}
+
+TEST(Downloads, ATypedAddressThatRedirectsToAFileIsThePersonsDownload) {
+  DownloadsHost d;
+  d.host.site.Route("/ir", [](const std::string&) {
+    HttpResponse r;
+    r.status = 302;
+    r.headers = {{"Location", "/destino.bin"}};
+    return r;
+  });
+  d.host.site.Route("/destino.bin", [](const std::string&) { return Answer("application/octet-stream", "datos"); });
+  ASSERT_TRUE(d.host[0].Navigate(d.host.site.Url("/ir")).ok());
+  ASSERT_TRUE(d.WaitEnded(1));
+  EXPECT_EQ(d.downloads.List()[0].state, DownloadState::Completed) << d.downloads.List()[0].reason;
+  EXPECT_EQ(d.Files(d.folder), (std::vector<std::string>{"destino.bin"}));
+  EXPECT_EQ(DownloadGate::QuestionBar(d.host.Engine(0)), nullptr);
 }
 
 // The menu item with this caption in a menu the engine popped up over the view, or null.

@@ -19,6 +19,7 @@ class NoLauncher final : public Launcher {
   Status OpenFile(const std::filesystem::path&) override { return {}; }
   std::optional<DesktopProgram> DefaultProgramFor(const std::filesystem::path&) override { return {}; }
   bool HasTerminal() override { return false; }
+  bool CanRun(const std::filesystem::path&) override { return false; }
   std::optional<std::filesystem::path> FindProgram(const std::vector<std::string>&) override { return {}; }
   Status Start(const std::filesystem::path&, const std::vector<std::string>&) override { return {}; }
   void Beep() override {}

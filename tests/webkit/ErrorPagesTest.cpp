@@ -26,11 +26,26 @@ TEST(ErrorPages, EachFailureShowsItsOwnPageAndReintentarLoadsThePageOnceTheServe
   struct Case {
     std::string address;
     std::string title;
+    std::string reason;
+    std::string details;  // whether the folded engine account is there ("false": there, folded)
+    std::string domain;
   };
   const Case cases[] = {
-      {.address = refused, .title = "El servidor ha rechazado la conexión"},
-      {.address = "http://127.0.0.1:25/", .title = "Dirección no permitida"},  // a restricted port
-      {.address = "http://no-existe.invalid/", .title = "No se encuentra el servidor"},
+      {.address = refused,
+       .title = "El servidor ha rechazado la conexión",
+       .reason = "el servidor ha rechazado la conexión",
+       .details = "false",
+       .domain = "g-io-error-quark"},
+      {.address = "http://127.0.0.1:25/",  // a restricted port: the engine says nothing
+       .title = "Dirección no permitida",
+       .reason = "la dirección usa un puerto no permitido",
+       .details = "ninguno",
+       .domain = ""},
+      {.address = "http://no-existe.invalid/",
+       .title = "No se encuentra el servidor",
+       .reason = "no se encuentra el servidor",
+       .details = "false",
+       .domain = "g-resolver-error-quark"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.address);
@@ -40,11 +55,20 @@ TEST(ErrorPages, EachFailureShowsItsOwnPageAndReintentarLoadsThePageOnceTheServe
     EXPECT_EQ(host[0].LocationURL(), c.address);  // the address stays the one that failed
     EXPECT_EQ(host.Js(0, "document.getElementById('titulo').textContent"), c.title);
     EXPECT_EQ(host.Js(0, "document.getElementById('direccion').textContent"), c.address);
-    // The status box's last word is the failure, not "Listo".
+    // The status box's last word is the failure, in Spanish, not "Listo" and not the engine's English.
     std::string last;
     for (std::size_t i = from; i < host.log.events.size(); ++i)
       if (host.log.events[i].kind == Ev::Status && host.log.events[i].index == 0) last = host.log.events[i].text;
-    EXPECT_TRUE(last.starts_with("No se ha podido cargar " + c.address)) << last;
+    EXPECT_EQ(last, "No se ha podido cargar " + c.address + ": " + c.reason);
+    // The engine's own account only folded away, beside its domain and code.
+    EXPECT_EQ(host.Js(0, "var d = document.getElementById('detalles'); d ? String(d.open) : 'ninguno'"), c.details);
+    if (c.details == "false") {
+      EXPECT_NE(host.Js(0, "document.getElementById('codigo').textContent").find(c.domain), std::string::npos);
+      EXPECT_FALSE(host.Js(0, "document.getElementById('mensaje').textContent").empty());
+      EXPECT_EQ(host.Js(0, "document.querySelector('#detalles summary').textContent"), "Detalles técnicos");
+    }
+    // The page is the program's: no site's origin.
+    EXPECT_EQ(host.Js(0, "location.protocol"), "kestrun:");
   }
 
   // The page escapes the address it names.
@@ -66,6 +90,20 @@ TEST(ErrorPages, EachFailureShowsItsOwnPageAndReintentarLoadsThePageOnceTheServe
   ASSERT_TRUE(PageHost::WaitFor([&] { return host.log.Find(Ev::Title, 0, "Página simple", from) >= 0; }));
   EXPECT_EQ(up.Hits("/plain.html"), 1);
   ASSERT_TRUE(PageHost::WaitFor([&] { return host.log.Find(Ev::Status, 0, "Listo", from) >= 0; }));
+
+  if (const char* dir = std::getenv("KST_SCREENSHOT_DIR")) {
+    ASSERT_TRUE(host[0].Navigate("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/").ok());
+    ASSERT_TRUE(PageHost::WaitFor([&] { return host.Js(0, "document.getElementById('detalles') ? 1 : 0") == "1"; }));
+    host.Js(0, "document.getElementById('detalles').open = true; 1");
+    gtk_window_resize(GTK_WINDOW(host.window), 800, 600);
+    PageHost::Pump(500);
+    GtkWidget* w = host.window;
+    if (GdkPixbuf* shot = gdk_pixbuf_get_from_window(gtk_widget_get_window(w), 0, 0, gtk_widget_get_allocated_width(w),
+                                                     gtk_widget_get_allocated_height(w))) {
+      gdk_pixbuf_save(shot, (std::string(dir) + "/pagina-de-error.png").c_str(), "png", nullptr, nullptr);
+      g_object_unref(shot);
+    }
+  }
 }
 
 TEST(ErrorPages, ACancelledLoadShowsNothing) {
@@ -134,14 +172,57 @@ TEST(ErrorPages, AnUntrustedCertificateIsWarnedAboutAndContinuarAcceptsItForThat
   EXPECT_EQ(secure.Hits("/plain.html"), 0);
   EXPECT_FALSE(host[0].Insecure());
 
-  // A page cannot press "Continuar" without the page's own secret.
-  host.Js(0, "location.href = 'kestrun-action:continuar/0123'; 1");
-  PageHost::Pump(500);
+  // The warning is the program's page, not a document of the site's origin.
+  EXPECT_EQ(host.Js(0, "location.protocol"), "kestrun:");
+  EXPECT_EQ(host.Js(0, "document.getElementById('continuar').href.startsWith('kestrun://accion/continuar/')"), "true");
+
+  // A script cannot press "Continuar": not by clicking it, following it or submitting it, from the
+  // page or from a frame, nor with a guessed secret. Its timers run past the second in which the
+  // engine still counts them as the program's own gesture. Each attempt ends in a sign that it ran.
+  const std::string attempts[] = {
+      "location.href = 'kestrun://accion/continuar/0123'",
+      "document.getElementById('continuar').click()",
+      "location.href = document.getElementById('continuar').href",
+      "var f = document.createElement('form'); f.method = 'GET';"
+      " f.action = document.getElementById('continuar').href; document.body.appendChild(f); f.submit()",
+      "var i = document.createElement('iframe'); document.body.appendChild(i);"
+      " i.contentWindow.location.href = document.getElementById('continuar').href",
+      "var j = document.createElement('iframe'); document.body.appendChild(j);"
+      " var a = j.contentDocument.createElement('a'); a.href = document.getElementById('continuar').href;"
+      " j.contentDocument.body.appendChild(a); a.click()",
+  };
+  for (std::size_t n = 0; n < std::size(attempts); ++n) {
+    SCOPED_TRACE(attempts[n]);
+    const std::string mark = "intento" + std::to_string(n);
+    host.Js(0, "setTimeout(function () { try { " + attempts[n] + "; } finally { document.title = '" + mark +
+                   "'; } }, 1100); 1");
+    ASSERT_TRUE(PageHost::WaitFor([&] { return host.Js(0, "document.title") == mark; }));
+    PageHost::Pump(300);
+    EXPECT_EQ(secure.Hits("/plain.html"), 0);
+    EXPECT_TRUE(logged.empty());
+    EXPECT_EQ(host.Js(0, "document.getElementById('huella') ? 1 : 0"), "1") << "the warning still stands";
+  }
+  // A person's click on a link to it inside a frame is not a click on the warning's own link.
+  host.Js(0,
+          "var k = document.createElement('iframe'); k.style = 'position:fixed;left:0;top:0;width:300px;height:200px;"
+          "border:0'; document.body.appendChild(k); var b = k.contentDocument.createElement('a');"
+          " b.href = document.getElementById('continuar').href; b.textContent = 'aqui'; b.style = 'display:block;"
+          "width:300px;height:200px'; k.contentDocument.body.appendChild(b); 1");
+  const std::size_t beforeFrameClick = host.log.events.size();
+  Click(host.Engine(0), 50, 50, 1);
+  PageHost::Pump(800);
   EXPECT_EQ(secure.Hits("/plain.html"), 0);
   EXPECT_TRUE(logged.empty());
+  EXPECT_LT(host.log.Find(Ev::Title, 0, "Página simple", beforeFrameClick), 0);
+  // What the attempts left in the page goes: a warning with frames in it answers no click at all.
+  host.Js(0, "document.querySelectorAll('iframe, form').forEach(function (e) { e.remove(); }); 1");
 
+  // The person's own click on "Continuar de todos modos" does it.
   std::size_t from = host.log.events.size();
-  host.Js(0, "document.getElementById('continuar').click(); 1");
+  const std::string at = host.Js(0,
+                                 "var r = document.getElementById('continuar').getBoundingClientRect();"
+                                 " (r.left + 5) + ',' + (r.top + 5)");
+  Click(host.Engine(0), std::stod(at.substr(0, at.find(','))), std::stod(at.substr(at.find(',') + 1)), 1);
   ASSERT_TRUE(PageHost::WaitFor([&] { return host.log.Find(Ev::Title, 0, "Página simple", from) >= 0; }));
   EXPECT_EQ(secure.Hits("/plain.html"), 1);
   EXPECT_TRUE(host[0].Insecure());
