@@ -46,6 +46,9 @@ class NoLauncher final : public Launcher {
   std::optional<std::filesystem::path> FindProgram(const std::vector<std::string>&) override { return {}; }
   Status Start(const std::filesystem::path&, const std::vector<std::string>&) override { return {}; }
   void Beep() override {}
+  std::optional<DesktopProgram> DefaultProgramFor(const std::filesystem::path&) override { return {}; }
+  bool HasTerminal() override { return false; }
+  bool CanRun(const std::filesystem::path&) override { return false; }
 };
 
 double Ms(Steady::time_point from) { return std::chrono::duration<double, std::milli>(Steady::now() - from).count(); }
