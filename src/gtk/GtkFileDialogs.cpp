@@ -90,6 +90,12 @@ std::optional<std::filesystem::path> GtkFileDialogs::Run(Gtk::FileChooserAction 
     // has the keyboard already, and the next letters would start a search instead.
     dialog.signal_key_press_event().connect(
         [&dialog](GdkEventKey* e) {
+          // With the keyboard in the location box, GTK's Escape would only leave the box: the
+          // person means to close the chooser, as everywhere else.
+          if (e->keyval == GDK_KEY_Escape && !(e->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SHIFT_MASK))) {
+            dialog.response(Gtk::RESPONSE_CANCEL);
+            return true;
+          }
           if (!(e->state & GDK_CONTROL_MASK) || gdk_keyval_to_lower(e->keyval) != GDK_KEY_l) return false;
           GtkWidget* entry = FindLocationEntry(GTK_WIDGET(dialog.gobj()));
           if (!entry || !gtk_widget_get_mapped(entry)) return false;

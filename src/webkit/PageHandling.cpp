@@ -26,6 +26,7 @@ PageHandling::~PageHandling() {
 void PageHandling::DisconnectSignals() {
   if (content_) g_signal_handlers_disconnect_by_data(content_.get(), this);
   if (view_) g_signal_handlers_disconnect_by_data(view_.get(), this);
+  if (view_) g_signal_handlers_disconnect_by_data(webkit_web_view_get_inspector(view_.get()), this);
 }
 
 void PageHandling::Attach(gl::Object<WebKitWebView> view, gl::Object<WebKitUserContentManager> content) {

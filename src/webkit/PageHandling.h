@@ -106,6 +106,7 @@ class PageHandling {
   static void OnProgress(WebKitWebView*, GParamSpec*, gpointer);
   static void OnMouseTarget(WebKitWebView*, WebKitHitTestResult*, guint, gpointer);
   static void OnResourceLoad(WebKitWebView*, WebKitWebResource*, WebKitURIRequest*, gpointer);
+  static void OnInspectorClosed(WebKitWebInspector*, gpointer);
   static void OnFrameLoaded(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer);
   static gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer);
   static gboolean OnAuthenticate(WebKitWebView*, WebKitAuthenticationRequest*, gpointer);

@@ -90,6 +90,7 @@ void PageHandling::ConnectSignals() {
   g_signal_connect(v, "notify::estimated-load-progress", G_CALLBACK(OnProgress), this);
   g_signal_connect(v, "mouse-target-changed", G_CALLBACK(OnMouseTarget), this);
   g_signal_connect(v, "resource-load-started", G_CALLBACK(OnResourceLoad), this);
+  g_signal_connect(webkit_web_view_get_inspector(v), "closed", G_CALLBACK(OnInspectorClosed), this);
   g_signal_connect(v, "script-dialog", G_CALLBACK(OnScriptDialog), this);
   g_signal_connect(v, "authenticate", G_CALLBACK(OnAuthenticate), this);
   g_signal_connect(v, "permission-request", G_CALLBACK(OnPermission), this);
@@ -215,6 +216,15 @@ void PageHandling::OnResourceLoad(WebKitWebView*, WebKitWebResource*, WebKitURIR
   auto* s = static_cast<PageHandling*>(self);
   if (!s->errorPage_.status.empty()) return;
   std::string text = "Cargando " + gl::Str(webkit_uri_request_get_uri(request)) + "...";
+  s->Raise([&](WebViewEvents& e) { e.StatusTextChange(s->index_, text); });
+}
+
+// What was being fetched while the inspector stood (its own requests among them) is over for
+// the person once it closes: a page that has finished loading says so again.
+void PageHandling::OnInspectorClosed(WebKitWebInspector*, gpointer self) {
+  auto* s = static_cast<PageHandling*>(self);
+  if (!s->view_ || webkit_web_view_is_loading(s->view_.get())) return;
+  const std::string text = s->ShownStatus("Listo");
   s->Raise([&](WebViewEvents& e) { e.StatusTextChange(s->index_, text); });
 }
 

@@ -35,7 +35,7 @@ def test_typed_address_loads_with_captions_time_and_progress(kestrun, serve):
     kst.wait_until(lambda: kst.address_text(frame) == server.url("/uno.html"), what="address bar")
 
 
-def test_page_completing_in_another_tab_changes_caption_not_selection(kestrun, serve):
+def test_page_completing_in_another_tab_changes_neither_caption_nor_selection(kestrun, serve):
     server = serve({"/lenta.html": kst.html("Lenta"), "/uno.html": kst.html("Uno")})
     server.delays["/lenta.html"] = 2.0
     b = kestrun([server.url("/uno.html")])
@@ -49,9 +49,11 @@ def test_page_completing_in_another_tab_changes_caption_not_selection(kestrun, s
     tabs = kst.page_tabs(frame)
     kst.click_node(tabs[0])
     kst.wait_until(lambda: kst.selected_tab(frame) == 1, what="tab 1 selected")
-    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Lenta", timeout=15, what="caption of tab 2's page")
+    # The page behind names its own tab; the window goes on naming the page on screen.
+    kst.wait_until(lambda: kst.tab_names(frame) == ["Uno", "Lenta"], timeout=15, what="caption of tab 2")
+    assert frame.name == "Kestrun Browser 3.1-Uno", frame.name
     assert kst.selected_tab(frame) == 1
-    assert kst.tab_names(frame) == ["Uno", "Lenta"], kst.tab_names(frame)
+    assert kst.address_text(frame) == server.url("/uno.html"), kst.address_text(frame)
 
 
 def test_visited_address_completes_after_restart_and_corrupt_history_is_set_aside(kestrun, serve):

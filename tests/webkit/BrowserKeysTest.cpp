@@ -215,6 +215,10 @@ TEST(BrowserKeys, TheInspectorDockedBesideThePageEndsWithTheProgram) {
   ASSERT_TRUE(host->Load(0, host->site.Url("plain.html")));
   WebKitWebInspector* inspector = DockInspector(host->Engine(0));
   ASSERT_NE(inspector, nullptr);
+  // Something fetched meanwhile leaves its "Cargando ..." behind while the inspector stands.
+  host->Js(0, "new Image().src = 'plain.html?tarde'; 'ok'");
+  const std::string late = "Cargando " + host->site.Url("plain.html?tarde") + "...";
+  ASSERT_TRUE(PageHost::WaitFor([&] { return host->log.Find(Ev::Status, 0, late) >= 0; }));
   webkit_web_inspector_close(inspector);
   ASSERT_TRUE(PageHost::WaitFor([&] { return !webkit_web_inspector_get_web_view(inspector); }));
   PageHost::Pump(500);
