@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "core/Cp1252.h"
 #include "core/LowerCase.h"
+#include "core/SourceDecoding.h"
 
 namespace kst {
 
@@ -92,21 +92,11 @@ bool Retriable(const std::string& address) {
 }  // namespace
 
 std::string EscapeHtml(const std::string& text) {
+  // Bytes that are not UTF-8 become U+FFFD first; only ASCII characters are then escaped.
+  const std::string valid = ValidUtf8(text);
   std::string out;
-  out.reserve(text.size());
-  for (std::size_t at = 0; at < text.size();) {
-    const char c = text[at];
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      const std::size_t start = at;
-      if (cp1252::DecodeUtf8(text, at) < 0) {
-        cp1252::AppendUtf8(out, U'\uFFFD');
-        at = start + 1;
-      } else {
-        out.append(text, start, at - start);
-      }
-      continue;
-    }
-    ++at;
+  out.reserve(valid.size());
+  for (const char c : valid) {
     switch (c) {
       case '&':
         out += "&amp;";

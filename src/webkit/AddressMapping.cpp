@@ -49,4 +49,12 @@ std::optional<std::string> MapTypedAddress(const std::string& typed) {
   return "http://" + text;
 }
 
+std::string HostOf(const char* uri) {
+  GUri* parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr;
+  if (!parsed) return "";
+  std::string host = gl::Str(g_uri_get_host(parsed));
+  g_uri_unref(parsed);
+  return host;
+}
+
 }  // namespace kst

@@ -12,4 +12,7 @@ inline constexpr const char* kBlankAddress = "about:blank";
 // blank page, anything else with "http://" in front. Nothing for a path that has no file address.
 std::optional<std::string> MapTypedAddress(const std::string& typed);
 
+// The host an address names; empty for none (a file address, a text that is not an address).
+std::string HostOf(const char* uri);
+
 }  // namespace kst

@@ -1,3 +1,4 @@
+#include "webkit/AddressMapping.h"
 #include "webkit/DownloadGate.h"
 
 #include <utility>
@@ -13,14 +14,6 @@ namespace {
 constexpr const char* kStateKey = "kst-download-gate";
 constexpr int kAllowResponse = 1;
 constexpr int kBlockResponse = 2;
-
-std::string HostOf(const char* uri) {
-  GUri* parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr;
-  if (!parsed) return "";
-  std::string host = gl::Str(g_uri_get_host(parsed));
-  g_uri_unref(parsed);
-  return host;
-}
 
 // The address as the engine will write it in its request ("http://a" becomes "http://a/").
 std::string AsTheEngineWritesIt(const std::string& uri) {

@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "contracts/ErrorPages.h"
+#include "webkit/AddressMapping.h"
 #include "webkit/EngineShared.h"
 #include "webkit/PageHandling.h"
 #include "webkit/ProgramPages.h"
@@ -73,14 +74,6 @@ std::string NewToken() {
     token += kHex[b & 0xF];
   }
   return token;
-}
-
-std::string HostOf(const std::string& uri) {
-  GUri* parsed = g_uri_parse(uri.c_str(), G_URI_FLAGS_NONE, nullptr);
-  if (!parsed) return "";
-  std::string host = gl::Str(g_uri_get_host(parsed));
-  g_uri_unref(parsed);
-  return host;
 }
 
 std::string DateText(GDateTime* when) {
@@ -178,7 +171,7 @@ gboolean PageHandling::OnTlsErrors(WebKitWebView*, gchar* failingUri, GTlsCertif
   auto* s = static_cast<PageHandling*>(self);
   const std::string address = gl::Str(failingUri);
   if (!s->view_ || !certificate) return FALSE;
-  const std::string host = HostOf(address);
+  const std::string host = HostOf(address.c_str());
   const std::string token = NewToken();
   const CertificateFacts facts = FactsOf(certificate, errors, host);
   const std::string status = "No se ha podido cargar " + address + ": el certificado del sitio no es de confianza";

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "contracts/ErrorPages.h"
+#include "webkit/AddressMapping.h"
 #include "webkit/DomScript.h"
 #include "webkit/ProgramPages.h"
 #include "webkit/EngineShared.h"
@@ -60,16 +61,8 @@ std::string RefusedPortAddress(WebKitWebView* view, const std::string& committed
   return RestrictedPort(port) ? started : "";
 }
 
-std::string HostOf(const std::string& uri) {
-  GUri* parsed = g_uri_parse(uri.c_str(), G_URI_FLAGS_NONE, nullptr);
-  if (!parsed) return "";
-  std::string host = gl::Str(g_uri_get_host(parsed));
-  g_uri_unref(parsed);
-  return host;
-}
-
 std::string StartText(const std::string& uri) {
-  std::string host = HostOf(uri);
+  std::string host = HostOf(uri.c_str());
   return host.empty() ? "Abriendo " + uri + "..." : "Conectando con " + host + "...";
 }
 
