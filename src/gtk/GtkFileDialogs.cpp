@@ -21,25 +21,27 @@ void HoldInlineCompletionOff(GtkWidget* widget) {
   off(G_OBJECT(completion), nullptr, nullptr);
 }
 
-GtkWidget* FindChooserWidget(GtkWidget* widget) {
-  if (GTK_IS_FILE_CHOOSER_WIDGET(widget)) return widget;
+// The first widget at or under `widget` that `is` accepts, depth first.
+template <typename Is>
+GtkWidget* FindWidget(GtkWidget* widget, Is is) {
+  if (is(widget)) return widget;
   if (!GTK_IS_CONTAINER(widget)) return nullptr;
   GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
   GtkWidget* found = nullptr;
-  for (GList* c = children; c && !found; c = c->next) found = FindChooserWidget(GTK_WIDGET(c->data));
+  for (GList* c = children; c && !found; c = c->next) found = FindWidget(GTK_WIDGET(c->data), is);
   g_list_free(children);
   return found;
 }
 
+GtkWidget* FindChooserWidget(GtkWidget* widget) {
+  return FindWidget(widget, [](GtkWidget* w) { return GTK_IS_FILE_CHOOSER_WIDGET(w); });
+}
+
 // The chooser's own box for a typed name or path (not its search box).
 GtkWidget* FindLocationEntry(GtkWidget* widget) {
-  if (GTK_IS_ENTRY(widget) && g_strcmp0(G_OBJECT_TYPE_NAME(widget), "GtkFileChooserEntry") == 0) return widget;
-  if (!GTK_IS_CONTAINER(widget)) return nullptr;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-  GtkWidget* found = nullptr;
-  for (GList* c = children; c && !found; c = c->next) found = FindLocationEntry(GTK_WIDGET(c->data));
-  g_list_free(children);
-  return found;
+  return FindWidget(widget, [](GtkWidget* w) {
+    return GTK_IS_ENTRY(w) && g_strcmp0(G_OBJECT_TYPE_NAME(w), "GtkFileChooserEntry") == 0;
+  });
 }
 
 void ForEachEntry(GtkWidget* widget) {
