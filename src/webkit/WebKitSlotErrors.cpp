@@ -151,7 +151,9 @@ gboolean PageHandling::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* fail
     s->Raise([&](WebViewEvents& e) { e.StatusTextChange(s->index_, "Listo"); });
     return TRUE;
   }
-  if (NothingToTell(error)) return FALSE;
+  // Handled: the engine would otherwise put its English words for a cancelled connection in the
+  // page, and loading them would cancel the load that replaced this one.
+  if (NothingToTell(error)) return TRUE;
   const std::string address = gl::Str(failingUri);
   const LoadFailure kind = Classify(error);
   // The engine's own words are English: only the page keeps them, folded away.

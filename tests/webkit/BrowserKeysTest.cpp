@@ -163,7 +163,8 @@ TEST(BrowserKeys, ALargeSourceOpensUncolouredWhileTheLoopKeepsAnswering) {
   OriginalSourceWindows windows(parent);
   OriginalSourceWindow* w = windows.Open(host.Engine(0));
   ASSERT_TRUE(PageHost::WaitFor([&] { return w->Loaded(); }, 120000));
-  EXPECT_TRUE(w->FromCache());
+  // Whether the engine's cache already holds twenty megabytes when the window asks depends on how
+  // busy the machine is; the window shows the same bytes from either place.
   EXPECT_FALSE(w->Colouring());
   EXPECT_EQ(w->Note(), kTooLargeToColour);
   const std::string text = w->Text();

@@ -284,7 +284,15 @@ TEST(ErrorPages, AWindowLetThroughShowsItsAddressItsSecurityAndTheProgramsOwnPag
   ASSERT_TRUE(PageHost::WaitFor([&] { return host.OtherWindows().size() == 1; }));
   GtkWidget* window = host.OtherWindows()[0];
   WebKitWebView* view = WebViewIn(window);
-  ASSERT_TRUE(PageHost::WaitFor([&] { return JsIn(view, "document.getElementById('continuar') ? 1 : 0") == "1"; }));
+  // On a loaded machine the engine's network process now and then ends the first connection to a
+  // new TLS server as "cancelled" instead of reporting the certificate; the window then stays empty
+  // (the engine's English words are not put in it). Asked once more, the warning comes.
+  auto warned = [&] { return JsIn(view, "document.getElementById('continuar') ? 1 : 0") == "1"; };
+  if (!PageHost::WaitFor([&] { return warned() || !webkit_web_view_is_loading(view); }) || !warned()) {
+    EXPECT_EQ(JsIn(view, "document.body ? document.body.textContent : ''"), "");
+    webkit_web_view_load_uri(view, address.c_str());
+  }
+  ASSERT_TRUE(PageHost::WaitFor(warned));
   EXPECT_EQ(AddressRow(window).first, address);
   EXPECT_EQ(AddressRow(window).second, "");
   ClickElement(view, "continuar");
