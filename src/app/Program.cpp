@@ -119,6 +119,9 @@ Program::Program(const std::filesystem::path& appFolder, WebKitOptions options) 
   keys_ = std::make_unique<BrowserKeysGtk>(
       BrowserKeysParts{w, w.menuBar(), w.controls(), *views_, browser_->commands(), state_.tabs});
   WireControls();
+  // Only when a test names the file: what it waits for, one line each.
+  if (std::shared_ptr<EventFile> events = EventFile::FromEnvironment())
+    eventReport_ = std::make_unique<EventReport>(std::move(events), state_.tabs, router_);
 }
 
 void Program::WireControls() {

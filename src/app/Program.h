@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Browser.h"
+#include "app/EventReport.h"
 #include "app/EventRouter.h"
 #include "app/ToolAssembly.h"
 #include "contracts/HistoryStore.h"
@@ -106,6 +107,7 @@ class Program final : private MainWindowEvents {
   std::vector<Subscription> subscriptions_;
   std::vector<sigc::connection> connections_;
   bool loadReported_ = false;
+  std::unique_ptr<EventReport> eventReport_;  // first to go
 };
 
 }  // namespace kst

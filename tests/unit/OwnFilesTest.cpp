@@ -11,6 +11,7 @@
 #include "doubles/FrameChoiceDoubles.h"
 #include "doubles/ToolWindowDoubles.h"
 #include "files/ErrorLog.h"
+#include "files/EventFile.h"
 #include "files/SettingsFile.h"
 #include "session/SessionStore.h"
 #include "tools/SourceViewer.h"
@@ -52,6 +53,9 @@ struct LongSource {
   void Show() { viewer.OnLoad(); }
 };
 
+// The file the tests name for the program's events (any name: the tests choose it).
+constexpr const char* kEventFileName = "eventos.txt";
+
 // What each of the program's files does when the program next uses it, with what it reports.
 // Returns "" when the file was refused as the program reports a file it may not use.
 std::string UseProgramFile(const std::string& name, const fs::path& folder) {
@@ -62,6 +66,12 @@ std::string UseProgramFile(const std::string& name, const fs::path& folder) {
     log.LogError("Error: 5");
     std::string text;
     return log.ReadText(text) != 0 ? "" : "read: " + text;
+  }
+  if (name == kEventFileName) {
+    auto events = EventFile::Open(folder / name);
+    if (!events) return "";
+    events->Write("load", "1 https://banco.example/");
+    return "used";
   }
   if (name == "Opciones.Kst") {
     SettingsFile settings(folder / name);
@@ -98,6 +108,10 @@ TEST(OwnFiles, ALinkOrAnotherPersonsFileInTheirPlaceIsRefusedAndLeftAsItIs) {
       {.name = "Temporal.txt", .kind = Kind::AnotherPersons},
       {.name = "Errores.Log", .kind = Kind::Fifo, .why = "no one reads it: the write would wait for ever"},
       {.name = "Opciones.Kst", .kind = Kind::Fifo},
+      {.name = kEventFileName, .kind = Kind::Link},
+      {.name = kEventFileName, .kind = Kind::DanglingLink, .why = "the target must not be created"},
+      {.name = kEventFileName, .kind = Kind::AnotherPersons},
+      {.name = kEventFileName, .kind = Kind::Fifo, .why = "no one reads it: the write would wait for ever"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " kind " + std::to_string(static_cast<int>(c.kind)) + " " + c.why);
@@ -165,6 +179,8 @@ TEST(OwnFiles, TheFilesTheProgramCreatesAreThePersonsAlone) {
       {.name = "Errores.Log", .existsBefore = true, .why = "others lose their access"},
       {.name = "Opciones.Kst", .existsBefore = true, .why = "others lose their access"},
       {.name = "Temporal.txt", .existsBefore = true, .why = "replaced by a new file"},
+      {.name = kEventFileName, .existsBefore = false},
+      {.name = kEventFileName, .existsBefore = true, .why = "others lose their access"},
   };
   // Whatever the umask lets through: the files must not depend on it.
   const mode_t umaskBefore = ::umask(0);

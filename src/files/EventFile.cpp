@@ -1,0 +1,45 @@
+#include "files/EventFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+namespace kst {
+
+std::unique_ptr<EventFile> EventFile::FromEnvironment() {
+  const char* name = std::getenv(kEventFileVariable);
+  if (!name || !*name) return nullptr;
+  return Open(name);
+}
+
+std::unique_ptr<EventFile> EventFile::Open(const std::filesystem::path& file) {
+  OwnFile opened = OpenOwnFile(file, O_WRONLY | O_APPEND | O_CREAT);
+  if (!opened) return nullptr;
+  return std::unique_ptr<EventFile>(new EventFile(std::move(opened.handle)));
+}
+
+void EventFile::Write(std::string_view kind, std::string_view text) noexcept {
+  try {
+    std::string line(kind);
+    if (!text.empty()) {
+      line += ' ';
+      for (char c : text) line += c == '\r' || c == '\n' ? ' ' : c;
+    }
+    line += '\n';
+    // One write: with O_APPEND a reader never sees half a line followed by another's.
+    std::string_view rest = line;
+    while (!rest.empty()) {
+      const ssize_t n = ::write(handle_.get(), rest.data(), rest.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;
+      rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+  } catch (...) {
+    // A test's report never stops the program.
+  }
+}
+
+}  // namespace kst
