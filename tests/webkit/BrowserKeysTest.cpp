@@ -86,8 +86,9 @@ TEST(BrowserKeys, MiddleClickOrCtrlClickOnALinkAsksForATabBehindAndThePageStays)
     ASSERT_TRUE(PageHost::WaitFor([&] { return type.has_value(); }, 5000));
     EXPECT_EQ(type, NewWindowEvent::kLinkInNewTab);
     EXPECT_EQ(href, host.site.Url("plain.html"));
-    // The page itself went nowhere: no navigation of view 0 began after the click.
-    PageHost::Pump(300);
+    // The page itself went nowhere: no navigation of view 0 began after the click (it would have been
+    // asked for before the page answers the round trip).
+    host.Js(0, "1");
     EXPECT_EQ(host.log.Find(Ev::Before, 0, host.site.Url("plain.html"), before), -1);
     EXPECT_EQ(host[0].LocationURL(), host.site.Url("enlace.html"));
     EXPECT_EQ(host.site.Hits("/plain.html"), 0);

@@ -107,7 +107,7 @@ TEST(NewWindow, EachKindOfRequestIsToldByItsFacts) {
     };
     c.trigger(host);
     ASSERT_TRUE(PageHost::WaitFor([&] { return seen.requests > 0; }));
-    PageHost::Pump(100);
+    host.Js(0, "1");  // a round trip through the page: a second request would have come before it
     EXPECT_EQ(seen.requests, 1);
     EXPECT_EQ(seen.eventType, c.eventType);
     EXPECT_EQ(seen.eventHref, Expand(host, c.eventHref));
@@ -205,7 +205,7 @@ TEST(NewWindow, ARefusedRequestNamesItsAddressWhichOpensLaterBesideThePage) {
   host.Js(0, "window.open('popup.html?uno'); window.open('popup.html?dos'); 1");
   ASSERT_TRUE(PageHost::WaitFor([&] { return refused.size() == 2; }));
   EXPECT_EQ(refused, (std::vector<std::string>{host.site.Url("popup.html?uno"), host.site.Url("popup.html?dos")}));
-  PageHost::Pump(200);
+  host.Js(0, "1");  // the page's requests were all decided before its answer
   EXPECT_EQ(host.views->PlatformWindowCount(), 0);
   EXPECT_EQ(host.site.Hits("/popup.html"), 0);
 
@@ -224,7 +224,7 @@ TEST(NewWindow, AWindowLeftToThePlatformCannotOpenAnotherWithoutAGesture) {
   host.log.onNewWindow = [&](int, bool&) {};
   host.Js(0, "window.open('popup_opens.html'); 1");
   ASSERT_TRUE(PageHost::WaitFor([&] { return WindowsTitled("otra=bloqueada") == 1; }));
-  PageHost::Pump(200);
+  // The title says the popup's own request was answered already: it is set after window.open returned.
   EXPECT_EQ(host.views->PlatformWindowCount(), 1);
   EXPECT_EQ(host.log.Count(Ev::NewWindow, 0), 1);
 }
