@@ -141,6 +141,108 @@ def html(title, body=""):
     return ("text/html; charset=utf-8", f"<!doctype html><title>{title}</title><body>{body}</body>".encode())
 
 
+# The window caption the program gives a page's title.
+CAPTION = "Kestrun Browser 3.1-"
+
+
+class State:
+    """What the program's event lines say now: the window caption, the tabs' captions and which one is
+    selected, the windows shown, and every load finished as (tab, address), in order."""
+
+    def __init__(self):
+        self.caption = ""
+        self.tabs = [""]
+        self.selected = 1
+        self.windows = []
+        self.loads = []
+        self.menus = 0
+        self.active = []
+
+    def apply(self, kind, text):
+        if kind == "caption":
+            self.caption = text
+        elif kind == "tab-added":
+            self.tabs.insert(int(text) - 1, "")
+        elif kind == "tab-removed":
+            del self.tabs[int(text) - 1]
+        elif kind == "tab-caption":
+            position, _, caption = text.partition(" ")
+            self.tabs[int(position) - 1] = caption
+        elif kind == "tab-selected":
+            self.selected = int(text)
+        elif kind == "load":
+            tab, _, address = text.partition(" ")
+            self.loads.append((int(tab), address))
+        elif kind == "shown":
+            self.windows.append(text)
+        elif kind == "hidden" and text in self.windows:
+            self.windows.remove(text)
+        elif kind == "menu-shown":
+            self.menus += 1
+        elif kind == "active":
+            self.active.append(text)
+
+
+class Events:
+    """The event file the program writes when a test names it (KESTRUN_EVENT_FILE): one "kind text" line
+    per event, read as it grows. Waiting on it costs a file read, not a walk of the accessibility tree."""
+
+    def __init__(self, path):
+        self.path = path
+        # An earlier start on the same folders wrote its own lines before: this program's come after.
+        self.offset = os.path.getsize(path) if os.path.exists(path) else 0
+        self.lines = []
+        self.state = State()
+        self.partial = b""
+
+    def read(self):
+        try:
+            with open(self.path, "rb") as f:
+                f.seek(self.offset)
+                chunk = f.read()
+        except FileNotFoundError:
+            return self.state
+        self.offset += len(chunk)
+        *complete, self.partial = (self.partial + chunk).split(b"\n")
+        for raw in complete:
+            kind, _, text = raw.decode("utf-8", errors="replace").partition(" ")
+            self.lines.append((kind, text))
+            self.state.apply(kind, text)
+        return self.state
+
+    def mark(self):
+        """A place in the lines: wait(..., after=mark) looks only at what came after it."""
+        self.read()
+        return len(self.lines)
+
+    def wait(self, cond, timeout=20, what="event", proc=None):
+        """Waits until cond(state) is true and returns its value; cond sees the State as of the latest
+        line. A fault inside cond goes up at once."""
+        deadline = time.time() + timeout
+        while True:
+            last = cond(self.read())
+            if last:
+                return last
+            if proc is not None and proc.poll() is not None:
+                raise AssertionError(f"the browser ended while the test waited for {what}")
+            if time.time() > deadline:
+                snapshot(what)
+                tail = "\n".join(f"{k} {t}" for k, t in self.lines[-15:])
+                raise AssertionError(f"timed out waiting for {what}; the last events:\n{tail}")
+            time.sleep(0.02)
+
+    def wait_line(self, kind, text=None, after=0, timeout=20, what=None):
+        """Waits for a line of that kind (and text, when given: the text itself or a test on it) after
+        the mark `after`; returns the mark just past it."""
+        def found(_):
+            for i in range(after, len(self.lines)):
+                k, t = self.lines[i]
+                if k == kind and (text is None or (text(t) if callable(text) else t == text)):
+                    return i + 1
+            return None
+        return self.wait(found, timeout=timeout, what=what or f"{kind} {text or ''}".strip())
+
+
 class Browser:
     """The browser process with its own HOME and application folder, both under root (the folders
     an earlier start left there are used again)."""
@@ -168,7 +270,10 @@ class Browser:
                            XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
                            XDG_STATE_HOME=os.path.join(self.home, ".local/state"), NO_AT_BRIDGE="0",
                            GTK_MODULES="gail:atk-bridge")
+        self.events_path = os.path.join(self.root, "events.txt")
+        environment["KESTRUN_EVENT_FILE"] = self.events_path
         environment.update(extra_env or {})
+        self.events = Events(self.events_path)
         # keep_stderr: what the program writes there goes to a file the test reads (stderr_text).
         self.stderr_path = os.path.join(self.root, "stderr.txt") if keep_stderr else None
         err = open(self.stderr_path, "wb") if keep_stderr else None
@@ -180,6 +285,17 @@ class Browser:
 
     def file(self, name):
         return os.path.join(self.appdir, name)
+
+    def wait(self, cond, timeout=20, what="event"):
+        """Waits on the program's events: cond(State) true (see Events.wait)."""
+        return self.events.wait(cond, timeout=timeout, what=what, proc=self.proc)
+
+    def wait_caption(self, title, timeout=20):
+        """Waits until the window caption is that of a page titled `title`."""
+        self.wait(lambda s: s.caption == CAPTION + title, timeout=timeout, what=f"the caption of {title!r}")
+
+    def wait_tabs(self, count, timeout=20):
+        self.wait(lambda s: len(s.tabs) == count, timeout=timeout, what=f"{count} tabs")
 
     def stderr_text(self):
         with open(self.stderr_path, encoding="utf-8", errors="replace") as f:
@@ -417,6 +533,13 @@ def type_text(wid, text):
 def key(wid, keys):
     focus(wid)
     subprocess.run(["xdotool", "key", "--clearmodifiers", keys], check=True)
+
+
+def key_opening_menu(browser, wid, keys):
+    """Presses keys that drop a menu down (F10, or Right along the menu bar) and waits until it is shown."""
+    before = browser.events.mark()
+    key(wid, keys)
+    browser.events.wait_line("menu-shown", after=before, what=f"a menu dropped down by {keys}")
 
 
 def select_all_text(wid):

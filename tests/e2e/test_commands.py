@@ -52,7 +52,7 @@ def test_open_local_file_twice_through_abrir(kestrun):
             except AssertionError:
                 continue
         kst.wait_until(lambda: gone(app, chooser), timeout=1, what="chooser to close")
-        kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Local ñandú", what="local page")
+        b.wait_caption("Local ñandú")
     # The address list, dropped down.
     combo = kst.wait_find(frame, lambda n: kst.role(n) == "combo box", max_depth=kst.CONTROLS_DEPTH)
     kst.click_node(kst.wait_find(combo, lambda n: kst.role(n) == "text", what="address entry"))
@@ -69,7 +69,7 @@ def test_print_to_a_pdf_file(kestrun, serve):
     b = kestrun([server.url("/imprimir.html")])
     app = kst.app_for(b.proc.pid)
     frame = kst.main_frame(app)
-    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Para imprimir", what="page")
+    b.wait_caption("Para imprimir")
     wid = kst.x_window(b.proc.pid)
     kst.key(wid, "ctrl+p")
     dialog = kst.wait_find(app, lambda n: kst.role(n) == "dialog" and showing(n), what="print dialog", max_depth=1)
@@ -96,7 +96,7 @@ def test_find_bar_counts_matches(kestrun, serve):
     b = kestrun([server.url("/buscar.html")])
     app = kst.app_for(b.proc.pid)
     frame = kst.main_frame(app)
-    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Buscar", what="page")
+    b.wait_caption("Buscar")
     wid = kst.x_window(b.proc.pid)
     kst.key(wid, "ctrl+f")
     kst.type_text(wid, "kestrun")
@@ -114,12 +114,11 @@ def test_options_dialog_saves_the_start_page_the_next_start_opens(kestrun, serve
     root = b.root
     app = kst.app_for(b.proc.pid)
     frame = kst.main_frame(app)
-    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Actual", what="page")
+    b.wait_caption("Actual")
     # From the keyboard: F10 opens "&Archivo", then the access key of "&Opciones Kestrun Browser".
     # (An accessibility action would wait for the modal dialog to end before answering.)
     wid = kst.x_window(b.proc.pid)
-    kst.key(wid, "F10")
-    time.sleep(0.5)
+    kst.key_opening_menu(b, wid, "F10")
     kst.key(wid, "o")
     dialog = window_named(app, "Opciones - Kestrun Browser")
     toggle = kst.wait_find(dialog, lambda n: kst.role(n) == "push button" and "Popups" in n.name, what="toggle")

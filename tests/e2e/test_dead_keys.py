@@ -61,7 +61,7 @@ def test_accented_letters_in_every_text_box(kestrun, serve, spanish_keyboard):
     b = kestrun([server.url("/p.html")])
     app = kst.app_for(b.proc.pid)
     frame = kst.main_frame(app)
-    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Teclas", what="page loaded")
+    b.wait_caption("Teclas")
     main = kst.x_window(b.proc.pid)
     pid = b.proc.pid
 

@@ -15,7 +15,7 @@ def test_source_viewer_and_element_tree_of_a_page(kestrun, serve):
     b = kestrun([server.url("/pagina.html")])
     app = kst.app_for(b.proc.pid)
     frame = kst.main_frame(app)
-    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Página", what="the page")
+    b.wait_caption("Página")
 
     kst.run_menu(app, "Código Fuente")
     viewer = window_titled(app, "Código Fuente")

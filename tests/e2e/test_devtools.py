@@ -62,7 +62,7 @@ def test_events_viewer_and_attribute_editor(kestrun, serve):
     b = kestrun([server.url("/p.html")])
     app = kst.app_for(b.proc.pid)
     frame = kst.main_frame(app)
-    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Herramientas", what="page loaded")
+    b.wait_caption("Herramientas")
     # An image the page asks for after its title: its line stays in the log.
     assert server.wait_for("/b.png"), "the late image was never requested"
     kst.time.sleep(0.5)

@@ -40,7 +40,7 @@ def test_following_shows_resources_as_they_are_requested(kestrun, serve):
     b = kestrun([server.url("/seguir.html")])
     app = kst.app_for(b.proc.pid)
     frame = kst.main_frame(app)
-    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Seguir", what="page loaded")
+    b.wait_caption("Seguir")
 
     kst.run_menu(app, "Eventos")
     events = kst.wait_find(app, lambda n: kst.role(n) == "frame" and n.name == "Eventos de la página",

@@ -41,7 +41,7 @@ def test_exit_with_a_middle_tab_selected(kestrun, serve, how):
     server = serve({"/uno.html": kst.html("Uno"), "/dos.html": kst.html("Dos")})
     b = kestrun([server.url("/uno.html")])
     frame = kst.main_frame(kst.app_for(b.proc.pid))
-    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Uno", what="first page")
+    b.wait_caption("Uno")
     wid = kst.x_window(b.proc.pid)
     kst.key(wid, "ctrl+n")
     kst.key(wid, "ctrl+n")
@@ -52,7 +52,7 @@ def test_exit_with_a_middle_tab_selected(kestrun, serve, how):
     kst.select_all_text(wid)
     kst.type_text(wid, server.url("/dos.html"))
     kst.key(wid, "Return")
-    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Dos", what="page in tab 2")
+    b.wait_caption("Dos")
     exit_by(how, frame, b)
     status = b.wait_exit(20)
     assert status == 0, f"{how}: exit status {status}"
@@ -91,7 +91,7 @@ def test_address_typed_as_soon_as_a_new_tab_appears(kestrun, serve):
     wid = kst.x_window(b.proc.pid)
     for attempt in range(1, 6):
         kst.key(wid, "ctrl+n")
-        kst.wait_until(lambda: len(kst.tab_names(frame)) == attempt + 1, what=f"tab {attempt + 1}")
+        b.wait_tabs(attempt + 1)
         kst.click_node(url_entry(frame))
         kst.select_all_text(wid)
         address = server.url(f"/rapida{attempt}.html")

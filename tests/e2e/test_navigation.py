@@ -26,7 +26,7 @@ def test_typed_address_loads_with_captions_time_and_progress(kestrun, serve):
     frame = kst.main_frame(kst.app_for(b.proc.pid))
     type_address(b, frame, server.url("/uno.html"))
     assert server.wait_for("/uno.html"), "the typed address was never requested"
-    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Título uno", what="window caption")
+    b.wait_caption("Título uno")
     assert kst.tab_names(frame) == ["Título uno"], kst.tab_names(frame)
     times = [kst.text_of(n) for n in kst.find_all(frame, lambda n: kst.role(n) == "text")]
     assert any(re.fullmatch(r"Tiempo: \d+''", t) for t in times), times
@@ -40,10 +40,10 @@ def test_page_completing_in_another_tab_changes_neither_caption_nor_selection(ke
     server.delays["/lenta.html"] = 2.0
     b = kestrun([server.url("/uno.html")])
     frame = kst.main_frame(kst.app_for(b.proc.pid))
-    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Uno", what="first page")
+    b.wait_caption("Uno")
     wid = kst.x_window(b.proc.pid)
     kst.key(wid, "ctrl+n")
-    kst.wait_until(lambda: len(kst.tab_names(frame)) == 2, what="second tab")
+    b.wait_tabs(2)
     type_address(b, frame, server.url("/lenta.html"))
     kst.wait_until(lambda: any(r.startswith("/lenta.html") for r in server.requests), what="slow request")
     tabs = kst.page_tabs(frame)
@@ -61,7 +61,7 @@ def test_visited_address_completes_after_restart_and_corrupt_history_is_set_asid
     b = kestrun([server.url("/recordada.html")])
     root = b.root
     frame = kst.main_frame(kst.app_for(b.proc.pid))
-    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Recordada", what="page loaded")
+    b.wait_caption("Recordada")
     kst.press_keys("Kestrun Browser", "ctrl+s", pid=b.proc.pid)
     assert b.wait_exit(20) == 0
 
@@ -83,7 +83,7 @@ def test_visited_address_completes_after_restart_and_corrupt_history_is_set_asid
         f.write(os.urandom(64 * 1024))
     b = kestrun([server.url("/recordada.html")], root=root)
     frame = kst.main_frame(kst.app_for(b.proc.pid))
-    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Recordada", what="page after corrupt history")
+    b.wait_caption("Recordada")
     folder = os.path.dirname(history)
     aside = [n for n in os.listdir(folder) if n.startswith("history.sqlite") and n not in (
         "history.sqlite", "history.sqlite-wal", "history.sqlite-shm")]

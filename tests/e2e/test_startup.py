@@ -81,11 +81,11 @@ def test_a_start_without_bubblewrap_says_so_in_the_window(kestrun, serve, new_ro
                 os.symlink(os.path.join(folder, name), target)
     b = kestrun([server.url("/hola.html")], extra_env={"PATH": bin_dir})
     frame = kst.main_frame(kst.app_for(b.proc.pid))
-    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Hola", what="the page")
+    b.wait_caption("Hola")
     kst.wait_until(lambda: sandbox_notice(frame), what="the notice over the page")
 
     # With bubblewrap at hand the pages run contained and nothing is said.
     b = kestrun([server.url("/hola.html")])
     frame = kst.main_frame(kst.app_for(b.proc.pid))
-    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Hola", what="the page")
+    b.wait_caption("Hola")
     assert not sandbox_notice(frame)

@@ -35,7 +35,7 @@ def test_link_with_target_opens_a_selected_tab(kestrun, serve):
     server.delays["/destino.html"] = 1.5
     b = kestrun([server.url("/enlaces.html")])
     frame = kst.main_frame(kst.app_for(b.proc.pid))
-    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Enlaces", what="page with the link")
+    b.wait_caption("Enlaces")
     click_page(frame)
     kst.wait_until(lambda: len(kst.tab_names(frame)) == 2, what="a second tab")
     assert kst.tab_names(frame)[1] == "Cargando....", kst.tab_names(frame)
@@ -73,7 +73,7 @@ def test_window_open_from_a_click_opens_a_platform_window(kestrun, serve):
     b = kestrun([server.url("/boton.html")], settings=settings(0))
     app = kst.app_for(b.proc.pid)
     frame = kst.main_frame(app)
-    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Boton", what="page with the button")
+    b.wait_caption("Boton")
     click_page(frame)
     assert server.wait_for("/popup.html"), "the popup never loaded"
     kst.wait_until(lambda: len(kst.frames_of(app)) == 2, what="a window of its own")
@@ -90,7 +90,7 @@ def test_closing_tab_two_of_four_keeps_typed_text_of_the_page_moved_left(kestrun
     b = kestrun([server.url("/a.html")])
     frame = kst.main_frame(kst.app_for(b.proc.pid))
     wid = kst.x_window(b.proc.pid)
-    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-A", what="tab 1")
+    b.wait_caption("A")
     for path, title in (("/b.html", "B"), ("/form.html", "Formulario"), ("/d.html", "D")):
         kst.key(wid, "ctrl+n")
         combo = kst.wait_find(frame, lambda n: kst.role(n) == "combo box", what="address bar",
@@ -134,7 +134,7 @@ def test_context_menu_link_at_nine_and_ten_tabs(kestrun, serve):
     app = kst.app_for(b.proc.pid)
     frame = kst.main_frame(app)
     wid = kst.x_window(b.proc.pid)
-    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Enlaces", what="page with the link")
+    b.wait_caption("Enlaces")
     for n in range(2, 10):
         kst.key(wid, "ctrl+n")
         kst.wait_until(lambda: len(kst.tab_names(frame)) == n, what=f"tab {n}")
@@ -162,7 +162,7 @@ def test_thousand_popups_during_load_give_one_banner_and_nothing_else(kestrun, s
     kst.wait_find(frame, lambda n: kst.role(n) == "text" and kst.text_of(n) == "¡ Publicidad bloqueada !"
                   and n.getState().contains(kst.atspi().STATE_SHOWING), what="banner",
                   max_depth=kst.CONTROLS_DEPTH)
-    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Muchas", what="the page completes")
+    b.wait_caption("Muchas")
     # Still answering: a new tab opens at once.
     kst.key(kst.x_window(b.proc.pid), "ctrl+n")
     kst.wait_until(lambda: len(kst.tab_names(frame)) == 2, timeout=5, what="a new tab")
@@ -205,7 +205,7 @@ def test_blocked_popups_are_listed_until_the_page_is_left_and_one_opens_in_a_win
     kst.select_all_text(wid)
     kst.type_text(wid, server.url("/otra.html"))
     kst.key(wid, "Return")
-    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Otra", what="the other page")
+    b.wait_caption("Otra")
     kst.wait_until(lambda: rows() == [] and not item.getState().contains(pa.STATE_SENSITIVE), what="the list emptied")
 
 
@@ -217,7 +217,7 @@ def test_a_page_loading_behind_leaves_the_address_bar_to_the_tab_shown(kestrun, 
     server.delays["/page2.html"] = 1.0  # still loading well after the click
     b = kestrun([server.url("/inicio.html")])
     frame = kst.main_frame(kst.app_for(b.proc.pid))
-    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Inicio de prueba", what="the first page")
+    b.wait_caption("Inicio de prueba")
     kst.wait_until(lambda: kst.address_text(frame) == server.url("/inicio.html"), what="its address")
     click_page(frame, button=2)
     kst.wait_until(lambda: kst.tab_names(frame) == ["Inicio de prueba", "Banco"], what="the page behind, loaded")

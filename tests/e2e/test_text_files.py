@@ -61,16 +61,14 @@ def test_a_long_source_opens_in_the_programs_own_window(kestrun, serve, new_root
     b = kestrun([server.url("/larga.html")], root=root, extra_env=desktop_without_graphical_editor(root))
     app = kst.app_for(b.proc.pid)
     frame = kst.main_frame(app)
-    kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Larga", what="the page")
+    b.wait_caption("Larga")
 
     # From the keyboard: a modal box would keep an accessibility action from answering.
     # F10 opens "Archivo"; three to the right is "Herramientas Avanzadas", whose "&Código Fuente" follows.
     wid = kst.x_window(b.proc.pid)
-    kst.key(wid, "F10")
-    time.sleep(0.5)
+    kst.key_opening_menu(b, wid, "F10")
     for _ in range(3):
-        kst.key(wid, "Right")
-        time.sleep(0.2)
+        kst.key_opening_menu(b, wid, "Right")
     kst.key(wid, "c")
     box_saying(app, "El texto es demasiado grande para mostrarlo, se abrirá el editor de textos.")
     answer_box(b.proc.pid)
@@ -101,8 +99,7 @@ def test_the_error_log_opens_in_the_programs_own_window(kestrun, new_root):
     app = kst.app_for(b.proc.pid)
     kst.main_frame(app)
     wid = kst.x_window(b.proc.pid)
-    kst.key(wid, "F10")
-    time.sleep(0.5)
+    kst.key_opening_menu(b, wid, "F10")
     kst.key(wid, "o")
     dialog = kst.wait_find(app, lambda n: n.name == "Opciones - Kestrun Browser" and showing(n), max_depth=1,
                            what="the options dialog")
