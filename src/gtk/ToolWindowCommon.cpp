@@ -227,9 +227,9 @@ int RowHeight(std::initializer_list<const Gtk::Widget*> row, int designed) {
   return std::max(designed, Tw(bottom));
 }
 
-void ToolToolbar::Connect(std::function<void()> refresh, std::function<void()> search,
+void ToolToolbar::Connect(const std::function<void()>& refresh, std::function<void()> search,
                           std::function<void()> searchEnter) {
-  connections_.push_back(refreshButton_.signal_clicked().connect(std::move(refresh)));
+  connections_.push_back(refreshButton_.signal_clicked().connect(refresh));
   connections_.push_back(searchButton_.signal_clicked().connect(search));
   picked_ = searchBox_.OnPick(std::move(search));
   entered_ = searchBox_.OnEnter(std::move(searchEnter));

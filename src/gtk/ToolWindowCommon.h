@@ -159,7 +159,7 @@ class ToolToolbar {
   int Height() const;
   // What the buttons and the box run: `search` also when an entry of the box's list is picked,
   // `searchEnter` on Enter in the box.
-  void Connect(std::function<void()> refresh, std::function<void()> search, std::function<void()> searchEnter);
+  void Connect(const std::function<void()>& refresh, std::function<void()> search, std::function<void()> searchEnter);
   // Nothing runs any more: for a window on its way out.
   void Disconnect();
 

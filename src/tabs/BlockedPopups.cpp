@@ -58,7 +58,7 @@ void BlockedPopups::OnOpenBlocked(int row) {
   const int index = state_.tabs.ActiveIndex();
   const std::vector<std::string> addresses = Addresses(index);
   if (row < 0 || row >= static_cast<int>(addresses.size())) return;
-  const std::string address = addresses[static_cast<std::size_t>(row)];
+  const std::string& address = addresses[static_cast<std::size_t>(row)];
   // Nothing to tell when the page's window cannot be opened: the list stays for another try.
   StepRunner run{StepRunner::ReportsNothing{}};
   run.Step([&] { return views_[index].OpenWindow(address); });
