@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "contracts/ObjectTreeView.h"
-#include "webkit/GlibPtr.h"
+#include "glib/GlibPtr.h"
 
 namespace kst {
 

@@ -6,7 +6,7 @@
 #include <gtk/gtk.h>
 
 #include "contracts/FavoritesViews.h"
-#include "webkit/GlibPtr.h"
+#include "glib/GlibPtr.h"
 
 namespace kst {
 

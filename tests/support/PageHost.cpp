@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "webkit/GlibPtr.h"
+#include "glib/GlibPtr.h"
 
 namespace kst::test {
 
