@@ -11,7 +11,7 @@
 
 #include "doubles/AttributeEditorDoubles.h"
 #include "app/ToolAssembly.h"
-#include "webkit/GlibPtr.h"
+#include "glib/GlibPtr.h"
 #include "webkit/WebKitViewSet.h"
 #include "support/LoopbackServer.h"
 #include "tools/AttributeEditor.h"

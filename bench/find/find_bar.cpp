@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "webkit/GlibPtr.h"
+#include "glib/GlibPtr.h"
 #include "webkit/WebKitFinder.h"
 #include "support/BenchWindow.h"
 

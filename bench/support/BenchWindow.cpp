@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "webkit/GlibPtr.h"
+#include "glib/GlibPtr.h"
 
 namespace kst::bench {
 

@@ -21,7 +21,7 @@
 #include "core/Clock.h"
 #include "gtk/GtkWidgets.h"
 #include "app/ToolAssembly.h"
-#include "webkit/GlibPtr.h"
+#include "glib/GlibPtr.h"
 #include "webkit/WebKitViewSet.h"
 #include "support/LoopbackServer.h"
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "webkit/GlibPtr.h"
+#include "glib/GlibPtr.h"
 #include "support/BenchWindow.h"
 
 int main(int argc, char** argv) {

@@ -18,7 +18,7 @@
 #include "contracts/ToolWindows.h"
 #include "contracts/WebView.h"
 #include "contracts/Widgets.h"
-#include "gtk/Twips.h"  // the designed frame around the page container
+#include "core/Twips.h"  // the designed frame around the page container
 #include "tabs/TabSet.h"
 
 namespace kst {

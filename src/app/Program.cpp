@@ -116,8 +116,12 @@ Program::Program(const std::filesystem::path& appFolder, WebKitOptions options) 
                     }});
   router_.target = &browser_->viewEvents();
   w.findBar().SetEvents(&browser_->findInPage());
-  keys_ = std::make_unique<BrowserKeysGtk>(
-      BrowserKeysParts{w, w.menuBar(), w.controls(), *views_, browser_->commands(), state_.tabs});
+  keys_ =
+      std::make_unique<BrowserKeysGtk>(BrowserKeysParts{w, w.menuBar(), w.controls(), *views_, browser_->commands()});
+  subscriptions_.push_back(browser_->commands().Register(CommandId::OriginalSource, [this] {
+    // A tab that never loaded anything has no engine view: its source is empty.
+    keys_->sources().Open(views_->EngineView(state_.tabs.ActiveIndex()));
+  }));
   WireControls();
   // Only when a test names the file: what it waits for, one line each.
   if (std::shared_ptr<EventFile> events = EventFile::FromEnvironment())

@@ -1,33 +1,10 @@
 #include "downloads/DownloadNames.h"
 
+#include "core/Cp1252.h"
+
 namespace kst {
 
 namespace {
-
-// Length of the UTF-8 sequence starting at s[i] when it is valid and complete, else 0.
-std::size_t SequenceLength(std::string_view s, std::size_t i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  std::size_t n = 0;
-  char32_t min = 0, cp = 0;
-  if (b0 < 0x80) return 1;
-  if ((b0 & 0xE0) == 0xC0) {
-    n = 2, min = 0x80, cp = b0 & 0x1F;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    n = 3, min = 0x800, cp = b0 & 0x0F;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    n = 4, min = 0x10000, cp = b0 & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return n;
-}
 
 bool IsTrimmed(char c) { return c == '.' || c == ' '; }
 
@@ -46,18 +23,16 @@ std::string SafeDownloadName(std::string_view suggested) {
   if (auto slash = suggested.find_last_of("/\\"); slash != std::string_view::npos) suggested.remove_prefix(slash + 1);
   std::string clean;
   for (std::size_t i = 0; i < suggested.size();) {
-    const std::size_t n = SequenceLength(suggested, i);
-    const auto c = static_cast<unsigned char>(suggested[i]);
-    // C1 control characters (U+0080 to U+009F) count as control characters too.
-    const bool c1 = n == 2 && c == 0xC2 && static_cast<unsigned char>(suggested[i + 1]) < 0xA0;
-    if (n == 0 || c < 0x20 || c == 0x7F || c1) {
-      // A control character or a broken byte cannot be shown or typed back: it becomes a blank.
+    const std::size_t start = i;
+    const long c = cp1252::DecodeUtf8(suggested, i);
+    // A control character (C1's, U+0080 to U+009F, too) or a broken byte cannot be shown or typed
+    // back: it becomes a blank.
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
       clean += ' ';
-      i += n == 0 ? 1 : n;
+      if (c < 0) ++i;  // a broken byte is left where it stands
       continue;
     }
-    clean.append(suggested.substr(i, n));
-    i += n;
+    clean.append(suggested.substr(start, i - start));
   }
   std::size_t from = 0, to = clean.size();
   while (from < to && IsTrimmed(clean[from])) ++from;

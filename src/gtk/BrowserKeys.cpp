@@ -1,7 +1,5 @@
 #include "gtk/BrowserKeys.h"
 
-#include <webkit2/webkit2.h>
-
 #include "shell/BrowserKeys.h"
 
 namespace kst {
@@ -39,11 +37,11 @@ BrowserKeysGtk::BrowserKeysGtk(BrowserKeysParts parts) : p_(parts) {
   backButton_ = button(8, CommandId::Back);
   forwardButton_ = button(9, CommandId::Forward);
 
-  p_.views.SetZoomWheel(
+  p_.pages.SetZoomWheel(
       [this](int direction) { p_.commands.Run(direction > 0 ? CommandId::ZoomIn : CommandId::ZoomOut); });
   registrations_.push_back(p_.commands.Register(CommandId::ToggleFullScreen, [this] { ToggleFullScreen(); }));
   // A page's full screen hides the rows as F11 does, and gives them back when the page leaves it.
-  p_.views.SetPageFullScreen([this](bool entered) {
+  p_.pages.SetPageFullScreen([this](bool entered) {
     if (entered && !fullScreen_) {
       pageFullScreen_ = true;
       ToggleFullScreen();
@@ -52,30 +50,19 @@ BrowserKeysGtk::BrowserKeysGtk(BrowserKeysParts parts) : p_(parts) {
       if (fullScreen_) ToggleFullScreen();
     }
   });
-  registrations_.push_back(p_.commands.Register(CommandId::OriginalSource, [this] {
-    // A tab that never loaded anything has no engine view: its source is empty.
-    sources_.Open(p_.views.EngineView(p_.tabs.ActiveIndex()));
-  }));
 }
 
 BrowserKeysGtk::~BrowserKeysGtk() {
   for (auto& c : connections_) c.disconnect();
   registrations_.clear();
-  p_.views.SetZoomWheel(nullptr);
-  p_.views.SetPageFullScreen(nullptr);
-}
-
-bool BrowserKeysGtk::FocusInPage() const {
-  const Gtk::Widget* focus = p_.window.get_focus();
-  for (const GtkWidget* w = focus ? focus->gobj() : nullptr; w; w = gtk_widget_get_parent(const_cast<GtkWidget*>(w)))
-    if (WEBKIT_IS_WEB_VIEW(w)) return true;
-  return false;
+  p_.pages.SetZoomWheel(nullptr);
+  p_.pages.SetPageFullScreen(nullptr);
 }
 
 bool BrowserKeysGtk::OnKeyPress(const GdkEventKey* e) {
   const auto state = e->state & gtk_accelerator_get_default_mod_mask();
-  auto id =
-      CommandForKey(state & GDK_CONTROL_MASK, state & GDK_SHIFT_MASK, state & GDK_MOD1_MASK, KeyName(e), FocusInPage());
+  auto id = CommandForKey(state & GDK_CONTROL_MASK, state & GDK_SHIFT_MASK, state & GDK_MOD1_MASK, KeyName(e),
+                          p_.pages.FocusInPage());
   return id && p_.commands.Run(*id);
 }
 
@@ -91,7 +78,7 @@ void BrowserKeysGtk::ToggleFullScreen() {
     p_.menuBar.show();
     p_.controls.show();
   }
-  p_.views.SetFillArea(fullScreen_);
+  p_.pages.SetFillArea(fullScreen_);
 }
 
 }  // namespace kst

@@ -1,7 +1,8 @@
 // The keys every browser has, on GTK: the main window's key presses (before the focused widget
 // sees them, a page's text box included), the mouse's back and forward buttons and Ctrl+wheel over
 // a page, each turned into its command id (shell/BrowserKeys.h) and run through the registry. Also
-// the two commands that are the window's own: full screen and the page's original source.
+// full screen, the window's own command, and the windows of the pages' original source (which the
+// assembly opens: it sees the engine's view of the page).
 #pragma once
 
 #include <gtkmm.h>
@@ -11,10 +12,9 @@
 
 #include "core/Observers.h"
 #include "shell/CommandRegistry.h"
-#include "shell/TabModel.h"
+#include "contracts/PageArea.h"
 #include "contracts/Widgets.h"
 #include "gtk/OriginalSourceWindow.h"
-#include "webkit/WebKitViewSet.h"
 
 namespace kst {
 
@@ -38,9 +38,8 @@ struct BrowserKeysParts {
   // Hidden while the window is full screen.
   Gtk::Widget& menuBar;
   Gtk::Widget& controls;
-  WebKitViewSet& views;
+  PageArea& pages;
   CommandRegistry& commands;
-  const TabModel& tabs;
 };
 
 class BrowserKeysGtk {
@@ -57,8 +56,6 @@ class BrowserKeysGtk {
   OriginalSourceWindows& sources() { return sources_; }
 
  private:
-  bool FocusInPage() const;
-
   BrowserKeysParts p_;
   bool fullScreen_ = false;
   bool pageFullScreen_ = false;  // full screen because a page asked for it

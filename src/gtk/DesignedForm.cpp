@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gtk/Twips.h"
+#include "core/Twips.h"
 
 namespace kst {
 

@@ -6,31 +6,19 @@
 // its next sibling the item where its descendants end.
 #pragma once
 
-#include <gtk/gtk.h>
-
 #include <memory>
-#include <vector>
 
 #include "contracts/ObjectTreeView.h"
-#include "webkit/GlibPtr.h"
+#include "gtk/NumberedTreeModel.h"
 
 namespace kst {
 
-class ElementTreeModel {
+class ElementTreeModel : public NumberedTreeModel {
  public:
   explicit ElementTreeModel(std::shared_ptr<const TreeItems> items);
 
-  GtkTreeModel* model() const { return model_.get(); }
-  // The path of item i's row; nullptr for no such item. The caller frees it.
-  GtkTreePath* PathOf(int item) const;
-  // The item a row stands for, -1 for none.
-  int ItemOf(const GtkTreeIter& row) const;
-
-  struct Data;
-
- private:
-  gl::Object<GtkTreeModel> model_;
-  Data* data_;  // owned by the model object
+  // The path of item i's row (PathOf), and the item a row stands for (-1 for none).
+  int ItemOf(const GtkTreeIter& row) const { return RowNumber(row); }
 };
 
 }  // namespace kst

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gtk/Twips.h"
+#include "core/Twips.h"
 
 namespace kst {
 

@@ -2,7 +2,7 @@
 
 #include "gtk/DesignedForm.h"
 #include "gtk/GtkWidgets.h"
-#include "gtk/Twips.h"
+#include "core/Twips.h"
 
 namespace kst {
 

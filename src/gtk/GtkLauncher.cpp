@@ -3,7 +3,7 @@
 #include <gio/gdesktopappinfo.h>
 #include <gtkmm.h>
 
-#include "webkit/GlibPtr.h"
+#include "glib/GlibPtr.h"
 #include <string_view>
 
 namespace kst {

@@ -6,7 +6,7 @@
 #include <tuple>
 #include <utility>
 
-#include "gtk/Twips.h"
+#include "core/Twips.h"
 
 namespace kst {
 

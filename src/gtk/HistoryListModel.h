@@ -3,14 +3,12 @@
 // row it removes; this model takes the logic's rows as they are and is replaced, not emptied.
 #pragma once
 
-#include <gtk/gtk.h>
-
 #include "contracts/FavoritesViews.h"
-#include "webkit/GlibPtr.h"
+#include "gtk/NumberedTreeModel.h"
 
 namespace kst {
 
-class HistoryListModel {
+class HistoryListModel : public NumberedTreeModel {
  public:
   // The columns: the address (text), the last access and the expiry (local seconds, gint64), the
   // visits (int).
@@ -19,7 +17,6 @@ class HistoryListModel {
   // Holds the rows, with their addresses made valid UTF-8 for the view.
   explicit HistoryListModel(HistoryTable rows);
 
-  GtkTreeModel* model() const { return model_.get(); }
   // The rows, as shown.
   const HistoryTable& table() const;
   // The row an iterator of this model stands for; nullptr for none.
@@ -27,11 +24,9 @@ class HistoryListModel {
   // A row's address as shown.
   const char* AddressOf(const HistoryRow& row) const;
 
-  struct Data;
-
  private:
-  gl::Object<GtkTreeModel> model_;
-  Data* data_;  // owned by the model object
+  class Rows;
+  const Rows& TheRows() const;
 };
 
 }  // namespace kst

@@ -1,6 +1,6 @@
 #include "gtk/MainWindowGtk.h"
 
-#include "gtk/Twips.h"
+#include "core/Twips.h"
 
 namespace kst {
 

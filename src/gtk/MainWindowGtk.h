@@ -21,7 +21,7 @@
 #include "gtk/GtkLauncher.h"
 #include "gtk/GtkToolWindows.h"
 #include "gtk/GtkWidgets.h"
-#include "gtk/Twips.h"
+#include "core/Twips.h"
 #include "shell/CommandRegistry.h"
 #include "shell/LoadSteps.h"
 #include "shell/MenuTable.h"

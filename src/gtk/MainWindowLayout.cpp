@@ -1,7 +1,7 @@
 // The main window's controls at their designed places (in twips), and the page area's size as the
 // logic lays it out.
 #include "gtk/MainWindowGtk.h"
-#include "gtk/Twips.h"
+#include "core/Twips.h"
 
 namespace kst {
 

@@ -1,6 +1,6 @@
 #include "gtk/ObjectTreeWindow.h"
 
-#include "gtk/Twips.h"
+#include "core/Twips.h"
 #include "contracts/ToolSearch.h"
 
 namespace kst {

@@ -2,7 +2,7 @@
 
 #include "core/Text.h"
 #include "gtk/GtkWidgets.h"
-#include "gtk/Twips.h"
+#include "core/Twips.h"
 
 namespace kst {
 

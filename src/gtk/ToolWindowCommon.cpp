@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "gtk/GtkWidgets.h"
-#include "gtk/Twips.h"
+#include "core/Twips.h"
 #include "contracts/ToolSearch.h"
 
 namespace kst {

@@ -1,7 +1,8 @@
 #include "nav/PageZoom.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "core/LowerCase.h"
 
 namespace kst {
 
@@ -38,8 +39,7 @@ std::string PageZoom::SiteOf(const std::string& url) {
     host.erase(colon);
   else if (auto bracket = host.find(']'); bracket != std::string::npos)
     host.erase(bracket + 1);
-  std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::tolower(c); });
-  return host;
+  return LowerAscii(host);
 }
 
 int PageZoom::LevelFor(const std::string& site) const {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string_view>
 
-#include "webkit/GlibPtr.h"
+#include "glib/GlibPtr.h"
 
 namespace kst {
 

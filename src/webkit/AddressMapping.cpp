@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-#include "webkit/GlibPtr.h"
+#include "glib/GlibPtr.h"
 
 namespace kst {
 

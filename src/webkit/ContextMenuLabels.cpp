@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "webkit/GlibPtr.h"
+#include "glib/GlibPtr.h"
 
 namespace kst {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "webkit/ContextMenuLabels.h"
-#include "webkit/GlibPtr.h"
+#include "glib/GlibPtr.h"
 
 namespace kst {
 

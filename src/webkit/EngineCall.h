@@ -3,7 +3,7 @@
 
 #include <gio/gio.h>
 
-#include "webkit/GlibPtr.h"
+#include "glib/GlibPtr.h"
 
 namespace kst::gl {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "webkit/DownloadGate.h"
-#include "webkit/GlibPtr.h"
+#include "glib/GlibPtr.h"
 #include "webkit/PlatformWindows.h"
 #include "webkit/WebKitViewSet.h"
 

@@ -13,7 +13,7 @@
 #include "core/LowerCase.h"
 #include "webkit/EngineCall.h"
 #include "webkit/EngineShared.h"
-#include "webkit/GlibPtr.h"
+#include "glib/GlibPtr.h"
 
 namespace kst {
 

@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "contracts/WebView.h"
-#include "webkit/GlibPtr.h"
+#include "glib/GlibPtr.h"
 #include "webkit/ScriptChannel.h"
 
 namespace kst {

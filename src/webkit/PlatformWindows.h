@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "webkit/GlibPtr.h"
+#include "glib/GlibPtr.h"
 
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitSettings WebKitSettings;

@@ -1,7 +1,7 @@
 #include "webkit/ProgramPages.h"
 
 #include "core/LowerCase.h"
-#include "webkit/GlibPtr.h"
+#include "glib/GlibPtr.h"
 
 namespace kst {
 

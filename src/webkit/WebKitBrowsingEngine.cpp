@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "webkit/EngineCall.h"
-#include "webkit/GlibPtr.h"
+#include "glib/GlibPtr.h"
 #include "webkit/WebKitViewSet.h"
 
 namespace kst {

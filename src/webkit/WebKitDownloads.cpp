@@ -6,7 +6,7 @@
 
 #include "core/OwnFiles.h"
 #include "webkit/DownloadGate.h"
-#include "webkit/GlibPtr.h"
+#include "glib/GlibPtr.h"
 #include "webkit/WebKitViewSet.h"
 
 namespace kst {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "contracts/FindBar.h"
-#include "webkit/GlibPtr.h"
+#include "glib/GlibPtr.h"
 
 typedef struct _WebKitFindController WebKitFindController;
 typedef struct _WebKitWebView WebKitWebView;

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "gtk/Twips.h"
+#include "core/Twips.h"
 #include "webkit/AddressMapping.h"
 #include "webkit/DomScript.h"
 #include "webkit/PageCommands.h"

@@ -14,7 +14,7 @@
 
 #include "contracts/WebView.h"
 #include "webkit/EngineShared.h"
-#include "webkit/GlibPtr.h"
+#include "glib/GlibPtr.h"
 #include "webkit/PageHandling.h"
 #include "webkit/WebKitDom.h"
 

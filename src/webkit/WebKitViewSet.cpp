@@ -207,6 +207,14 @@ void WebKitViewSet::SetPageFullScreen(std::function<void(bool entered)> changed)
   shared_->pageFullScreen = std::move(changed);
 }
 
+bool WebKitViewSet::FocusInPage() const {
+  GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(shared_->overlay));
+  if (!GTK_IS_WINDOW(top)) return false;
+  for (GtkWidget* w = gtk_window_get_focus(GTK_WINDOW(top)); w; w = gtk_widget_get_parent(w))
+    if (WEBKIT_IS_WEB_VIEW(w)) return true;
+  return false;
+}
+
 void WebKitViewSet::PrepareView() { PrepareSpareView(*shared_); }
 
 void WebKitViewSet::DropPreparedView() { DropSpareView(*shared_); }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "contracts/PageArea.h"
 #include "contracts/WebView.h"
 
 typedef struct _GtkOverlay GtkOverlay;
@@ -27,7 +28,7 @@ struct WebKitOptions {
 struct EngineShared;
 class WebKitSlot;
 
-class WebKitViewSet : public WebViewSet {
+class WebKitViewSet : public WebViewSet, public PageArea {
  public:
   WebKitViewSet(GtkOverlay* pageArea, WebViewEvents& events, int count, WebKitOptions options);
   ~WebKitViewSet() override;
@@ -57,13 +58,10 @@ class WebKitViewSet : public WebViewSet {
   int CreatedViewCount() const;
   // Windows opened for requests left to the platform that are still open.
   int PlatformWindowCount() const;
-  // Ctrl+wheel over a page: +1 toward the reader, -1 away. The wheel scrolls no page meanwhile.
-  void SetZoomWheel(std::function<void(int direction)> zoom);
-  // Full screen: every view fills the whole page area while set, over the rows above the pages.
-  void SetFillArea(bool fill);
-  // Told when a tab's page goes into full screen (true) and leaves it (false); the engine makes
-  // the window itself full screen.
-  void SetPageFullScreen(std::function<void(bool entered)> changed);
+  void SetZoomWheel(std::function<void(int direction)> zoom) override;
+  void SetFillArea(bool fill) override;
+  void SetPageFullScreen(std::function<void(bool entered)> changed) override;
+  bool FocusInPage() const override;
 
  private:
   std::unique_ptr<EngineShared> shared_;

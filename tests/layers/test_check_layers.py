@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""The floor check refuses an include that runs up a floor or crosses between a feature and an
-adapter, lets the lawful ones through, and passes on the real tree."""
+"""The floor check refuses an include that runs up a floor, crosses between a feature and an adapter
+(or glib) or between two adapters, lets the lawful ones through, and passes on the real tree."""
 import os
 import subprocess
 import sys
@@ -15,11 +15,15 @@ failures = []
 if run.returncode != 1:
     failures.append(f"exit status {run.returncode} on the bad fixture, expected 1")
 for expected in ['core/Up.h: #include "app/Browser.h": runs up a floor',
-                 'gtk/Across.h: #include "tools/ObjectTree.h": between a feature and an adapter']:
+                 'gtk/Across.h: #include "tools/ObjectTree.h": between a feature and an adapter',
+                 'gtk/Sideways.h: #include "webkit/WebKitViewSet.h": between two adapters',
+                 'webkit/Back.h: #include "gtk/Twips.h": between two adapters',
+                 'tools/IntoGlib.h: #include "glib/GlibPtr.h": from a feature into glib']:
     if not any(l.startswith(expected) for l in lines):
         failures.append(f"not refused: {expected}")
-if any(l.startswith("tools/Fine.h") for l in lines):
-    failures.append("a lawful include was refused: " + "; ".join(lines))
+for lawful in ["tools/Fine.h", "gtk/Fine.h"]:  # a feature's own floor and below; an adapter's glib
+    if any(l.startswith(lawful) for l in lines):
+        failures.append("a lawful include was refused: " + "; ".join(lines))
 tree = subprocess.run([sys.executable, CHECK], capture_output=True, text=True)
 if tree.returncode != 0:
     failures.append("the source tree breaks the floors:\n" + tree.stdout)

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "webkit/GlibPtr.h"
+#include "glib/GlibPtr.h"
 
 namespace kst::test {
 

@@ -36,6 +36,9 @@ TEST(DownloadNames, SuggestedNamesBecomeOnePlainNameOfTheFolder) {
       {.suggested = "a\xff\xfe.bin", .expected = "a  .bin", .why = "broken UTF-8 bytes become blanks"},
       {.suggested = "caf\xc3\xa9 \xe2\x82\xac.txt", .expected = "caf\xc3\xa9 \xe2\x82\xac.txt", .why = "UTF-8 stays"},
       {.suggested = "a\xc2\x85z", .expected = "a z", .why = "C1 controls too"},
+      {.suggested = "a\xc0\xafz", .expected = "a  z", .why = "an overlong '/' is two broken bytes, no separator"},
+      {.suggested = "a\xed\xa0\x80z", .expected = "a   z", .why = "a surrogate is not a character"},
+      {.suggested = "\xe2\x82z", .expected = "z", .why = "a sequence cut short; the blanks at the start go"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.suggested + " " + c.why);

@@ -14,7 +14,7 @@
 #include "support/PageHost.h"
 #include "unit/TempDir.h"
 #include "webkit/DownloadGate.h"
-#include "webkit/GlibPtr.h"
+#include "glib/GlibPtr.h"
 #include "webkit/WebKitDownloads.h"
 
 namespace kst::test {

@@ -13,7 +13,7 @@
 #include "gtk/GtkWidgets.h"
 #include "support/PageHost.h"
 #include "webkit/ContextMenuLabels.h"
-#include "webkit/GlibPtr.h"
+#include "glib/GlibPtr.h"
 
 namespace kst::test {
 namespace {

@@ -1,4 +1,4 @@
-// Owning handles for the GLib and GObject values the WebKit layer holds.
+// Owning handles for the GLib and GObject values the adapters hold, and a wait on the main loop.
 #pragma once
 
 #include <glib-object.h>
