@@ -41,12 +41,13 @@ Program::Program(const std::filesystem::path& appFolder, WebKitOptions options) 
   views_ = CreateWebKitViewSet(w.pageArea().gobj(), router_, kMaxTabs, options);
   toolLauncher_ = std::make_unique<ToolLauncher>(w.toolWindows(), state_, w.loop(), [this] {
     MainWindowGtk& shown = *window_;
-    return ToolWindowServices{shown, *views_,    state_.tabs,       shown.input(), shown.launcher(),
-                              *log_, appFolder_, textWindows_.get()};
+    return ToolWindowServices{shown, *views_,    state_.tabs,        shown.input(),     shown.launcher(),
+                              *log_, appFolder_, textWindows_.get(), pageSources_.get()};
   });
   panes_ = std::make_unique<SidePanesGtk>(w.pageArea(), &HistoryTimeText);
   favoritesWidgets_ = std::make_unique<FavoritesWidgets>(FavoritesWidgets{
       panes_->tree(), panes_->historyList(), panes_->favoritesPane(), panes_->historyPane(), w.favoritesDialogs()});
+  pageSources_ = std::make_unique<WebKitPageSources>(*views_);
   finder_ = std::make_unique<WebKitFinder>(*views_);
   engine_ = std::make_unique<WebKitBrowsingEngine>(*views_);
   downloadEngine_ = std::make_unique<WebKitDownloads>(views_.get());

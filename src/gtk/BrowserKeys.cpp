@@ -52,10 +52,6 @@ BrowserKeysGtk::BrowserKeysGtk(BrowserKeysParts parts) : p_(parts) {
       if (fullScreen_) ToggleFullScreen();
     }
   });
-  registrations_.push_back(p_.commands.Register(CommandId::OriginalSource, [this] {
-    // A tab that never loaded anything has no engine view: its source is empty.
-    sources_.Open(p_.views.EngineView(p_.tabs.ActiveIndex()));
-  }));
 }
 
 BrowserKeysGtk::~BrowserKeysGtk() {

@@ -1,7 +1,7 @@
 // The keys every browser has, on GTK: the main window's key presses (before the focused widget
 // sees them, a page's text box included), the mouse's back and forward buttons and Ctrl+wheel over
 // a page, each turned into its command id (shell/BrowserKeys.h) and run through the registry. Also
-// the two commands that are the window's own: full screen and the page's original source.
+// the command that is the window's own: full screen.
 #pragma once
 
 #include <gtkmm.h>
@@ -13,7 +13,6 @@
 #include "shell/CommandRegistry.h"
 #include "shell/TabModel.h"
 #include "contracts/Widgets.h"
-#include "gtk/OriginalSourceWindow.h"
 #include "webkit/WebKitViewSet.h"
 
 namespace kst {
@@ -54,7 +53,6 @@ class BrowserKeysGtk {
   bool OnKeyPress(const GdkEventKey* event);
   void ToggleFullScreen();
   bool FullScreen() const { return fullScreen_; }
-  OriginalSourceWindows& sources() { return sources_; }
 
  private:
   bool FocusInPage() const;
@@ -65,7 +63,6 @@ class BrowserKeysGtk {
   std::vector<sigc::connection> connections_;
   std::vector<Subscription> registrations_;
   Glib::RefPtr<Gtk::GestureMultiPress> backButton_, forwardButton_;
-  OriginalSourceWindows sources_{p_.window};
 };
 
 }  // namespace kst
