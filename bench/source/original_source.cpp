@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "gtk/OriginalSourceWindow.h"
 #include "support/BenchWindow.h"
+#include "webkit/WebKitPageSources.h"
 
 namespace {
 
@@ -64,12 +66,13 @@ int main(int argc, char** argv) {
   if (!window.Load(0, "/grande.html", 120000)) return 1;
 
   Gtk::Window parent;
-  kst::OriginalSourceWindows sources(parent);
+  kst::WebKitPageSources sources(*window.views);
   double sourceStall = 0, sourceTotal = 0;
   {
     StallMeter meter;
     const auto start = Clock::now();
-    kst::OriginalSourceWindow* w = sources.Open(window.views->EngineView(0));
+    auto shown = std::make_unique<kst::OriginalSourceWindow>(sources, 0, &parent);
+    kst::OriginalSourceWindow* w = shown.get();
     std::string note;
     while (!w->Loaded()) {
       g_main_context_iteration(nullptr, TRUE);

@@ -1,5 +1,7 @@
 #include "app/Browser.h"
 
+#include "app/ToolTable.h"
+
 namespace kst {
 
 Browser::Browser(BrowserParts parts, BrowserState& state, BrowserConfig config)
@@ -50,20 +52,12 @@ Browser::Browser(BrowserParts parts, BrowserState& state, BrowserConfig config)
         tabCommands_->pagesExchanged.Add([this](int a, int b) { blockedPopups_->OnPagesExchanged(a, b); }));
   }
 
-  if (p_.toolLauncher) {
-    for (auto [command, window] : {std::pair{CommandId::SourceViewer, ToolWindow::SourceViewer},
-                                   std::pair{CommandId::ObjectTree, ToolWindow::ObjectTree}})
-      registrations_.push_back(
-          commands_.Register(command, [launcher = p_.toolLauncher, w = window] { launcher->Show(w); }));
+  if (ToolWindowLauncher* launcher = p_.toolLauncher) {
+    for (const ToolRow& row : kToolRows)
+      registrations_.push_back(commands_.Register(row.command, [launcher, tool = row.tool] { launcher->Show(tool); }));
   }
   designMode_ = std::make_unique<DesignMode>(p_.views, state_, p_.input, p_.log);
   registrations_.push_back(commands_.Register(CommandId::DesignMode, [this] { designMode_->Run(); }));
-  if (ToolWindowLauncher* launcher = p_.toolLauncher) {
-    registrations_.push_back(
-        commands_.Register(CommandId::EventsViewer, [launcher] { launcher->Show(ToolWindow::EventsViewer); }));
-    registrations_.push_back(
-        commands_.Register(CommandId::AttributeEditor, [launcher] { launcher->Show(ToolWindow::AttributeEditor); }));
-  }
   if (FavoritesWidgets* fw = p_.favorites) {
     favorites_ = std::make_unique<Favorites>(fw->tree, fw->dialogs, p_.views, state_, p_.messages,
                                              config_.favoritesFolder, config_.endProgram);

@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/ToolTable.h"
 #include "core/StepRunner.h"
 #include "core/Text.h"
 
@@ -118,7 +119,7 @@ void MainWindow::LayoutPageArea() {
 void MainWindow::ExitProgram() {
   // Downloads still running are the person's to give up.
   if (confirmExit && !confirmExit()) return;
-  for (ToolWindow tool : kToolWindowsClosingOrder) {
+  for (ToolWindow tool : ToolClosingOrder()) {
     StepRunner run;
     run.Step([&] {
       if (p_.tools.IsOpen(tool)) p_.tools.Close(tool);

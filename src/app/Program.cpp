@@ -41,12 +41,13 @@ Program::Program(const std::filesystem::path& appFolder, WebKitOptions options) 
   views_ = CreateWebKitViewSet(w.pageArea().gobj(), router_, kMaxTabs, options);
   toolLauncher_ = std::make_unique<ToolLauncher>(w.toolWindows(), state_, w.loop(), [this] {
     MainWindowGtk& shown = *window_;
-    return ToolWindowServices{shown, *views_,    state_.tabs,       shown.input(), shown.launcher(),
-                              *log_, appFolder_, textWindows_.get()};
+    return ToolWindowServices{shown, *views_,    state_.tabs,        shown.input(),     shown.launcher(),
+                              *log_, appFolder_, textWindows_.get(), pageSources_.get()};
   });
   panes_ = std::make_unique<SidePanesGtk>(w.pageArea(), &HistoryTimeText);
   favoritesWidgets_ = std::make_unique<FavoritesWidgets>(FavoritesWidgets{
       panes_->tree(), panes_->historyList(), panes_->favoritesPane(), panes_->historyPane(), w.favoritesDialogs()});
+  pageSources_ = std::make_unique<WebKitPageSources>(*views_);
   finder_ = std::make_unique<WebKitFinder>(*views_);
   engine_ = std::make_unique<WebKitBrowsingEngine>(*views_);
   downloadEngine_ = std::make_unique<WebKitDownloads>(views_.get());
@@ -118,10 +119,6 @@ Program::Program(const std::filesystem::path& appFolder, WebKitOptions options) 
   w.findBar().SetEvents(&browser_->findInPage());
   keys_ =
       std::make_unique<BrowserKeysGtk>(BrowserKeysParts{w, w.menuBar(), w.controls(), *views_, browser_->commands()});
-  subscriptions_.push_back(browser_->commands().Register(CommandId::OriginalSource, [this] {
-    // A tab that never loaded anything has no engine view: its source is empty.
-    keys_->sources().Open(views_->EngineView(state_.tabs.ActiveIndex()));
-  }));
   WireControls();
   // Only when a test names the file: what it waits for, one line each.
   if (std::shared_ptr<EventFile> events = EventFile::FromEnvironment())

@@ -28,6 +28,7 @@
 #include "webkit/WebKitBrowsingEngine.h"
 #include "webkit/WebKitDownloads.h"
 #include "webkit/WebKitFinder.h"
+#include "webkit/WebKitPageSources.h"
 #include "webkit/WebKitViewSet.h"
 
 namespace kst {
@@ -100,6 +101,7 @@ class Program final : private MainWindowEvents {
   std::unique_ptr<GtkNotices> notices_;
   // The program's own windows for Temporal.txt and Errores.Log when the desktop has no text editor.
   std::unique_ptr<OriginalSourceWindows> textWindows_;
+  std::unique_ptr<WebKitPageSources> pageSources_;
   std::unique_ptr<Browser> browser_;
   std::unique_ptr<BrowserKeysGtk> keys_;
 

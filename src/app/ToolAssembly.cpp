@@ -1,5 +1,8 @@
 #include "app/ToolAssembly.h"
 
+#include <utility>
+
+#include "app/ToolTable.h"
 #include "gtk/GtkWidgets.h"
 #include "webkit/WebKitElementOutline.h"
 
@@ -104,34 +107,11 @@ struct ObjectTreeCore final : ObjectTreeEvents {
   std::unique_ptr<ObjectTree> logic;
 };
 
-// The events viewer's logic, over its window, which it goes with.
-struct EventsViewerCore final : EventsViewerEvents {
-  EventsViewerCore(EventsViewerWindow& window, const BrowserState& state) : logic(window, state, window.messages()) {}
-  void OnRefresh() override { logic.OnRefresh(); }
-  void OnSearch() override { logic.OnSearch(); }
-  void OnSearchEntryChosen() override { logic.OnSearchEntryChosen(); }
-  void OnSearchKeyDown(int keyCode) override { logic.OnSearchKeyDown(keyCode); }
-  void OnResize(int width, int height, bool minimized) override { logic.OnResize(width, height, minimized); }
-  void OnFollowChanged(bool on) override { logic.OnFollowChanged(on); }
-  void OnUpdateDue() override { logic.OnUpdateDue(); }
-
-  EventsViewer logic;
-};
-
-// The attribute editor's logic, over its window, which it goes with; the element it found is
-// outlined in the page.
-struct AttributeEditorCore final : AttributeEditorEvents {
-  AttributeEditorCore(AttributeEditorWindow& window, WebViewSet& views, const BrowserState& state, EventLoop& loop)
+// The attribute editor's logic with the outline it draws, which it is given and must outlive it.
+// The window holds the pair; its events reach the logic itself.
+struct AttributeEditorHeld {
+  AttributeEditorHeld(AttributeEditorWindow& window, WebViewSet& views, const BrowserState& state, EventLoop& loop)
       : logic(window, views, state, window.messages(), loop, &outline) {}
-  void OnRead() override { logic.OnRead(); }
-  void OnWrite() override { logic.OnWrite(); }
-  void OnListAttributes() override { logic.OnListAttributes(); }
-  void OnRefresh() override { logic.OnRefresh(); }
-  void OnHelp() override { logic.OnHelp(); }
-  void OnClose() override { logic.OnClose(); }
-  void OnKeyDown(AttributeField field, int keyCode) override { logic.OnKeyDown(field, keyCode); }
-  void OnClosed() override { logic.OnClosed(); }
-
   WebKitElementOutline outline;
   AttributeEditor logic;
 };
@@ -156,54 +136,96 @@ Tool<ObjectTreeWindow, ObjectTree> MakeObjectTree(const ToolWindowServices& serv
 
 Tool<EventsViewerWindow, EventsViewer> MakeEventsViewer(const BrowserState& state) {
   auto window = std::make_unique<EventsViewerWindow>();
-  auto core = std::make_shared<EventsViewerCore>(*window, state);
-  EventsViewer* logic = &core->logic;
-  window->Connect(std::move(core));
+  // The window holds the logic, which takes its events itself.
+  auto logic = std::make_shared<EventsViewer>(*window, state, window->messages());
+  window->Connect(logic);
   logic->OnLoad();
-  return {std::move(window), logic};
+  return {std::move(window), logic.get()};
 }
 
 Tool<AttributeEditorWindow, AttributeEditor> MakeAttributeEditor(Gtk::Window& owner, WebViewSet& views,
                                                                  const BrowserState& state, EventLoop& loop) {
   auto window = std::make_unique<AttributeEditorWindow>(owner);
-  auto core = std::make_shared<AttributeEditorCore>(*window, views, state, loop);
-  AttributeEditor* logic = &core->logic;
-  window->Connect(std::move(core));
+  auto held = std::make_shared<AttributeEditorHeld>(*window, views, state, loop);
+  AttributeEditor* logic = &held->logic;
+  window->Connect(std::shared_ptr<AttributeEditorEvents>(held, logic));
   logic->OnLoad();
   return {std::move(window), logic};
 }
 
-void ToolLauncher::Show(ToolWindow window) {
-  switch (window) {
-    case ToolWindow::SourceViewer:
-      // An open viewer only comes forward; its text is not read again.
-      tools_.Show(window, [this]() -> std::unique_ptr<Gtk::Window> {
-        auto viewer = MakeSourceViewer(services_());
-        viewer.logic().OnLoad();
-        // Its first activation would close it at once: it never appears.
-        if (viewer.logic().closeOnActivate()) return nullptr;
-        return std::move(viewer.window);
-      });
-      return;
-    case ToolWindow::ObjectTree: {
-      Gtk::Window* shown = tools_.Show(window, [this]() -> std::unique_ptr<Gtk::Window> {
-        auto tree = MakeObjectTree(services_());
-        tree.logic().OnLoad();
-        return std::move(tree.window);
-      });
-      if (auto* tree = dynamic_cast<ObjectTreeWindow*>(shown)) tree->ActivatedFromMenu();
-      return;
-    }
-    case ToolWindow::EventsViewer:
-      tools_.Show(window, [this]() -> std::unique_ptr<Gtk::Window> { return MakeEventsViewer(state_).window; });
-      return;
-    case ToolWindow::AttributeEditor:
-      tools_.Show(window, [this]() -> std::unique_ptr<Gtk::Window> {
-        const ToolWindowServices s = services_();
-        return MakeAttributeEditor(s.mainWindow, s.views, state_, loop_).window;
-      });
-      return;
+// How each row's window is made, and what follows its showing.
+template <>
+struct ToolAssembly<ToolWindow::SourceViewer> {
+  static std::unique_ptr<Gtk::Window> Make(const ToolParts& p) {
+    auto viewer = MakeSourceViewer(p.services);
+    viewer.logic().OnLoad();
+    // Its first activation would close it at once: it never appears.
+    if (viewer.logic().closeOnActivate()) return nullptr;
+    return std::move(viewer.window);
   }
+};
+
+template <>
+struct ToolAssembly<ToolWindow::ObjectTree> {
+  static std::unique_ptr<Gtk::Window> Make(const ToolParts& p) {
+    auto tree = MakeObjectTree(p.services);
+    tree.logic().OnLoad();
+    return std::move(tree.window);
+  }
+  static void Shown(Gtk::Window& window) {
+    if (auto* tree = dynamic_cast<ObjectTreeWindow*>(&window)) tree->ActivatedFromMenu();
+  }
+};
+
+template <>
+struct ToolAssembly<ToolWindow::EventsViewer> {
+  static std::unique_ptr<Gtk::Window> Make(const ToolParts& p) { return MakeEventsViewer(p.state).window; }
+};
+
+template <>
+struct ToolAssembly<ToolWindow::AttributeEditor> {
+  static std::unique_ptr<Gtk::Window> Make(const ToolParts& p) {
+    return MakeAttributeEditor(p.services.mainWindow, p.services.views, p.state, p.loop).window;
+  }
+};
+
+template <>
+struct ToolAssembly<ToolWindow::OriginalSource> {
+  static std::unique_ptr<Gtk::Window> Make(const ToolParts& p) {
+    if (!p.services.pageSources) return nullptr;
+    return std::make_unique<OriginalSourceWindow>(*p.services.pageSources, p.services.tabs.ActiveIndex(),
+                                                  &p.services.mainWindow);
+  }
+};
+
+ToolLauncher::ToolLauncher(GtkToolWindows& tools, const BrowserState& state, EventLoop& loop,
+                           std::function<ToolWindowServices()> services)
+    : tools_(tools), state_(state), loop_(loop), services_(std::move(services)) {
+  const auto order = ToolClosingOrder();
+  tools_.SetClosingOrder({order.begin(), order.end()});
+}
+
+template <ToolWindow kTool>
+void ToolLauncher::ShowRow() {
+  using Assembly = ToolAssembly<kTool>;
+  // An open window of a single one only comes forward; it is not read again.
+  Gtk::Window* shown = tools_.Show(
+      kTool,
+      [this]() -> std::unique_ptr<Gtk::Window> {
+        const ToolWindowServices services = services_();
+        return Assembly::Make(ToolParts{services, state_, loop_});
+      },
+      RowOf(kTool).single);
+  if constexpr (requires(Gtk::Window & w) { Assembly::Shown(w); })
+    if (shown) Assembly::Shown(*shown);
+}
+
+void ToolLauncher::Show(ToolWindow window) {
+  // The row's own assembly, found from the table at compile time: a row without one does not build.
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    ((kToolRows[I].tool == window ? ShowRow<kToolRows[I].tool>() : void()), ...);
+  }
+  (std::make_index_sequence<kToolRows.size()>());
 }
 
 }  // namespace kst

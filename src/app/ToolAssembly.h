@@ -11,6 +11,7 @@
 #include "gtk/EventsViewerWindow.h"
 #include "gtk/GtkToolWindows.h"
 #include "gtk/ObjectTreeWindow.h"
+#include "gtk/OriginalSourceWindow.h"
 #include "gtk/SourceViewerWindow.h"
 #include "gtk/ToolWindowCommon.h"
 #include "shell/BrowserState.h"
@@ -37,16 +38,32 @@ Tool<EventsViewerWindow, EventsViewer> MakeEventsViewer(const BrowserState& stat
 Tool<AttributeEditorWindow, AttributeEditor> MakeAttributeEditor(Gtk::Window& owner, WebViewSet& views,
                                                                  const BrowserState& state, EventLoop& loop);
 
-// Opens the developer tool windows from the main window's menu commands.
+// What a tool window is made over.
+struct ToolParts {
+  const ToolWindowServices& services;
+  const BrowserState& state;
+  EventLoop& loop;
+};
+
+// How the window of one row of app/ToolTable.h is made: a specialisation per row, in
+// ToolAssembly.cpp, with `static std::unique_ptr<Gtk::Window> Make(const ToolParts&)` (nothing: the
+// window does not open) and, when showing it asks for more, `static void Shown(Gtk::Window&)`.
+template <ToolWindow>
+struct ToolAssembly;
+
+// Opens the developer tool windows from the main window's menu commands, as their rows say; closes
+// them in the rows' order.
 class ToolLauncher final : public ToolWindowLauncher {
  public:
   // `services` is asked for what the windows are built over each time one is made.
   ToolLauncher(GtkToolWindows& tools, const BrowserState& state, EventLoop& loop,
-               std::function<ToolWindowServices()> services)
-      : tools_(tools), state_(state), loop_(loop), services_(std::move(services)) {}
+               std::function<ToolWindowServices()> services);
   void Show(ToolWindow window) override;
 
  private:
+  template <ToolWindow kTool>
+  void ShowRow();
+
   GtkToolWindows& tools_;
   const BrowserState& state_;
   EventLoop& loop_;

@@ -1,19 +1,21 @@
-// The developer tool windows: each is single-instance, keyed by what it is; the exit command and
-// the main window's title-bar close close the open ones.
+// The developer tool windows: each is known by what it is; the exit command and the main window's
+// title-bar close close the open ones. What opens each, its classic name and the closing order are
+// rows of app/ToolTable.h.
 #pragma once
 
-#include <array>
+#include <cstddef>
 
 namespace kst {
 
-enum class ToolWindow { ObjectTree, SourceViewer, AttributeEditor, EventsViewer };
-
-// The order in which the exit command closes them.
-inline constexpr std::array<ToolWindow, 4> kToolWindowsClosingOrder = {
-    ToolWindow::ObjectTree, ToolWindow::SourceViewer, ToolWindow::AttributeEditor, ToolWindow::EventsViewer};
-
-// The window's classic form name ("Objetos", "Codigo_Fuente", "CambioValor", "VEventos").
-const char* ClassicFormName(ToolWindow window);
+enum class ToolWindow {
+  ObjectTree,
+  SourceViewer,
+  AttributeEditor,
+  EventsViewer,
+  OriginalSource,
+  Count  // not a window: how many there are
+};
+inline constexpr std::size_t kToolWindowCount = static_cast<std::size_t>(ToolWindow::Count);
 
 class ToolWindows {
  public:

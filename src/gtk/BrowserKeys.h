@@ -1,8 +1,7 @@
 // The keys every browser has, on GTK: the main window's key presses (before the focused widget
 // sees them, a page's text box included), the mouse's back and forward buttons and Ctrl+wheel over
 // a page, each turned into its command id (shell/BrowserKeys.h) and run through the registry. Also
-// full screen, the window's own command, and the windows of the pages' original source (which the
-// assembly opens: it sees the engine's view of the page).
+// the command that is the window's own: full screen.
 #pragma once
 
 #include <gtkmm.h>
@@ -14,7 +13,6 @@
 #include "shell/CommandRegistry.h"
 #include "contracts/PageArea.h"
 #include "contracts/Widgets.h"
-#include "gtk/OriginalSourceWindow.h"
 
 namespace kst {
 
@@ -53,7 +51,6 @@ class BrowserKeysGtk {
   bool OnKeyPress(const GdkEventKey* event);
   void ToggleFullScreen();
   bool FullScreen() const { return fullScreen_; }
-  OriginalSourceWindows& sources() { return sources_; }
 
  private:
   BrowserKeysParts p_;
@@ -62,7 +59,6 @@ class BrowserKeysGtk {
   std::vector<sigc::connection> connections_;
   std::vector<Subscription> registrations_;
   Glib::RefPtr<Gtk::GestureMultiPress> backButton_, forwardButton_;
-  OriginalSourceWindows sources_{p_.window};
 };
 
 }  // namespace kst

@@ -14,6 +14,7 @@
 #include "files/ErrorLog.h"
 #include "contracts/Dialogs.h"
 #include "contracts/Launcher.h"
+#include "contracts/PageSources.h"
 #include "contracts/TextWindows.h"
 #include "contracts/WebView.h"
 #include "contracts/Widgets.h"
@@ -31,6 +32,7 @@ struct ToolWindowServices {
   ErrorLog& log;
   std::filesystem::path appFolder;
   TextWindows* textWindows = nullptr;  // shows a long source when the desktop cannot; may be absent
+  PageSources* pageSources = nullptr;  // the pages' original sources; may be absent
 };
 
 // The tools' search box: an editable combo box whose list keeps the order texts were added in.

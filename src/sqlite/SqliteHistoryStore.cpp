@@ -1,6 +1,5 @@
 #include "sqlite/SqliteHistoryStore.h"
 
-#include <glib.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "core/OwnFiles.h"
+#include "glib/InterfaceThread.h"
 #include "sqlite/Sqlite.h"
 
 namespace kst {
@@ -66,23 +66,6 @@ std::string AccountName() {
 }
 
 std::int64_t SystemNow() { return static_cast<std::int64_t>(std::time(nullptr)); }
-
-// Always through an idle source: g_main_context_invoke would run the task right here on the
-// worker whenever the main loop happens not to hold the context (before it starts, at exit).
-void PostToMainContext(std::function<void()> task) {
-  using Task = std::function<void()>;
-  GSource* source = g_idle_source_new();
-  g_source_set_priority(source, G_PRIORITY_DEFAULT);
-  g_source_set_callback(
-      source,
-      [](gpointer data) -> gboolean {
-        (*static_cast<Task*>(data))();
-        return G_SOURCE_REMOVE;
-      },
-      new Task(std::move(task)), [](gpointer data) { delete static_cast<Task*>(data); });
-  g_source_attach(source, g_main_context_default());
-  g_source_unref(source);
-}
 
 // Failures that say the file itself is unusable: not a database, malformed, or held by another
 // process past the wait. A full disk or a read-only file is not the file's fault.
@@ -328,7 +311,7 @@ class SqliteHistoryStore final : public HistoryStore {
 
 SqliteHistoryStore::SqliteHistoryStore(fs::path file, HistoryStoreOptions options)
     : file_(std::move(file)), o_(std::move(options)) {
-  if (!o_.postToUi) o_.postToUi = PostToMainContext;
+  if (!o_.postToUi) o_.postToUi = RunOnInterfaceThread;
   if (!o_.now) o_.now = SystemNow;
   pending_->log = o_.logError;
   std::string user = o_.userName.empty() ? AccountName() : o_.userName;

@@ -29,7 +29,8 @@ inline constexpr const char* kObjectNotFoundMessage = "Objeto no encontrado.";
 inline constexpr const char* kFrameItemPrefix = "Frame ";
 extern const char* const kAttributeEditorHelp;
 
-class AttributeEditor {
+// The window's events come straight here.
+class AttributeEditor final : public AttributeEditorEvents {
  public:
   AttributeEditor(AttributeEditorView& view, WebViewSet& views, const BrowserState& state, MessageBox& messages,
                   EventLoop& loop, ElementOutline* outline = nullptr)
@@ -38,16 +39,16 @@ class AttributeEditor {
   using Field = AttributeField;
 
   void OnLoad();  // also what refresh does after emptying the frame list
-  void OnRefresh();
-  void OnRead();            // "&Buscar"
-  void OnWrite();           // "&Aplicar"
-  void OnListAttributes();  // "Buscar &Objeto"
-  void OnHelp();
-  void OnClose() { view_.Close(); }
+  void OnRefresh() override;
+  void OnRead() override;            // "&Buscar"
+  void OnWrite() override;           // "&Aplicar"
+  void OnListAttributes() override;  // "Buscar &Objeto"
+  void OnHelp() override;
+  void OnClose() override { view_.Close(); }
   // The window has gone, whichever way it was closed.
-  void OnClosed() { ClearOutline(); }
+  void OnClosed() override { ClearOutline(); }
   // Enter (13) in the id or attribute box reads; in the list's id box it lists.
-  void OnKeyDown(Field field, int keyCode);
+  void OnKeyDown(Field field, int keyCode) override;
 
   // Fills the frame list from the active page: item k is frame k ("CargaObjetos").
   void LoadFrameList();

@@ -16,23 +16,24 @@ namespace kst {
 
 inline constexpr const char* kEventsViewerCaption = "Eventos de la página";
 
-class EventsViewer {
+// The window's events come straight here.
+class EventsViewer final : public EventsViewerEvents {
  public:
   EventsViewer(EventsViewerView& view, const BrowserState& state, MessageBox& messages)
       : view_(view), state_(state), messages_(messages) {}
 
   void OnLoad();
-  void OnRefresh();
-  void OnSearch();
-  void OnSearchEntryChosen() { OnSearch(); }
-  void OnSearchKeyDown(int keyCode);
+  void OnRefresh() override;
+  void OnSearch() override;
+  void OnSearchEntryChosen() override { OnSearch(); }
+  void OnSearchKeyDown(int keyCode) override;
   // Inner size of the window in twips.
-  void OnResize(int innerWidth, int innerHeight, bool minimized);
+  void OnResize(int innerWidth, int innerHeight, bool minimized) override;
 
   // "Seguir": on, the list is refreshed once and then follows the log; off, it stays a snapshot.
-  void OnFollowChanged(bool on);
+  void OnFollowChanged(bool on) override;
   // The view's scheduled update: what the log gained or lost since the last one reaches the list.
-  void OnUpdateDue();
+  void OnUpdateDue() override;
 
   int searchPosition() const { return searchPosition_; }
   bool following() const { return follow_.active(); }

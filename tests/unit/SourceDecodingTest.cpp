@@ -114,6 +114,25 @@ TEST(SourceDecoding, CharsetOfAHeader) {
   EXPECT_EQ(CharsetOf("text/html;charset= utf-8 "), "utf-8");
 }
 
+// The cache's copy is shown only when it is the very response the page was made from.
+TEST(SourceFrame, TheCachedCopyMustCarryThePagesStamps) {
+  const ResponseStamp page{"Sun, 13 Dec 2026 10:00:00 GMT", "\"v1\"", "Sat, 12 Dec 2026 09:00:00 GMT"};
+  struct Case {
+    ResponseStamp page, cached;
+    bool same;
+    const char* why;
+  } cases[] = {
+      {page, page, true, "every stamp equal"},
+      {{"", "", "Sat, 12 Dec 2026 09:00:00 GMT"}, {"", "", "Sat, 12 Dec 2026 09:00:00 GMT"}, true, "one stamp, equal"},
+      {page, {page.date, "\"v2\"", page.lastModified}, false, "another entity tag"},
+      {page, {"Sun, 13 Dec 2026 11:00:00 GMT", page.etag, page.lastModified}, false, "sent at another time"},
+      {page, {page.date, page.etag, ""}, false, "a stamp the copy lacks"},
+      {{"", "", "Sat, 12 Dec 2026 09:00:00 GMT"}, page, false, "the copy carries stamps the page lacked"},
+      {{}, {}, false, "no stamps: nothing tells the copy from another response"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SameResponse(c.page, c.cached), c.same) << c.why;
+}
+
 TEST(SourceFrame, ReadsTheDeclaredBytesAndNoMore) {
   struct Case {
     std::string stream;

@@ -8,9 +8,12 @@
 #include <gtkmm.h>
 
 #include "gtk/BrowserKeys.h"
+#include "app/ToolTable.h"
+#include "gtk/GtkToolWindows.h"
 #include "gtk/OriginalSourceWindow.h"
 #include "nav/PageZoom.h"
 #include "support/PageHost.h"
+#include "webkit/WebKitPageSources.h"
 
 namespace kst::test {
 namespace {
@@ -101,6 +104,13 @@ HttpResponse Stored(HttpResponse r, const std::string& modified = "Sun, 13 Dec 2
   return r;
 }
 
+// The first tab's original source, opened as the launcher opens it: a new window each time.
+OriginalSourceWindow* OpenSource(GtkToolWindows& windows, PageSources& sources, Gtk::Window& parent) {
+  return static_cast<OriginalSourceWindow*>(windows.Show(
+      ToolWindow::OriginalSource, [&] { return std::make_unique<OriginalSourceWindow>(sources, 0, &parent); },
+      RowOf(ToolWindow::OriginalSource).single));
+}
+
 TEST(BrowserKeys, OriginalSourceShowsTheBytesTheServerSentInTheirEncoding) {
   // The live document differs: a script renames the page and the engine drops nothing else.
   const std::string sent =
@@ -131,8 +141,9 @@ TEST(BrowserKeys, OriginalSourceShowsTheBytesTheServerSentInTheirEncoding) {
       ASSERT_EQ(asked, 2);
     }
     Gtk::Window parent;
-    OriginalSourceWindows windows(parent);
-    OriginalSourceWindow* w = windows.Open(host.Engine(0));
+    WebKitPageSources sources(*host.views);
+    GtkToolWindows windows;
+    OriginalSourceWindow* w = OpenSource(windows, sources, parent);
     ASSERT_TRUE(PageHost::WaitFor([&] { return w->Loaded(); }));
     // (An unstored page may still be in the page's own memory of what it loaded.)
     if (how != Sending::Unstored) {
@@ -148,7 +159,7 @@ TEST(BrowserKeys, OriginalSourceShowsTheBytesTheServerSentInTheirEncoding) {
     w->FindNext();
     EXPECT_EQ(w->Note(), "");
     w->window().hide();
-    ASSERT_TRUE(PageHost::WaitFor([&] { return windows.Count() == 0; }));
+    ASSERT_TRUE(PageHost::WaitFor([&] { return !windows.IsOpen(ToolWindow::OriginalSource); }));
   }
 }
 
@@ -161,8 +172,9 @@ TEST(BrowserKeys, ALargeSourceOpensUncolouredWhileTheLoopKeepsAnswering) {
   ASSERT_TRUE(host[0].Navigate(host.site.Url("grande.html")).ok());
   ASSERT_TRUE(PageHost::WaitFor([&] { return host.log.Count(Ev::Complete, 0) > 0; }, 120000));
   Gtk::Window parent;
-  OriginalSourceWindows windows(parent);
-  OriginalSourceWindow* w = windows.Open(host.Engine(0));
+  WebKitPageSources sources(*host.views);
+  GtkToolWindows windows;
+  OriginalSourceWindow* w = OpenSource(windows, sources, parent);
   ASSERT_TRUE(PageHost::WaitFor([&] { return w->Loaded(); }, 120000));
   // Whether the engine's cache already holds twenty megabytes when the window asks depends on how
   // busy the machine is; the window shows the same bytes from either place.

@@ -15,6 +15,7 @@
 #include "gtk/ObjectTreeWindow.h"
 #include "gtk/SourceViewerWindow.h"
 #include "webkit/ProcessNotices.h"
+#include "webkit/WebKitPageSources.h"
 #include "webkit/WebKitSlot.h"
 #include "support/PageHost.h"
 
@@ -161,6 +162,43 @@ TEST(DeveloperTools, FramesetAsksForTheFrameAndCancelLeavesNoViewer) {
   EXPECT_EQ(windows.Get(ToolWindow::SourceViewer), viewer);
   EXPECT_EQ(viewer->SourceText(), "sin releer");
   EXPECT_EQ(t.boxes.prompts.size(), 2u);
+}
+
+// "Código fuente original" through the launcher, as its menu command opens it: a new window each
+// time; one closed while its text is still on the way (decoded by a worker) goes cleanly.
+TEST(DeveloperTools, OriginalSourceOpensANewWindowEachTimeAndClosesMidWay) {
+  Tools t;
+  std::string big = "<!DOCTYPE html><title>Mediana</title>\n";
+  while (big.size() < 512u * 1024) big += "<p>Una línea de la página mediana</p>\n";
+  t.host.site.Route("/mediana.html", [&](const std::string&) {
+    HttpResponse r;
+    r.body = big;
+    return r;
+  });
+  ASSERT_TRUE(t.host.Load(0, t.host.site.Url("mediana.html")));
+  WebKitPageSources sources(*t.host.views);
+  ToolWindowServices services = t.services;
+  services.pageSources = &sources;
+  GtkToolWindows windows;
+  ToolLauncher launcher(windows, t.state, t.loop, [&] { return services; });
+
+  launcher.Show(ToolWindow::OriginalSource);
+  ASSERT_TRUE(windows.IsOpen(ToolWindow::OriginalSource));
+  windows.CloseAll();  // its text not in yet
+  EXPECT_FALSE(windows.IsOpen(ToolWindow::OriginalSource));
+
+  launcher.Show(ToolWindow::OriginalSource);
+  auto* first = dynamic_cast<OriginalSourceWindow*>(windows.Get(ToolWindow::OriginalSource));
+  launcher.Show(ToolWindow::OriginalSource);
+  auto* second = dynamic_cast<OriginalSourceWindow*>(windows.Get(ToolWindow::OriginalSource));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first, second);
+  ASSERT_TRUE(PageHost::WaitFor([&] { return first->Loaded() && second->Loaded(); }));
+  EXPECT_EQ(second->Text(), big);
+  EXPECT_EQ(second->get_title(), std::string(kOriginalSourceCaption) + " - " + t.host.site.Url("mediana.html"));
+  windows.CloseAll();
+  EXPECT_FALSE(windows.IsOpen(ToolWindow::OriginalSource));
 }
 
 TEST(DeveloperTools, ElementTreeOfAFramesetWithACrossOriginFrame) {
