@@ -4,16 +4,20 @@ and keys). Next to it, in the same run, the reference program showing the same t
 independent views of one window (one shown, nine hidden).
 
     xvfb-run -a -s '-screen 0 1280x1024x24' /usr/bin/python3 bench/measure_tabs.py [build-dir] [--runs N]
-        [--cycles N] [--other PATH-TO-ANOTHER-KESTRUN]
+        [--cycles N] [--other PATH-TO-ANOTHER-KESTRUN] [--sites one|many|both] [--ends end|tab2|both]
 
 Per run and per way of closing (from the end, from tab 2): the whole program's PSS (UI, web and
 network processes, pages mapped once) with one tab, with ten tabs of ten different small pages, and
 after each of the cycles that open nine more tabs and close nine of the ten again; the UI process's
 own PSS beside each. --other measures a second build (for example the one before a change) the same
-way in the same run.
+way in the same run. --sites: the ten pages from one site (one loopback server), from ten sites (a
+server on each of 127.0.0.1 to 127.0.0.10: the engine tells sites apart by host, not by port), or
+both in turn.
 """
 import argparse
 import atexit
+import http.server
+import threading
 import os
 import shutil
 import statistics
@@ -30,6 +34,45 @@ SETTLE = 3  # seconds for pages and caches to settle before a reading
 
 PAGES = {f"/p{i}.html": kst.html(f"P{i}", f"<h1>Pagina {i}</h1><p>" + f"Texto de la pagina {i}. " * 20 + "</p>")
          for i in range(1, 11)}
+
+
+class Sites:
+    """The ten pages each from a site of its own: page N from a server on 127.0.0.N."""
+
+    def __init__(self, pages):
+        self.servers = {}
+        for i in range(1, 11):
+            body = pages[f"/p{i}.html"]
+
+            class Handler(http.server.BaseHTTPRequestHandler):
+                page = body
+
+                def do_GET(self):
+                    ctype, data = self.page
+                    self.send_response(200)
+                    self.send_header("Content-Type", ctype)
+                    self.send_header("Content-Length", str(len(data)))
+                    self.end_headers()
+                    self.wfile.write(data)
+
+                def log_message(self, *args):
+                    pass
+
+            httpd = http.server.ThreadingHTTPServer((f"127.0.0.{i}", 0), Handler)
+            threading.Thread(target=httpd.serve_forever, daemon=True).start()
+            self.servers[i] = httpd
+
+    def url(self, path):
+        i = int(path[2:].split(".")[0])
+        return f"http://127.0.0.{i}:{self.servers[i].server_address[1]}{path}"
+
+    def close(self):
+        for httpd in self.servers.values():
+            httpd.shutdown()
+
+
+def serve(sites):
+    return Sites(PAGES) if sites == "many" else kst.Server(PAGES)
 
 
 def own_pss(pid):
@@ -99,8 +142,8 @@ class Window:
         shutil.rmtree(self.root, ignore_errors=True)
 
 
-def kestrun(exe, where, cycles):
-    server = kst.Server(PAGES)
+def kestrun(exe, where, cycles, sites):
+    server = serve(sites)
     w = Window(exe, server)
     try:
         one = reading(w.b.proc.pid)
@@ -120,10 +163,10 @@ def kestrun(exe, where, cycles):
         server.close()
 
 
-def reference(build, accessible):
+def reference(build, accessible, sites="one"):
     """The reference program; `accessible`: with the accessibility bridge on, as the browser is
     while it is driven over the accessibility bus."""
-    server = kst.Server(PAGES)
+    server = serve(sites)
     root = tempfile.mkdtemp(prefix="kst-bench-")
     try:
         exe = os.path.join(build, "bench", "minimal_browser")
@@ -156,7 +199,11 @@ def main():
     parser.add_argument("--runs", type=int, default=1)
     parser.add_argument("--cycles", type=int, default=8)
     parser.add_argument("--other", help="another kestrun executable, measured the same way")
+    parser.add_argument("--sites", choices=("one", "many", "both"), default="both")
+    parser.add_argument("--ends", choices=("end", "tab2", "both"), default="both")
     args = parser.parse_args()
+    kinds = ("one", "many") if args.sites == "both" else (args.sites,)
+    ends = ("end", "tab2") if args.ends == "both" else (args.ends,)
     build = os.path.abspath(args.build)
     programs = [("kestrun", os.path.join(build, "kestrun"))]
     if args.other:
@@ -167,29 +214,30 @@ def main():
         ref.append(reference(build, True))
         ref_plain.append(reference(build, False))
         for name, exe in programs:
-            for where in ("end", "tab2"):
-                print(f"run {run + 1}: {name}, closing from {where}", file=sys.stderr, flush=True)
-                try:
-                    results.setdefault((name, where), []).append(kestrun(exe, where, args.cycles))
-                except AssertionError as e:  # a program that stops answering ends its own series only
-                    print(f"  {name} gave up: {e}", file=sys.stderr, flush=True)
+            for sites in kinds:
+                for where in ends:
+                    print(f"run {run + 1}: {name}, {sites} site(s), closing from {where}", file=sys.stderr, flush=True)
+                    try:
+                        results.setdefault((name, sites, where), []).append(kestrun(exe, where, args.cycles, sites))
+                    except AssertionError as e:  # a program that stops answering ends its own series only
+                        print(f"  {name} gave up: {e}", file=sys.stderr, flush=True)
 
     ref_total = [r[0] for r in ref]
     print(f"reference, ten independent views in one window (one shown), accessibility bridge on as for the "
           f"browser: {spread(ref_total)}; without it {spread([r[0] for r in ref_plain])}")
-    for name, _ in programs:
-        runs = results.get((name, "end"), []) + results.get((name, "tab2"), [])
+    for (name, _), sites in ((p, k) for p in programs for k in kinds):
+        runs = sum((results.get((name, sites, where), []) for where in ends), [])
         if not runs:
-            print(f"{name}: no complete series")
+            print(f"{name}, {sites} site(s): no complete series")
             continue
         one = [r[0][0] for r in runs]
         ten = [r[1][0] for r in runs]
         per_tab = [(t - o) / 9 for o, t in zip(one, ten)]
-        print(f"{name}: one tab {spread(one)}; ten tabs {spread(ten)}, "
+        print(f"{name}, pages of {sites} site(s): one tab {spread(one)}; ten tabs {spread(ten)}, "
               f"ratio to the reference {statistics.median(ten) / statistics.median(ref_total):.2f}; "
               f"each extra tab {statistics.median(per_tab):.0f} MiB")
-        for where in ("end", "tab2"):
-            for r in results.get((name, where), []):
+        for where in ends:
+            for r in results.get((name, sites, where), []):
                 base = r[0][0]
                 cycle = ", ".join(f"{a[0]:.0f}" for a in r[2])
                 ui = ", ".join(f"{a[1]:.0f}" for a in r[2])
