@@ -116,8 +116,9 @@ void MainWindow::LayoutPageArea() {
 }
 
 void MainWindow::ExitProgram() {
-  // Downloads still running are the person's to give up.
-  if (confirmExit && !confirmExit()) return;
+  bool cancel = false;
+  exitRequested_.Notify(cancel);
+  if (cancel) return;
   for (ToolWindow tool : kToolWindowsClosingOrder) {
     StepRunner run;
     run.Step([&] {

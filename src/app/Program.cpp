@@ -114,7 +114,7 @@ Program::Program(const std::filesystem::path& appFolder, WebKitOptions options) 
                       std::fflush(nullptr);
                       std::_Exit(EXIT_FAILURE);
                     }});
-  router_.target = &browser_->viewEvents();
+  route_ = router_.Route(browser_->viewEvents());
   w.findBar().SetEvents(&browser_->findInPage());
   keys_ = std::make_unique<BrowserKeysGtk>(
       BrowserKeysParts{w, w.menuBar(), w.controls(), *views_, browser_->commands(), state_.tabs});
@@ -162,7 +162,7 @@ Program::~Program() {
   keys_.reset();
   window_->Disconnect();
   notices_->Detach();
-  router_.target = nullptr;
+  route_.Reset();
   if (history_) history_->Flush(std::chrono::seconds(2));
 }
 
