@@ -13,8 +13,10 @@ Browser::Browser(BrowserParts parts, BrowserState& state, BrowserConfig config)
   addressBar_->RegisterCommands(commands_);
   addressBar_->SetWebSearch(config_.searchHost, config_.englishSearch);
 
-  pageEvents_ = std::make_unique<PageEvents>(PageEventControls{p_.loadTime, p_.statusBox, p_.progress, p_.address},
-                                             tabs(), p_.views, state_, p_.clock, p_.log);
+  pageEvents_ = std::make_unique<PageEvents>(
+      PageEventControls{
+          .loadTime = p_.loadTime, .statusBox = p_.statusBox, .progress = p_.progress, .address = p_.address},
+      tabs(), p_.views, state_, p_.clock, p_.log);
   if (p_.zoomLevel) {
     zoom_ = std::make_unique<PageZoom>(p_.views, state_, *p_.zoomLevel);
     zoom_->RegisterCommands(commands_);

@@ -23,7 +23,8 @@ struct Events {
   FakeProgress progress;
   ErrorLog log{dir / "Errores.Log", clock, [] { return PageInfo{}; }};
   TabSet tabs{views, strip, url, state, log};
-  PageEvents events{{tiempo, eventos, progress, url}, tabs, views, state, clock, log};
+  PageEvents events{
+      {.loadTime = tiempo, .statusBox = eventos, .progress = progress, .address = url}, tabs, views, state, clock, log};
   Events() {
     tabs.tabSelectionEnabled = 1;
     strip.Attach(state.tabs);
