@@ -42,11 +42,11 @@ int main(int argc, char** argv) {
   WebKitFinder finder(*page.views);
   unsigned matches = 0;
   bool answered = false, shown = false;
-  finder.onFirstMatch = [&] { shown = true; };
-  finder.onResult = [&](int, unsigned n) {
+  Subscription firstMatch = finder.OnFirstMatch([&] { shown = true; });
+  Subscription result = finder.OnResult([&](int, unsigned n) {
     matches = n;
     answered = true;
-  };
+  });
   const char* texts[] = {"t42", "t98"};
   std::vector<double> findBar, counted, windowFind;
   for (int i = 0; i < runs; ++i) {

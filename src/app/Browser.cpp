@@ -15,18 +15,20 @@ Browser::Browser(BrowserParts parts, BrowserState& state, BrowserConfig config)
   addressBar_->RegisterCommands(commands_);
   addressBar_->SetWebSearch(config_.searchHost, config_.englishSearch);
 
-  pageEvents_ = std::make_unique<PageEvents>(PageEventControls{p_.loadTime, p_.statusBox, p_.progress, p_.address},
-                                             tabs(), p_.views, state_, p_.clock, p_.log);
+  pageEvents_ = std::make_unique<PageEvents>(
+      PageEventControls{
+          .loadTime = p_.loadTime, .statusBox = p_.statusBox, .progress = p_.progress, .address = p_.address},
+      tabs(), p_.views, state_, p_.clock, p_.log);
   if (p_.zoomLevel) {
     zoom_ = std::make_unique<PageZoom>(p_.views, state_, *p_.zoomLevel);
     zoom_->RegisterCommands(commands_);
   }
-  pageEvents_->onNavigateComplete = [this](int index, const std::string& url) {
+  registrations_.push_back(pageEvents_->OnNavigateComplete([this](int index, const std::string& url) {
     if (p_.history) p_.history->RecordVisit(url);
     if (zoom_) zoom_->OnNavigateComplete(index, url);
     if (blockedPopups_) blockedPopups_->OnPageLeft(index);
     if (session_) session_->OnPageChanged(index);
-  };
+  }));
 
   searchBox_ = std::make_unique<SearchBox>(p_.views, state_, config_.searchHost);
   registrations_.push_back(commands_.Register(
@@ -42,7 +44,8 @@ Browser::Browser(BrowserParts parts, BrowserState& state, BrowserConfig config)
   tabSwitching_->RegisterCommands(commands_);
   pageKeys_ = std::make_unique<PageKeys>(p_.address, p_.views, state_);
   pageKeys_->RegisterCommands(commands_);
-  pageEvents_->onNewWindow = [this](int index, bool& cancel) { newWindows_->OnNewWindowRequest(index, cancel); };
+  registrations_.push_back(
+      pageEvents_->OnNewWindow([this](int index, bool& cancel) { newWindows_->OnNewWindowRequest(index, cancel); }));
   if (p_.blockedPopups) {
     blockedPopups_ = std::make_unique<BlockedPopups>(p_.views, state_, *p_.blockedPopups);
     blockedPopups_->RegisterCommands(commands_);
@@ -87,7 +90,9 @@ Browser::Browser(BrowserParts parts, BrowserState& state, BrowserConfig config)
     downloads_ = std::make_unique<Downloads>(DownloadsParts{d->engine, d->view, p_.statusBox, p_.messages, p_.launcher},
                                              d->folder);
     downloads_->RegisterCommands(commands_);
-    mainWindow_->confirmExit = [this] { return downloads_->ConfirmExit(); };
+    registrations_.push_back(mainWindow_->OnExitRequested([this](bool& cancel) {
+      if (!cancel) cancel = !downloads_->ConfirmExit();
+    }));
   }
   if (p_.sessionTimer && p_.sessionNotice) {
     session_ = std::make_unique<SessionKeeper>(
@@ -101,12 +106,6 @@ Browser::Browser(BrowserParts parts, BrowserState& state, BrowserConfig config)
 Browser::~Browser() {
   // Handlers go first: nothing a part says while it is torn down reaches them.
   registrations_.clear();
-  if (mainWindow_) mainWindow_->confirmExit = nullptr;
-  if (pageEvents_) {
-    pageEvents_->onNewWindow = nullptr;
-    pageEvents_->onNavigateComplete = nullptr;
-    pageEvents_->onDocumentComplete = nullptr;
-  }
 }
 
 }  // namespace kst

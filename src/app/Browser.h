@@ -64,7 +64,8 @@ struct DownloadParts {
   std::function<std::filesystem::path()> folder;
 };
 
-// What the window gives the logic to work through.
+// What the window gives the logic to work through. Built by name (designated initialisers): several
+// members share a type, and two of them swapped by position would still compile.
 struct BrowserParts {
   MainWindowView& window;
   ComboBox& address;

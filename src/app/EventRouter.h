@@ -1,7 +1,9 @@
-// Receives the web views' events and hands them to whoever handles them now.
+// Receives the web views' events and hands them to the handlers routed to it, for as long as each
+// holds its subscription.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "contracts/WebView.h"
@@ -11,38 +13,45 @@ namespace kst {
 
 class EventRouter final : public WebViewEvents {
  public:
-  // Told of each document completion before the handler (the start-up report listens).
+  // Every event goes to the handler until the subscription ends; handlers routed together hear
+  // each event in the order they were routed.
+  [[nodiscard]] Subscription Route(WebViewEvents& handler) {
+    return handlers_.Add([&handler](const Call& call) { call(handler); });
+  }
+  // Told of each document completion before the handlers (the start-up report listens).
   [[nodiscard]] Subscription OnDocumentComplete(std::function<void(int, const std::string&)> callback) {
     return documentComplete_.Add(std::move(callback));
   }
+
   void BeforeNavigate2(int i, const std::string& url) override {
-    if (target) target->BeforeNavigate2(i, url);
+    handlers_.Notify([&](WebViewEvents& h) { h.BeforeNavigate2(i, url); });
   }
   void NewWindow2(int i, bool& cancel) override {
-    if (target) target->NewWindow2(i, cancel);
+    handlers_.Notify([&](WebViewEvents& h) { h.NewWindow2(i, cancel); });
   }
   void DocumentComplete(int i, const std::string& url) override {
     documentComplete_.Notify(i, url);
-    if (target) target->DocumentComplete(i, url);
+    handlers_.Notify([&](WebViewEvents& h) { h.DocumentComplete(i, url); });
   }
   void TitleChange(int i, const std::string& t) override {
-    if (target) target->TitleChange(i, t);
+    handlers_.Notify([&](WebViewEvents& h) { h.TitleChange(i, t); });
   }
   void StatusTextChange(int i, const std::string& t) override {
-    if (target) target->StatusTextChange(i, t);
+    handlers_.Notify([&](WebViewEvents& h) { h.StatusTextChange(i, t); });
   }
   void ProgressChange(int i, std::int32_t p, std::int32_t m) override {
-    if (target) target->ProgressChange(i, p, m);
+    handlers_.Notify([&](WebViewEvents& h) { h.ProgressChange(i, p, m); });
   }
   void NavigateComplete(int i, const std::string& url) override {
-    if (target) target->NavigateComplete(i, url);
+    handlers_.Notify([&](WebViewEvents& h) { h.NavigateComplete(i, url); });
   }
   void ProcessTerminated(int i, const std::string& url) override {
-    if (target) target->ProcessTerminated(i, url);
+    handlers_.Notify([&](WebViewEvents& h) { h.ProcessTerminated(i, url); });
   }
-  WebViewEvents* target = nullptr;
 
  private:
+  using Call = std::function<void(WebViewEvents&)>;
+  Observers<const Call&> handlers_;
   Observers<int, const std::string&> documentComplete_;
 };
 

@@ -117,8 +117,9 @@ void MainWindow::LayoutPageArea() {
 }
 
 void MainWindow::ExitProgram() {
-  // Downloads still running are the person's to give up.
-  if (confirmExit && !confirmExit()) return;
+  bool cancel = false;
+  exitRequested_.Notify(cancel);
+  if (cancel) return;
   for (ToolWindow tool : ToolClosingOrder()) {
     StepRunner run;
     run.Step([&] {

@@ -71,9 +71,12 @@ class MainWindow {
   // Window size in twips (outer size as the layout rule counts it).
   void OnResized(int windowWidth, int windowHeight);
   void LayoutPageArea();
-  // The exit command: the tool windows, then the main window; nothing when `confirmExit` says no.
+  // The exit command: the tool windows, then the main window; nothing when a listener of
+  // OnExitRequested sets `cancel` (downloads still running are the person's to give up).
   void ExitProgram();
-  std::function<bool()> confirmExit;
+  [[nodiscard]] Subscription OnExitRequested(std::function<void(bool& cancel)> callback) {
+    return exitRequested_.Add(std::move(callback));
+  }
 
   TabSet& tabs() { return tabs_; }
   BrowserState& state() { return state_; }
@@ -98,6 +101,7 @@ class MainWindow {
   std::vector<Subscription> registrations_;
   int firstActivation_ = 1;
   Observers<> firstActivated_;
+  Observers<bool&> exitRequested_;
   std::string firstAddress_;
 };
 

@@ -66,56 +66,60 @@ Program::Program(const std::filesystem::path& appFolder, WebKitOptions options) 
   // The person is told in the window, not only on standard error, that a page is not contained.
   if (!PagesSandboxed()) notices_->sandbox().Show(kNoSandboxText);
   browser_ = std::make_unique<Browser>(
-      BrowserParts{w,
-                   w.address(),
-                   w.tabStrip(),
-                   *views_,
-                   w.loadTime(),
-                   w.statusBox(),
-                   w.progress(),
-                   w.popupBanner(),
-                   w.bannerTimer(),
-                   w.messages(),
-                   w.input(),
-                   w.loop(),
-                   w.clipboard(),
-                   w.launcher(),
-                   w.toolWindows(),
-                   w.menuImages(),
-                   *historyAddresses_,
-                   history_.get(),
-                   clock_,
-                   *log_,
-                   w.fileDialogs(),
-                   w.focusedText(),
-                   w.modalDialogs(),
-                   w.findBar(),
-                   *finder_,
-                   *engine_,
-                   toolLauncher_.get(),
-                   favoritesWidgets_.get(),
-                   downloads_.get(),
-                   &w.sessionTimer(),
-                   &w.zoomLevel(),
-                   blockedPopupsWindow_.get(),
-                   &notices_->session(),
-                   textWindows_.get()},
+      BrowserParts{.window = w,
+                   .address = w.address(),
+                   .tabStrip = w.tabStrip(),
+                   .views = *views_,
+                   .loadTime = w.loadTime(),
+                   .statusBox = w.statusBox(),
+                   .progress = w.progress(),
+                   .popupBanner = w.popupBanner(),
+                   .bannerTimer = w.bannerTimer(),
+                   .messages = w.messages(),
+                   .input = w.input(),
+                   .loop = w.loop(),
+                   .clipboard = w.clipboard(),
+                   .launcher = w.launcher(),
+                   .tools = w.toolWindows(),
+                   .menuImages = w.menuImages(),
+                   .addressList = *historyAddresses_,
+                   .history = history_.get(),
+                   .clock = clock_,
+                   .log = *log_,
+                   .files = w.fileDialogs(),
+                   .focusedText = w.focusedText(),
+                   .dialogs = w.modalDialogs(),
+                   .findBar = w.findBar(),
+                   .finder = *finder_,
+                   .engine = *engine_,
+                   .toolLauncher = toolLauncher_.get(),
+                   .favorites = favoritesWidgets_.get(),
+                   .downloads = downloads_.get(),
+                   .sessionTimer = &w.sessionTimer(),
+                   .zoomLevel = &w.zoomLevel(),
+                   .blockedPopups = blockedPopupsWindow_.get(),
+                   .sessionNotice = &notices_->session(),
+                   .textWindows = textWindows_.get()},
       state_,
-      BrowserConfig{appFolder / "Opciones.Kst", build::kContactEmail, build::kSearchHost,
-                    [this] { return window_->EnglishSearch(); },
-                    ProgramVersion{build::kVersionMajor, build::kVersionMinor, build::kVersionRevision},
-                    [this] {
-                      // What the store still had queued is written first, then cleared with the rest.
-                      history_->Flush(std::chrono::seconds(2));
-                      return ClearVisitedPages(HistoryFilePath(DataHome()));
-                    },
-                    [] { return LocateFavoritesFolder(DataHome()); },
-                    [] {
-                      // The favorites folder cannot be had: the program ends here, nothing saved.
-                      std::fflush(nullptr);
-                      std::_Exit(EXIT_FAILURE);
-                    }});
-  router_.target = &browser_->viewEvents();
+      BrowserConfig{.settingsFile = appFolder / "Opciones.Kst",
+                    .contactEmail = build::kContactEmail,
+                    .searchHost = build::kSearchHost,
+                    .englishSearch = [this] { return window_->EnglishSearch(); },
+                    .version = ProgramVersion{build::kVersionMajor, build::kVersionMinor, build::kVersionRevision},
+                    .clearHistory =
+                        [this] {
+                          // What the store still had queued is written first, then cleared with the rest.
+                          history_->Flush(std::chrono::seconds(2));
+                          return ClearVisitedPages(HistoryFilePath(DataHome()));
+                        },
+                    .favoritesFolder = [] { return LocateFavoritesFolder(DataHome()); },
+                    .endProgram =
+                        [] {
+                          // The favorites folder cannot be had: the program ends here, nothing saved.
+                          std::fflush(nullptr);
+                          std::_Exit(EXIT_FAILURE);
+                        }});
+  route_ = router_.Route(browser_->viewEvents());
   w.findBar().SetEvents(&browser_->findInPage());
   keys_ =
       std::make_unique<BrowserKeysGtk>(BrowserKeysParts{w, w.menuBar(), w.controls(), *views_, browser_->commands()});
@@ -166,7 +170,7 @@ Program::~Program() {
   keys_.reset();
   window_->Disconnect();
   notices_->Detach();
-  router_.target = nullptr;
+  route_.Reset();
   if (history_) history_->Flush(std::chrono::seconds(2));
 }
 

@@ -108,6 +108,8 @@ class Program final : private MainWindowEvents {
   // The widgets' reports to the logic: cut before it goes.
   std::vector<Subscription> subscriptions_;
   std::vector<sigc::connection> connections_;
+  // The views' events to the logic; ended after the window is cut, before the logic goes.
+  Subscription route_;
   bool loadReported_ = false;
   std::unique_ptr<EventReport> eventReport_;  // first to go
 };

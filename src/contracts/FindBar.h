@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "core/Observers.h"
+
 namespace kst {
 
 class FindBarView {
@@ -32,7 +34,7 @@ class FindBarEvents {
 // The most matches a search counts; a page with more is told as "more than" this.
 inline constexpr unsigned kMaxFindMatches = 10000;
 
-// The engine's search in one view's page. The answer comes later, through onResult.
+// The engine's search in one view's page. The answer comes later, to the OnResult listeners.
 class PageFinder {
  public:
   virtual ~PageFinder() = default;
@@ -42,9 +44,17 @@ class PageFinder {
   virtual void Previous() = 0;
   // Ends the search: no match stays highlighted.
   virtual void Finish() = 0;
-  // The view searched and how many matches its page holds (0: none; above kMaxFindMatches: more
-  // than that).
-  std::function<void(int viewIndex, unsigned matches)> onResult;
+  // Told the view searched and how many matches its page holds (0: none; above kMaxFindMatches:
+  // more than that).
+  [[nodiscard]] Subscription OnResult(std::function<void(int viewIndex, unsigned matches)> callback) {
+    return result_.Add(std::move(callback));
+  }
+
+ protected:
+  void TellResult(int viewIndex, unsigned matches) const { result_.Notify(viewIndex, matches); }
+
+ private:
+  Observers<int, unsigned> result_;
 };
 
 }  // namespace kst

@@ -3,11 +3,8 @@
 namespace kst {
 
 FindInPage::FindInPage(FindBarView& bar, PageFinder& finder, WebViewSet& views, BrowserState& state)
-    : bar_(bar), finder_(finder), views_(views), state_(state) {
-  finder_.onResult = [this](int viewIndex, unsigned matches) { OnResult(viewIndex, matches); };
-}
-
-FindInPage::~FindInPage() { finder_.onResult = nullptr; }
+    : bar_(bar), finder_(finder), views_(views), state_(state),
+      result_(finder_.OnResult([this](int viewIndex, unsigned matches) { OnResult(viewIndex, matches); })) {}
 
 std::string FindInPage::ResultText(unsigned matches) {
   if (matches == 0) return kFindNoMatches;

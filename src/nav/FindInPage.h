@@ -15,7 +15,6 @@ inline constexpr const char* kFindNoMatches = "No se encuentra";
 class FindInPage final : public FindBarEvents {
  public:
   FindInPage(FindBarView& bar, PageFinder& finder, WebViewSet& views, BrowserState& state);
-  ~FindInPage() override;
   FindInPage(const FindInPage&) = delete;
   FindInPage& operator=(const FindInPage&) = delete;
 
@@ -44,6 +43,7 @@ class FindInPage final : public FindBarEvents {
   int searchedView_ = -1;
   std::string searchedText_;
   bool searchedCase_ = false;
+  Subscription result_;
 };
 
 }  // namespace kst

@@ -47,13 +47,11 @@ void PageEvents::BeforeNavigate2(int, const std::string&) {
   }
 }
 
-void PageEvents::NewWindow2(int index, bool& cancel) {
-  if (onNewWindow) onNewWindow(index, cancel);
-}
+void PageEvents::NewWindow2(int index, bool& cancel) { newWindow_.Notify(index, cancel); }
 
 void PageEvents::NavigateComplete(int index, const std::string& url) {
   if (index == state_.tabs.ActiveIndex()) c_.address.ShowInsecure(views_[index].Insecure());
-  if (onNavigateComplete) onNavigateComplete(index, url);
+  navigateComplete_.Notify(index, url);
 }
 
 void PageEvents::ProcessTerminated(int, const std::string& url) {
@@ -77,7 +75,7 @@ void PageEvents::DocumentComplete(int index, const std::string&) {
   }
   run.Step([&] { views_[index].SetSilent(false); });
   tabs_.tabSelectionEnabled = 1;
-  if (onDocumentComplete) run.Step([&] { onDocumentComplete(index); });
+  run.Step([&] { documentComplete_.Notify(index); });
 }
 
 void PageEvents::TitleChange(int index, const std::string&) {

@@ -8,6 +8,7 @@
 
 #include "shell/BrowserState.h"
 #include "core/Clock.h"
+#include "core/Observers.h"
 #include "files/ErrorLog.h"
 #include "contracts/WebView.h"
 #include "contracts/Widgets.h"
@@ -45,10 +46,18 @@ class PageEvents : public WebViewEvents {
   void StartAndStopProgress();
   void UpdateProgress(float Percentage);
 
-  // Who handles new-window requests and main-frame commits (set by the features that own them).
-  std::function<void(int, bool&)> onNewWindow;
-  std::function<void(int, const std::string&)> onNavigateComplete;
-  std::function<void(int)> onDocumentComplete;  // after the page's own handling
+  // The features that handle new-window requests and main-frame commits listen here; each
+  // registration ends with the subscription its owner holds.
+  [[nodiscard]] Subscription OnNewWindow(std::function<void(int index, bool& cancel)> callback) {
+    return newWindow_.Add(std::move(callback));
+  }
+  [[nodiscard]] Subscription OnNavigateComplete(std::function<void(int index, const std::string& url)> callback) {
+    return navigateComplete_.Add(std::move(callback));
+  }
+  // After the page's own handling of a finished document.
+  [[nodiscard]] Subscription OnDocumentComplete(std::function<void(int index)> callback) {
+    return documentComplete_.Add(std::move(callback));
+  }
 
   const LocalTime& LoadStartTime() const { return loadStartTime_; }
 
@@ -60,6 +69,9 @@ class PageEvents : public WebViewEvents {
   const Clock& clock_;
   ErrorLog& log_;
   LocalTime loadStartTime_{};
+  Observers<int, bool&> newWindow_;
+  Observers<int, const std::string&> navigateComplete_;
+  Observers<int> documentComplete_;
 };
 
 }  // namespace kst

@@ -88,10 +88,11 @@ enum class CommandId {
   ZoomIn,
   ZoomOut,
   ZoomReset,
+  // Not a command: the number of ids above, for walks over all of them. New ids go before it.
+  Count,
 };
 
-// The last id of the enum, for walks over all of them.
-inline constexpr CommandId kLastCommandId = CommandId::ZoomReset;
+inline constexpr int kCommandCount = static_cast<int>(CommandId::Count);
 
 struct MenuEntry {
   enum class Kind { Menu, Submenu, Item, Separator };

@@ -42,12 +42,11 @@ WebKitFindController* WebKitFinder::Controller(int viewIndex) {
 }
 
 void WebKitFinder::Report(WebKitFindController* controller, unsigned matches) {
-  if (controller != current_ || !onResult) return;
-  onResult(currentView_, matches);
+  if (controller == current_) TellResult(currentView_, matches);
 }
 
 void WebKitFinder::Shown(WebKitFindController* controller) {
-  if (controller == current_ && onFirstMatch) onFirstMatch();
+  if (controller == current_) firstMatch_.Notify();
 }
 
 void WebKitFinder::Find(int viewIndex, const std::string& text, bool matchCase) {
@@ -56,7 +55,7 @@ void WebKitFinder::Find(int viewIndex, const std::string& text, bool matchCase) 
   currentView_ = viewIndex;
   if (!current_) {
     // A slot that never loaded a page holds no text.
-    if (onResult) onResult(viewIndex, 0);
+    TellResult(viewIndex, 0);
     return;
   }
   guint32 options = WEBKIT_FIND_OPTIONS_WRAP_AROUND;
@@ -104,7 +103,7 @@ void WebKitFinder::Count(WebKitWebView* view, const std::string& text, bool matc
         if (!generation || *generation != a->number || !value || !jsc_value_is_number(value.get())) return;
         const int n = jsc_value_to_int32(value.get());
         WebKitFinder& f = *a->finder;
-        if (f.current_ && f.onResult) f.onResult(f.currentView_, n > 0 ? static_cast<unsigned>(n) : 0u);
+        if (f.current_) f.TellResult(f.currentView_, n > 0 ? static_cast<unsigned>(n) : 0u);
       },
       asked);
 }

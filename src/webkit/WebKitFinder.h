@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "contracts/FindBar.h"
+#include "core/Observers.h"
 #include "glib/GlibPtr.h"
 
 typedef struct _WebKitFindController WebKitFindController;
@@ -29,7 +30,9 @@ class WebKitFinder final : public PageFinder {
   void Finish() override;
 
   // Told when the first match is shown (before the count is known), for measurements.
-  std::function<void()> onFirstMatch;
+  [[nodiscard]] Subscription OnFirstMatch(std::function<void()> callback) {
+    return firstMatch_.Add(std::move(callback));
+  }
 
  private:
   struct Watched {
@@ -49,6 +52,7 @@ class WebKitFinder final : public PageFinder {
   int currentView_ = -1;
   // Each search's number: a count that comes back after another search began is dropped.
   std::shared_ptr<unsigned> generation_ = std::make_shared<unsigned>(0);
+  Observers<> firstMatch_;
 };
 
 }  // namespace kst

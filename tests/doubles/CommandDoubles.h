@@ -215,9 +215,7 @@ class FakeFinder : public PageFinder {
   void Next() override { calls.push_back("next"); }
   void Previous() override { calls.push_back("previous"); }
   void Finish() override { calls.push_back("finish"); }
-  void Answer(int view, unsigned matches) {
-    if (onResult) onResult(view, matches);
-  }
+  void Answer(int view, unsigned matches) { TellResult(view, matches); }
   std::vector<std::string> calls;
 };
 

@@ -33,7 +33,7 @@ TEST(BrowserKeys, NoKeyOfTheMenuIsTakenAndEveryRowIsACommandOnce) {
     EXPECT_FALSE(menuKeys.count(k.chord)) << "a key of the menu";
     EXPECT_TRUE(seen.insert(k.chord).second) << "twice";
     EXPECT_FALSE(OpensMenu(k.id));
-    EXPECT_LE(static_cast<int>(k.id), static_cast<int>(kLastCommandId));
+    EXPECT_LT(static_cast<int>(k.id), kCommandCount);
     // The modifiers come in one order, so that a key press finds the row.
     EXPECT_EQ(k.chord, ChordOf(k.chord.find("Ctrl+") != std::string::npos, k.chord.find("Shift+") != std::string::npos,
                                k.chord.find("Alt+") != std::string::npos, k.chord.substr(k.chord.rfind('+') + 1)));

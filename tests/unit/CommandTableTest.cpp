@@ -43,12 +43,41 @@ struct Wired {
   FakeEngine engine;
   BrowserState state;
   ErrorLog log{dir / "Errores.Log", clock, [] { return PageInfo{}; }};
-  Browser browser{BrowserParts{window,   address, strip, views,       loadTime, statusBox, progress, banner,    timer,
-                               messages, input,   loop,  clipboard,   launcher, tools,     images,   addresses, nullptr,
-                               clock,    log,     files, focusedText, dialogs,  findBar,   finder,   engine},
+  Browser browser{BrowserParts{.window = window,
+                               .address = address,
+                               .tabStrip = strip,
+                               .views = views,
+                               .loadTime = loadTime,
+                               .statusBox = statusBox,
+                               .progress = progress,
+                               .popupBanner = banner,
+                               .bannerTimer = timer,
+                               .messages = messages,
+                               .input = input,
+                               .loop = loop,
+                               .clipboard = clipboard,
+                               .launcher = launcher,
+                               .tools = tools,
+                               .menuImages = images,
+                               .addressList = addresses,
+                               .history = nullptr,
+                               .clock = clock,
+                               .log = log,
+                               .files = files,
+                               .focusedText = focusedText,
+                               .dialogs = dialogs,
+                               .findBar = findBar,
+                               .finder = finder,
+                               .engine = engine},
                   state,
-                  BrowserConfig{dir / "Opciones.Kst", "errores@kestrun.example", "h", [] { return false; },
-                                ProgramVersion{3, 1, 0}, nullptr, nullptr, nullptr}};
+                  BrowserConfig{.settingsFile = dir / "Opciones.Kst",
+                                .contactEmail = "errores@kestrun.example",
+                                .searchHost = "h",
+                                .englishSearch = [] { return false; },
+                                .version = ProgramVersion{3, 1, 0},
+                                .clearHistory = nullptr,
+                                .favoritesFolder = nullptr,
+                                .endProgram = nullptr}};
 };
 
 std::vector<CommandId> RunnableIds() {
@@ -85,7 +114,7 @@ TEST(CommandTable, EveryHandlerHasAnItemAndTheBuiltCommandsAreHandled) {
   for (const BrowserKey& k : BrowserKeyTable()) inTables.insert(k.id);
   // A handler for a command nobody can reach would be dead code: every id in the enum that has a
   // handler must be in the tables.
-  for (int i = 0; i <= static_cast<int>(kLastCommandId); ++i) {
+  for (int i = 0; i < kCommandCount; ++i) {
     const auto id = static_cast<CommandId>(i);
     if (w.browser.commands().Has(id)) {
       EXPECT_TRUE(inTables.count(id)) << "handler without an item: " << i;

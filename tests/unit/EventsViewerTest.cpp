@@ -23,7 +23,12 @@ struct Viewer {
   FakeProgress progress;
   ErrorLog log{dir / "Errores.Log", clock, [] { return PageInfo{}; }};
   TabSet tabs{views, strip, url, state, log};
-  PageEvents events{{loadTime, status, progress, url}, tabs, views, state, clock, log};
+  PageEvents events{{.loadTime = loadTime, .statusBox = status, .progress = progress, .address = url},
+                    tabs,
+                    views,
+                    state,
+                    clock,
+                    log};
   FakeMessageBox messages;
   FakeEventsViewerView view;
   EventsViewer viewer{view, state, messages};

@@ -23,7 +23,8 @@ struct Events {
   FakeProgress progress;
   ErrorLog log{dir / "Errores.Log", clock, [] { return PageInfo{}; }};
   TabSet tabs{views, strip, url, state, log};
-  PageEvents events{{tiempo, eventos, progress, url}, tabs, views, state, clock, log};
+  PageEvents events{
+      {.loadTime = tiempo, .statusBox = eventos, .progress = progress, .address = url}, tabs, views, state, clock, log};
   Events() {
     tabs.tabSelectionEnabled = 1;
     strip.Attach(state.tabs);
@@ -111,6 +112,43 @@ TEST(PageEvents, CompletionInAnotherTabChangesItsTabNotTheWindow) {
   EXPECT_EQ(e.state.tabs.ActiveIndex(), 0);
   EXPECT_FALSE(e.views[1].silent);
   EXPECT_TRUE(e.views[0].silent);
+}
+
+// The features that follow a page (history, zoom, blocked windows, session) each listen on their own:
+// one of them going, or a second one joining, leaves the others hearing.
+TEST(PageEvents, EachListenerKeepsHearingWhileAnotherComesAndGoes) {
+  Events e;
+  std::vector<std::string> heard;
+  auto listen = [&](const std::string& who) {
+    std::vector<Subscription> held;
+    held.push_back(e.events.OnNavigateComplete(
+        [&heard, who](int, const std::string& url) { heard.push_back(who + " navigated " + url); }));
+    held.push_back(
+        e.events.OnDocumentComplete([&heard, who](int i) { heard.push_back(who + " complete " + std::to_string(i)); }));
+    held.push_back(e.events.OnNewWindow([&heard, who](int i, bool& cancel) {
+      heard.push_back(who + " new window " + std::to_string(i));
+      cancel = cancel || who == "zoom";
+    }));
+    return held;
+  };
+  auto history = listen("history");
+  e.events.NavigateComplete(0, "http://a/");
+  {
+    auto zoom = listen("zoom");
+    e.events.NavigateComplete(0, "http://b/");
+    bool cancel = false;
+    e.events.NewWindow2(0, cancel);
+    EXPECT_TRUE(cancel) << "a listener's answer reaches the engine";
+  }
+  e.events.NavigateComplete(0, "http://c/");
+  e.events.DocumentComplete(0, "http://c/");
+  bool cancel = false;
+  e.events.NewWindow2(1, cancel);
+  EXPECT_FALSE(cancel);
+  EXPECT_EQ(heard,
+            (std::vector<std::string>{"history navigated http://a/", "history navigated http://b/",
+                                      "zoom navigated http://b/", "history new window 0", "zoom new window 0",
+                                      "history navigated http://c/", "history complete 0", "history new window 1"}));
 }
 
 // A page loading behind the selected tab cannot put its address, its title or its security state

@@ -135,7 +135,12 @@ TEST(TabCommands, AnAddressTypedIntoANewTabSurvivesItsBlankPageCompleting) {
   // The person types at once, before the new view's blank page has completed.
   t.url.text = "http://typed.example/";
   t.state.addressTypedFor = t.state.tabs.ActiveIndex();
-  PageEvents events{{t.tiempo, t.eventos, t.progress, t.url}, t.tabs, t.views, t.state, t.clock, t.log};
+  PageEvents events{{.loadTime = t.tiempo, .statusBox = t.eventos, .progress = t.progress, .address = t.url},
+                    t.tabs,
+                    t.views,
+                    t.state,
+                    t.clock,
+                    t.log};
   events.TitleChange(1, "about:blank");
   events.DocumentComplete(1, "about:blank");
   EXPECT_EQ(t.url.text, "http://typed.example/");

@@ -18,7 +18,8 @@ using namespace kst::test;
 struct Model : TempDir, TabWorld {
   FakeTextBox tiempo, eventos;
   FakeProgress progress;
-  PageEvents events{{tiempo, eventos, progress, url}, tabs, views, state, clock, log};
+  PageEvents events{
+      {.loadTime = tiempo, .statusBox = eventos, .progress = progress, .address = url}, tabs, views, state, clock, log};
   std::mt19937 rng;
   int pageCounter = 1;
 
