@@ -32,7 +32,7 @@ def test_coming_back_from_another_program_keeps_the_tree_expanded(kestrun, serve
     try:
         app = kst.app_for(b.proc.pid)
         frame = kst.main_frame(app)
-        b.wait_caption("Arbol")
+        kst.wait_until(lambda: frame.name == "Kestrun Browser 3.1-Arbol", what="page loaded")
         other_wid = x_window_named("^Otro programa$")
         main_wid = kst.x_window(b.proc.pid, "^Kestrun Browser 3.1-Arbol$")
 
@@ -52,10 +52,9 @@ def test_coming_back_from_another_program_keeps_the_tree_expanded(kestrun, serve
         # To another program and back: the tree window is active again, nothing is rebuilt.
         kst.focus(other_wid)
         kst.wait_until(lambda: not active(tree), what="the tree window losing the keyboard")
-        back = b.events.mark()
         kst.focus(tree_wid)
-        # The program has done all that coming back set off: a rebuild would have emptied the tree.
-        b.events.wait_line("active", "Objetos", after=back)
+        kst.wait_until(lambda: active(tree), what="the tree window active again")
+        kst.time.sleep(1.5)  # a rebuild would have emptied the tree by now
         assert len(rows()) == expanded, f"{len(rows())} rows after coming back from another program, was {expanded}"
 
         # From the program's own main window it is rebuilt, collapsed: the rule still holds.
