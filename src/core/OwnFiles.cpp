@@ -18,6 +18,8 @@ namespace {
 // A file of the person's that only they may use.
 bool IsOwnRegularFile(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_uid == ::geteuid(); }
 
+}  // namespace
+
 int WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -27,8 +29,6 @@ int WriteAll(int fd, std::string_view bytes) {
   }
   return 0;
 }
-
-}  // namespace
 
 FileHandle::~FileHandle() {
   if (fd_ >= 0) ::close(fd_);

@@ -53,6 +53,9 @@ void KeepToOwner(const std::filesystem::path& file);
 // Returns 0 or the errno of the failure.
 int ReplaceOwnFile(const std::filesystem::path& file, std::string_view bytes);
 
+// write() until all of `bytes` is written or it fails (EINTR retried). Returns 0 or the errno.
+int WriteAll(int fd, std::string_view bytes);
+
 // Reads the whole of `file` through OpenOwnFile (never through a link). Returns the errno.
 int ReadOwnFile(const std::filesystem::path& file, std::string& into);
 

@@ -1,9 +1,7 @@
 #include "files/EventFile.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -30,13 +28,7 @@ void EventFile::Write(std::string_view kind, std::string_view text) noexcept {
     }
     line += '\n';
     // One write: with O_APPEND a reader never sees half a line followed by another's.
-    std::string_view rest = line;
-    while (!rest.empty()) {
-      const ssize_t n = ::write(handle_.get(), rest.data(), rest.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return;
-      rest.remove_prefix(static_cast<std::size_t>(n));
-    }
+    WriteAll(handle_.get(), line);
   } catch (...) {
     // A test's report never stops the program.
   }

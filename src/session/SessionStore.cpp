@@ -22,18 +22,6 @@ Failure SystemFailure(const std::string& what) {
   return MakeFailure(err::kInvalidCall, what + ": " + std::strerror(errno), kSource);
 }
 
-// write() until all is written or it fails.
-bool WriteAll(int fd, const std::string& data) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 std::filesystem::path StateHome() {
@@ -63,7 +51,7 @@ Status SessionStore::MarkRunning() {
   const int fd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return SystemFailure("No se puede crear " + marker.string());
   const std::string pid = std::to_string(::getpid()) + "\n";
-  const bool written = WriteAll(fd, pid);
+  const bool written = WriteAll(fd, pid) == 0;
   ::close(fd);
   if (!written) return SystemFailure("No se puede escribir " + marker.string());
   return {};
@@ -96,7 +84,7 @@ Status SessionStore::Save(const Session& session) {
   fresh += ".nuevo";
   const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return SystemFailure("No se puede crear " + fresh.string());
-  const bool written = WriteAll(fd, WriteSession(session)) && ::fsync(fd) == 0;
+  const bool written = WriteAll(fd, WriteSession(session)) == 0 && ::fsync(fd) == 0;
   const int saved = errno;
   ::close(fd);
   errno = saved;
