@@ -1,6 +1,5 @@
 #include "support/PageHost.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 #include "glib/GlibPtr.h"
@@ -91,29 +90,6 @@ std::string PageHost::Js(int index, const std::string& script) {
   WebKitWebView* view = views->EngineView(index);
   if (!view) throw std::runtime_error("the view has no engine view");
   return JsIn(view, script);
-}
-
-FailedLoads::FailedLoads() {
-  // The signal exists once the class does, which may be before any view is made.
-  gpointer type = g_type_class_ref(WEBKIT_TYPE_WEB_VIEW);
-  signal_ = g_signal_lookup("load-failed", WEBKIT_TYPE_WEB_VIEW);
-  g_type_class_unref(type);
-  hook_ = g_signal_add_emission_hook(signal_, 0, OnFailed, this, nullptr);
-}
-
-FailedLoads::~FailedLoads() { g_signal_remove_emission_hook(signal_, hook_); }
-
-bool FailedLoads::Seen(const std::string& address) const {
-  return std::find(addresses_.begin(), addresses_.end(), address) != addresses_.end();
-}
-
-gboolean FailedLoads::OnFailed(GSignalInvocationHint*, guint count, const GValue* values, gpointer self) {
-  // The view, the load event, the failing address, the error.
-  if (count >= 3 && G_VALUE_HOLDS_STRING(&values[2])) {
-    const char* address = g_value_get_string(&values[2]);
-    static_cast<FailedLoads*>(self)->addresses_.push_back(address ? address : "");
-  }
-  return TRUE;
 }
 
 std::string JsIn(WebKitWebView* view, const std::string& script) {

@@ -82,24 +82,6 @@ class PageHost {
   std::unique_ptr<WebKitViewSet> views;
 };
 
-// Every load the engine reports as failed, in any view, seen before the program's own handler can
-// stop the signal: the positive sign that a cancelled load has been dealt with.
-class FailedLoads {
- public:
-  FailedLoads();
-  ~FailedLoads();
-  FailedLoads(const FailedLoads&) = delete;
-  FailedLoads& operator=(const FailedLoads&) = delete;
-
-  bool Seen(const std::string& address) const;
-
- private:
-  static gboolean OnFailed(GSignalInvocationHint*, guint count, const GValue* values, gpointer self);
-  std::vector<std::string> addresses_;
-  guint signal_ = 0;
-  gulong hook_ = 0;
-};
-
 // A button pressed and released over the point of the view, with the modifiers `state` held.
 void Click(WebKitWebView* view, double x, double y, guint button, guint state = 0);
 // The right button, as a person opens the context menu.
